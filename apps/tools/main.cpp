@@ -1,0 +1,62 @@
+// gridfighter-tools: the designer's command-line tool (tables, paths, encounters, simulated combats).
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <iostream>
+
+#include "command.h"
+
+namespace tools {
+
+std::vector<Command>& Commands() {
+    static std::vector<Command> commands;
+    return commands;
+}
+
+bool WantsHelp(const std::vector<std::string>& args) {
+    return std::any_of(args.begin(), args.end(),
+                       [](const std::string& a) { return a == "-h" || a == "--help"; });
+}
+
+}  // namespace tools
+
+namespace {
+
+void PrintUsage(std::ostream& out) {
+    auto commands = tools::Commands();
+    std::sort(commands.begin(), commands.end(), [](const tools::Command& a, const tools::Command& b) {
+        return std::strcmp(a.name, b.name) < 0;
+    });
+    out << "usage: gridfighter-tools COMMAND [ARGS...]\n\ncommands:\n";
+    for (auto& c : commands)
+        out << "  " << c.name << std::string(12 - std::min<std::size_t>(11, std::strlen(c.name)), ' ')
+            << c.summary << "\n";
+    out << "\nRun gridfighter-tools COMMAND --help for the arguments of a command.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintUsage(std::cerr);
+        return 2;
+    }
+    std::string name = argv[1];
+    if (name == "-h" || name == "--help" || name == "help") {
+        PrintUsage(std::cout);
+        return 0;
+    }
+    std::vector<std::string> args(argv + 2, argv + argc);
+    for (auto& c : tools::Commands()) {
+        if (name != c.name) continue;
+        try {
+            return c.run(args, std::cout, std::cerr);
+        } catch (const std::exception& e) {
+            std::cerr << "gridfighter-tools " << name << ": " << e.what() << "\n";
+            return 2;
+        }
+    }
+    std::cerr << "gridfighter-tools: unknown command \"" << name << "\"\n";
+    PrintUsage(std::cerr);
+    return 2;
+}

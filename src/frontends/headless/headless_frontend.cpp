@@ -1,0 +1,79 @@
+#include "frontends/headless/headless_frontend.h"
+
+namespace frontends {
+
+HeadlessFrontend::HeadlessFrontend() : HeadlessFrontend(Options{}) {}
+
+HeadlessFrontend::HeadlessFrontend(Options options) : frame_time_(options.frame_time) {
+    platform::EngineServices services;
+    services.settings = std::move(options.settings);
+    services.resources = std::move(options.resources);
+    engine_ = std::make_unique<platform::Engine>(std::move(services));
+    if (options.now_ticks) engine_->clock().set_now_ticks(std::move(options.now_ticks));
+}
+
+void HeadlessFrontend::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        engine_->device().set_back_key_down(back_pending_);
+        back_pending_ = false;
+        engine_->Frame(frame_time_);
+        engine_->device().set_back_key_down(false);
+        if (engine_->device().quit_requested()) return;
+    }
+}
+
+void HeadlessFrontend::RunFor(float seconds) {
+    double end = engine_->clock().time_since_load() + seconds;
+    while (engine_->clock().time_since_load() + 1e-7 < end && !engine_->device().quit_requested()) Step();
+}
+
+bool HeadlessFrontend::RunUntil(const std::function<bool()>& done, float max_seconds) {
+    double end = engine_->clock().time_since_load() + max_seconds;
+    while (!done()) {
+        if (engine_->clock().time_since_load() >= end || engine_->device().quit_requested()) return false;
+        Step();
+    }
+    return true;
+}
+
+namespace {
+void FindActiveIn(platform::Node& node, const std::string& name, int& nth, platform::Node*& found) {
+    if (found || !node.active_self()) return;
+    if (node.name() == name) {
+        if (nth == 0) {
+            found = &node;
+            return;
+        }
+        --nth;
+    }
+    for (auto& child : node.children()) FindActiveIn(*child, name, nth, found);
+}
+}  // namespace
+
+platform::Node* HeadlessFrontend::FindActive(const std::string& name, int nth) {
+    platform::Node* found = nullptr;
+    FindActiveIn(engine_->scene().root(), name, nth, found);
+    return found;
+}
+
+bool HeadlessFrontend::TouchNamed(const std::string& name, int nth) {
+    platform::Node* node = FindActive(name, nth);
+    return node && TouchNode(*node);
+}
+
+bool HeadlessFrontend::TouchNode(platform::Node& node) {
+    platform::Rect r;
+    if (!node.active_in_hierarchy() || !platform::TouchableRect(node, engine_->camera(), r)) return false;
+    platform::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    return TouchPoint(centre) == &node;
+}
+
+platform::Node* HeadlessFrontend::TouchPoint(platform::Vec2 point) {
+    return platform::TouchAt(engine_->scene(), engine_->camera(), point);
+}
+
+platform::RecordingSoundPlayer* HeadlessFrontend::recorded_sound() {
+    return dynamic_cast<platform::RecordingSoundPlayer*>(&engine_->sound());
+}
+
+}  // namespace frontends

@@ -1,0 +1,32 @@
+// Frame time, seconds since the scene was loaded, and the local date and time as a tick count.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+class Clock {
+  public:
+    float frame_time() const { return frame_time_; }
+    // Seconds of frame time since the scene was loaded.
+    double time_since_load() const { return since_load_; }
+    void Advance(float frame_time) {
+        frame_time_ = frame_time;
+        since_load_ += frame_time;
+    }
+
+    // The current local date and time in 100-nanosecond ticks counted from midnight of 1 January of year 1.
+    std::int64_t NowTicks() const { return now_ticks_ ? now_ticks_() : SystemLocalTicks(); }
+    // Tests and replays fix the tick source (and with it the start-up seed).
+    void set_now_ticks(std::function<std::int64_t()> source) { now_ticks_ = std::move(source); }
+
+    static std::int64_t SystemLocalTicks();
+
+  private:
+    float frame_time_ = 0.0f;
+    double since_load_ = 0.0;
+    std::function<std::int64_t()> now_ticks_;
+};
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#include "platform/component.h"
+
+#include "platform/engine.h"
+
+namespace platform {
+
+void Component::Invoke(const std::string& name, float delay_seconds) {
+    Engine::Get().scene().ScheduleCall(*this, name, delay_seconds);
+}
+
+const std::function<void()>* Component::FindCall(const std::string& name) const {
+    for (auto& [call_name, operation] : calls_)
+        if (call_name == name) return &operation;
+    return nullptr;
+}
+
+}  // namespace platform

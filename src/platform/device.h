@@ -1,0 +1,42 @@
+// The device: keep the screen awake, the back key, quitting, and opening a web address in the browser.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Device {
+  public:
+    virtual ~Device() = default;
+    virtual void KeepScreenAwake(bool on) { screen_awake_ = on; }
+    bool screen_awake() const { return screen_awake_; }
+
+    // Whether the back key (Escape on a keyboard) went down in this frame. Front ends set it before the
+    // frame.
+    bool back_key_down() const { return back_key_down_; }
+    void set_back_key_down(bool down) { back_key_down_ = down; }
+
+    void Quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
+
+    // Opens an http or https address in the browser, without a shell. Returns false for any other address.
+    bool OpenUrl(const std::string& url);
+    const std::vector<std::string>& opened_urls() const { return opened_urls_; }
+
+    // Only plain http:// and https:// addresses with a host and no spaces or control characters are opened.
+    static bool IsOpenableUrl(std::string_view url);
+
+  protected:
+    // How the front end opens a checked address; the default only records it.
+    virtual bool Launch(const std::string&) { return true; }
+
+  private:
+    bool screen_awake_ = false;
+    bool back_key_down_ = false;
+    bool quit_requested_ = false;
+    std::vector<std::string> opened_urls_;
+};
+
+}  // namespace platform

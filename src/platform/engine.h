@@ -1,0 +1,71 @@
+// The engine: the scene and the services that the game sees. One engine is current at a time; front ends and
+// tests make one, install the services they want and drive its frames.
+#pragma once
+
+#include <memory>
+
+#include "platform/camera.h"
+#include "platform/clock.h"
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/settings_store.h"
+#include "platform/sound.h"
+#include "platform/templates.h"
+#include "platform/widgets.h"
+
+namespace platform {
+
+struct EngineServices {
+    std::unique_ptr<Resources> resources;     // default: files under FileResources::DefaultRoot()
+    std::unique_ptr<SettingsStore> settings;  // default: kept in memory
+    std::unique_ptr<SoundPlayer> sound;       // default: records what would play
+    std::unique_ptr<Device> device;           // default: records what was asked
+};
+
+class Engine {
+  public:
+    explicit Engine(EngineServices services = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The current engine: the most recently made one that is still alive.
+    static Engine& Get();
+    static bool Exists() { return current_ != nullptr; }
+
+    Scene& scene() { return *scene_; }
+    Camera& camera() { return camera_; }
+    Clock& clock() { return clock_; }
+    Random& random() { return random_; }
+    Templates& templates() { return templates_; }
+    Log& log() { return log_; }
+    Resources& resources() { return *services_.resources; }
+    SettingsStore& settings() { return *services_.settings; }
+    SoundPlayer& sound() { return *services_.sound; }
+    Device& device() { return *services_.device; }
+
+    // Swaps the settings store (the desktop opens its save after parsing its flags).
+    void set_settings(std::unique_ptr<SettingsStore> settings) { services_.settings = std::move(settings); }
+
+    // One frame of `frame_time` seconds.
+    void Frame(float frame_time) {
+        clock_.Advance(frame_time);
+        scene_->Frame(frame_time);
+    }
+
+  private:
+    static Engine* current_;
+    Engine* previous_ = nullptr;
+    EngineServices services_;
+    Camera camera_;
+    Clock clock_;
+    Random random_;
+    Templates templates_;
+    Log log_;
+    std::unique_ptr<Scene> scene_;
+};
+
+}  // namespace platform

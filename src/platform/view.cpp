@@ -1,0 +1,182 @@
+#include "platform/view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+
+namespace platform {
+
+Rect WidgetRect(const Node& node, Vec2 size, Vec2 pivot) {
+    Vec3 p = node.world_position();
+    Vec3 s = node.world_scale();
+    float w = size.x * s.x;
+    float h = size.y * s.y;
+    Rect r{p.x - pivot.x * w, p.y - pivot.y * h, w, h};
+    if (r.w < 0) {
+        r.x += r.w;
+        r.w = -r.w;
+    }
+    if (r.h < 0) {
+        r.y += r.h;
+        r.h = -r.h;
+    }
+    return r;
+}
+
+Rect Image::ScreenRect() const {
+    return WidgetRect(node(), size, pivot);
+}
+Rect Text::ScreenRect() const {
+    return WidgetRect(node(), size, pivot);
+}
+Rect Button::ScreenRect() const {
+    return WidgetRect(node(), size, pivot);
+}
+
+bool IsInterfaceNode(const Node& node) {
+    return node.GetComponentInParent<Canvas>() != nullptr;
+}
+
+namespace {
+
+Rect WorldRect(const Node& node, const Camera& camera, Vec2 size, Vec2 pivot) {
+    Vec3 center = camera.WorldToScreen(node.world_position());
+    Vec3 s = node.world_scale();
+    float w = size.x * s.x * camera.pixels_per_unit;
+    float h = size.y * s.y * camera.pixels_per_unit;
+    Rect r{center.x - pivot.x * w, center.y - pivot.y * h, w, h};
+    if (r.w < 0) {
+        r.x += r.w;
+        r.w = -r.w;
+    }
+    if (r.h < 0) {
+        r.y += r.h;
+        r.h = -r.h;
+    }
+    return r;
+}
+
+struct WorldSprite {
+    const Sprite* sprite;
+    int order;
+    std::size_t sequence;
+};
+
+void CollectWorld(const Node& node, const Camera& camera, std::vector<WorldSprite>& sprites,
+                  std::size_t& seq) {
+    if (!node.active_self()) return;
+    if (node.GetComponent<Canvas>()) return;
+    for (auto& c : node.components())
+        if (auto* s = dynamic_cast<const Sprite*>(c.get())) sprites.push_back({s, s->order, seq++});
+    for (auto& child : node.children()) CollectWorld(*child, camera, sprites, seq);
+}
+
+void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>& out) {
+    if (!node.active_self()) return;
+    bool interface = under_canvas || node.GetComponent<Canvas>() != nullptr;
+    if (interface) {
+        for (auto& c : node.components()) {
+            if (auto* image = dynamic_cast<const Image*>(c.get())) {
+                DrawItem item;
+                item.kind = DrawItem::Picture;
+                item.picture = &image->picture;
+                item.rect = image->ScreenRect();
+                item.color = image->color;
+                out.push_back(item);
+            } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
+                if (text->text.empty()) continue;
+                DrawItem item;
+                item.kind = DrawItem::Label;
+                item.text = text;
+                item.rect = text->ScreenRect();
+                item.color = text->color;
+                out.push_back(item);
+            }
+        }
+    }
+    for (auto& child : node.children()) CollectInterface(*child, interface, out);
+}
+
+// Interface elements that take touches, in drawing order (the last one is on top).
+void CollectTouchables(Node& node, bool under_canvas, std::vector<Node*>& out) {
+    if (!node.active_self()) return;
+    bool interface = under_canvas || node.GetComponent<Canvas>() != nullptr;
+    if (interface) {
+        bool takes = false;
+        if (auto* b = node.GetComponent<Button>(); b && b->interactable) takes = true;
+        if (auto* img = node.GetComponent<Image>(); img && img->blocks_touches) takes = true;
+        if (takes) out.push_back(&node);
+    }
+    for (auto& child : node.children()) CollectTouchables(*child, interface, out);
+}
+
+void CollectTouchAreas(Node& node, std::vector<Node*>& out) {
+    if (!node.active_self()) return;
+    if (node.GetComponent<Canvas>()) return;
+    if (node.GetComponent<TouchArea>()) out.push_back(&node);
+    for (auto& child : node.children()) CollectTouchAreas(*child, out);
+}
+
+}  // namespace
+
+void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& out) {
+    out.clear();
+    static thread_local std::vector<WorldSprite> sprites;
+    sprites.clear();
+    std::size_t seq = 0;
+    CollectWorld(scene.root(), camera, sprites, seq);
+    std::stable_sort(sprites.begin(), sprites.end(),
+                     [](const WorldSprite& a, const WorldSprite& b) { return a.order < b.order; });
+    for (auto& ws : sprites) {
+        DrawItem item;
+        item.kind = DrawItem::Picture;
+        item.picture = &ws.sprite->picture;
+        item.rect = WorldRect(ws.sprite->node(), camera, ws.sprite->size, ws.sprite->pivot);
+        item.color = ws.sprite->color;
+        item.world = true;
+        out.push_back(item);
+    }
+    CollectInterface(scene.root(), false, out);
+}
+
+bool TouchableRect(const Node& node, const Camera& camera, Rect& out) {
+    if (auto* b = node.GetComponent<Button>()) {
+        out = b->ScreenRect();
+        return true;
+    }
+    if (auto* img = node.GetComponent<Image>(); img && img->blocks_touches) {
+        out = img->ScreenRect();
+        return true;
+    }
+    if (auto* area = node.GetComponent<TouchArea>()) {
+        out = WorldRect(node, camera, area->size, {0.5f, 0.5f});
+        return true;
+    }
+    return false;
+}
+
+Node* TouchAt(Scene& scene, const Camera& camera, Vec2 point) {
+    std::vector<Node*> touchables;
+    CollectTouchables(scene.root(), false, touchables);
+    for (auto it = touchables.rbegin(); it != touchables.rend(); ++it) {
+        Node* node = *it;
+        Rect r;
+        if (!TouchableRect(*node, camera, r) || !r.Contains(point)) continue;
+        if (auto* b = node->GetComponent<Button>(); b && b->interactable) b->Click();
+        return node;  // a blocking image takes the touch and nothing happens beneath it
+    }
+    std::vector<Node*> areas;
+    CollectTouchAreas(scene.root(), areas);
+    for (auto it = areas.rbegin(); it != areas.rend(); ++it) {
+        Node* node = *it;
+        auto* area = node->GetComponent<TouchArea>();
+        Rect r = WorldRect(*node, camera, area->size, {0.5f, 0.5f});
+        if (!r.Contains(point)) continue;
+        if (area->on_touch) area->on_touch();
+        return node;
+    }
+    return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// What a front end needs from the scene: the list of things to draw this frame, and where a touch lands.
+//
+// Drawing order: world sprites through the camera (by `order`, then hierarchy order), then the interface
+// layer in hierarchy order. Touches go to the topmost interface element under the point (buttons, and images
+// that block touches); when none is hit, to the topmost world touch area.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/math.h"
+#include "platform/scene.h"
+#include "platform/widgets.h"
+
+namespace platform {
+
+struct DrawItem {
+    enum Kind { Picture, Label } kind = Picture;
+    const std::string* picture = nullptr;  // Picture: resource path; empty means a plain rectangle
+    const Text* text = nullptr;            // Label: the text widget
+    Rect rect;                             // reference pixels, origin bottom left, y up
+    Color color;
+    bool world = false;
+};
+
+// Fills `out` (cleared first; keep it between frames so that no frame allocates).
+void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& out);
+
+// Delivers a touch at a point in reference pixels. Returns the node that took it (nullptr when none did).
+Node* TouchAt(Scene& scene, const Camera& camera, Vec2 point);
+
+// The screen rectangle of a node that can be touched (its button, blocking image or world touch area), if
+// any.
+bool TouchableRect(const Node& node, const Camera& camera, Rect& out);
+
+// Whether the node hangs under the interface root.
+bool IsInterfaceNode(const Node& node);
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+// Widgets: the interface layer's image, text and button, the world sprite, and the touch area of world
+// objects.
+//
+// Nodes under a node with a Canvas are interface nodes, laid out in reference pixels (960 x 540, origin
+// bottom left, y up). Every other node lives in world units and is drawn through the camera. Sizes are given
+// at scale 1; the node's world scale stretches them around the pivot, which is how bars shrink towards one
+// end.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace platform {
+
+enum class TextAlign { Left, Center, Right };
+
+// Marks the interface root.
+class Canvas : public Component {};
+
+class Image : public Component {
+  public:
+    std::string picture;  // resource path of the picture; empty draws a plain rectangle of `color`
+    Color color{1, 1, 1, 1};
+    Vec2 size{100, 100};
+    Vec2 pivot{0.5f, 0.5f};
+    bool blocks_touches = false;  // a panel or an icon that takes the touches aimed at what lies beneath
+
+    Rect ScreenRect() const;
+};
+
+class Text : public Component {
+  public:
+    std::string text;
+    int font_size = 24;
+    Color color{1, 1, 1, 1};
+    Vec2 size{200, 40};
+    Vec2 pivot{0.5f, 0.5f};
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+
+    Rect ScreenRect() const;
+};
+
+class Button : public Component {
+  public:
+    std::function<void()> on_click;
+    Vec2 size{100, 100};
+    Vec2 pivot{0.5f, 0.5f};
+    bool interactable = true;
+
+    Rect ScreenRect() const;
+    void Click() {
+        if (on_click) on_click();
+    }
+};
+
+class Sprite : public Component {
+  public:
+    std::string picture;
+    Color color{1, 1, 1, 1};
+    Vec2 size{1.6f, 1.6f};  // world units
+    Vec2 pivot{0.5f, 0.5f};
+    int order = 0;  // higher draws later, over lower
+};
+
+// Takes touches on a world object, over the area of `size` world units centred on the node.
+class TouchArea : public Component {
+  public:
+    Vec2 size{1.6f, 1.6f};
+    std::function<void()> on_touch;
+};
+
+// The screen rectangle of a widget of `size` and `pivot` on `node` (interface space).
+Rect WidgetRect(const Node& node, Vec2 size, Vec2 pivot);
+
+}  // namespace platform
