@@ -1,0 +1,31 @@
+// The game manager: seeds the random source, keeps the screen awake, clears the save on request, knows
+// whether the opening was seen, and quits on the back key.
+#pragma once
+
+#include "platform/component.h"
+
+class GameManager : public platform::Component {
+  public:
+    static GameManager* i;
+
+    GameManager();
+    ~GameManager() override;
+
+    bool openingShowed = false;
+    // Shown once per run after the last level; never stored.
+    bool endingShowed = false;
+    // Scene switches: clear the whole save before the first frame; give the Fighter three extra features.
+    bool deleteAll = false;
+    bool featureDebugging = false;
+
+    bool ClosedSquareShowing() const { return closedSquareShowing; }
+    void ClosedSquareShowing(bool value) { closedSquareShowing = value; }
+
+  protected:
+    void OnCreated() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+
+  private:
+    bool closedSquareShowing = true;
+};

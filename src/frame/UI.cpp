@@ -1,0 +1,3 @@
+#include "frame/UI.h"
+
+UI* UI::i = nullptr;
