@@ -1,0 +1,173 @@
+// The settings stores: defaults, kinds, clearing, and the SQLite store's durability and handling of bad
+// files.
+#include "platform/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "platform/sqlite_settings_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::SettingsStore;
+using platform::SqliteSettingsStore;
+
+class TempDir {
+  public:
+    TempDir() {
+        char pattern[] = "/tmp/gridfighter-test-XXXXXX";
+        path_ = mkdtemp(pattern);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::unique_ptr<SqliteSettingsStore> OpenOrFail(const fs::path& file) {
+    auto result = SqliteSettingsStore::Open(file);
+    EXPECT_TRUE(result.store) << result.notice;
+    return std::move(result.store);
+}
+
+// Both stores must behave alike.
+class StoreKinds : public ::testing::TestWithParam<const char*> {
+  protected:
+    TempDir dir;
+    std::unique_ptr<SettingsStore> Make() {
+        if (std::string(GetParam()) == "memory") return std::make_unique<platform::MemorySettingsStore>();
+        return OpenOrFail(dir.path() / "progress.db");
+    }
+};
+
+TEST_P(StoreKinds, ReadsDefaultsKindsAndClears) {
+    auto store = Make();
+    EXPECT_EQ(store->GetInt("fighterLevel", 0), 0);
+    EXPECT_EQ(store->GetInt("featureLevel[3]", -1), -1);
+    EXPECT_EQ(store->GetString("openingShowed", "False"), "False");
+
+    store->SetInt("fighterLevel", 7);
+    store->SetInt("fighterLevel", 8);
+    store->SetString("levelState[0]", "playable");
+    store->SetString("이름", "전사 '; DROP TABLE settings; --");
+    EXPECT_EQ(store->GetInt("fighterLevel", 0), 8);
+    EXPECT_EQ(store->GetString("levelState[0]", "locked"), "playable");
+    EXPECT_EQ(store->GetString("이름", ""), "전사 '; DROP TABLE settings; --");
+    // A key of the other kind reads as missing.
+    EXPECT_EQ(store->GetInt("levelState[0]", -1), -1);
+    EXPECT_EQ(store->GetString("fighterLevel", "none"), "none");
+    EXPECT_TRUE(store->HasKey("fighterLevel"));
+
+    store->DeleteAll();
+    EXPECT_FALSE(store->HasKey("fighterLevel"));
+    EXPECT_EQ(store->GetString("levelState[0]", "locked"), "locked");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreKinds, ::testing::Values("memory", "sqlite"));
+
+TEST(SqliteSettingsStoreTest, SurvivesAReopen) {
+    TempDir dir;
+    fs::path file = dir.path() / "nested" / "progress.db";
+    {
+        auto store = OpenOrFail(file);
+        store->SetInt("fighterHp", 15);
+        store->SetString("openingShowed", "True");
+    }
+    auto store = OpenOrFail(file);
+    EXPECT_EQ(store->GetInt("fighterHp", 0), 15);
+    EXPECT_EQ(store->GetString("openingShowed", "False"), "True");
+}
+
+TEST(SqliteSettingsStoreTest, AKilledProcessLosesNothingItWroteBeforeTheKill) {
+    TempDir dir;
+    fs::path file = dir.path() / "progress.db";
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipe_fds[0]);
+        auto result = SqliteSettingsStore::Open(file);
+        if (!result.store) _exit(3);
+        for (int k = 0;; ++k) {
+            result.store->SetInt("key" + std::to_string(k), k);
+            char done = 1;
+            if (write(pipe_fds[1], &done, 1) != 1) _exit(4);  // tell the parent the write has returned
+        }
+    }
+    close(pipe_fds[1]);
+    int acknowledged = 0;
+    char byte;
+    while (acknowledged < 25 && read(pipe_fds[0], &byte, 1) == 1) ++acknowledged;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(pipe_fds[0]);
+    ASSERT_EQ(acknowledged, 25);
+
+    auto store = OpenOrFail(file);
+    for (int k = 0; k < acknowledged; ++k) EXPECT_EQ(store->GetInt("key" + std::to_string(k), -1), k) << k;
+}
+
+struct BadFile {
+    const char* label;
+    std::function<void(const fs::path&)> make;
+};
+
+void PrintTo(const BadFile& bad, std::ostream* os) {
+    *os << bad.label;
+}
+
+class UnreadableFiles : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(UnreadableFiles, AreMovedAsideAndReported) {
+    TempDir dir;
+    fs::path file = dir.path() / "progress.db";
+    GetParam().make(file);
+    std::uintmax_t size = fs::file_size(file);
+
+    auto result = SqliteSettingsStore::Open(file);
+    ASSERT_TRUE(result.store);
+    EXPECT_NE(result.notice.find(file.string()), std::string::npos) << result.notice;
+    ASSERT_FALSE(result.set_aside.empty());
+    EXPECT_TRUE(fs::exists(result.set_aside));
+    EXPECT_EQ(fs::file_size(result.set_aside), size) << "the player's file is kept as it was";
+    EXPECT_EQ(result.store->GetInt("fighterLevel", 0), 0);
+    result.store->SetInt("fighterLevel", 2);
+    EXPECT_EQ(result.store->GetInt("fighterLevel", 0), 2);
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableFiles,
+    ::testing::Values(BadFile{"text", [](const fs::path& f) { WriteText(f, "this is not a save file\n"); }},
+                      BadFile{
+                          "truncated_header",
+                          [](const fs::path& f) { WriteText(f, std::string("SQLite format 3\0\x10", 18)); }},
+                      BadFile{"foreign_database",
+                              [](const fs::path& f) {
+                                  sqlite3* db = nullptr;
+                                  sqlite3_open(f.c_str(), &db);
+                                  sqlite3_exec(db, "CREATE TABLE scores (name TEXT, points INTEGER);",
+                                               nullptr, nullptr, nullptr);
+                                  sqlite3_close(db);
+                              }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
