@@ -184,6 +184,9 @@ TEST_F(PathSearchTest, FindsARouteExactlyWhenOneExistsWithinSixtyFivePasses) {
     int found = 0;
     int missing = 0;
     int mostPasses = 0;
+    // The work lists are reserved once: no search may grow them.
+    const std::size_t openCapacity = paths().openSquare.capacity();
+    const std::size_t closedCapacity = paths().closedSquare.capacity();
     for (int sample = 0; sample < 4000; ++sample) {
         XY a{random.Range(0, 5), random.Range(0, 3)};
         XY b{random.Range(0, 5), random.Range(0, 3)};
@@ -212,6 +215,8 @@ TEST_F(PathSearchTest, FindsARouteExactlyWhenOneExistsWithinSixtyFivePasses) {
         ASSERT_LE(paths().lastPassCount, 65);
         ASSERT_TRUE(paths().openSquare.empty());
         ASSERT_TRUE(paths().closedSquare.empty());
+        ASSERT_EQ(paths().openSquare.capacity(), openCapacity);
+        ASSERT_EQ(paths().closedSquare.capacity(), closedCapacity);
         mostPasses = std::max(mostPasses, paths().lastPassCount);
         if (!route) {
             ++missing;
