@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "data/TableChecks.h"
+#include "data/TableError.h"
+
 namespace encounter {
 
 std::int32_t GetAdjustedXp(const std::vector<int>& group, const std::vector<std::int32_t>& xp) {
@@ -15,6 +18,25 @@ std::int32_t GetAdjustedXp(const std::vector<int>& group, const std::vector<std:
     if (product >= kLimit) return std::numeric_limits<std::int32_t>::max();
     if (product <= -kLimit) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(product);
+}
+
+std::vector<std::int32_t> XpColumn(const Table& rows, std::string_view file, std::span<const int> lines) {
+    std::vector<std::int32_t> xp;
+    xp.reserve(rows.size());
+    std::vector<std::string> problems;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        auto cell = rows[r].find("XP");
+        if (cell == rows[r].end()) {
+            problems.push_back(data::CellPlace(file, r, lines, "XP") + ": missing");
+        } else if (!cell->second.IsInt()) {
+            problems.push_back(data::CellPlace(file, r, lines, "XP") + ": expected a whole number, found " +
+                               cell->second.Describe());
+        } else {
+            xp.push_back(cell->second.AsInt());
+        }
+    }
+    if (!problems.empty()) throw data::TableError(std::move(problems));
+    return xp;
 }
 
 std::string EndLine(int pass, std::size_t candidateCount) {

@@ -11,10 +11,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "data/CSVReader.h"
 #include "platform/random.h"
 
 namespace encounter {
@@ -79,6 +82,12 @@ using PassObserver = std::function<void(int pass, const std::vector<int>& group,
 // are candidates). A level index outside the character table or an empty table gives an empty result.
 SearchResult GetStartingMonsterIndex(int levelIndex, const std::vector<std::int32_t>& xp,
                                      platform::Random& random, const PassObserver& observer = {});
+
+// The "XP" column of the monster table, row by row. A row without a whole-number "XP" cell throws
+// data::TableError naming `file`, the row (and its line when `lines` is given) and the problem, for every
+// such row.
+std::vector<std::int32_t> XpColumn(const Table& rows, std::string_view file = "Monster.csv",
+                                   std::span<const int> lines = {});
 
 // The search's end line for the debug log.
 std::string EndLine(int pass, std::size_t candidateCount);

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+// GCC 12 reports false -Wmaybe-uninitialized warnings inside std::regex in sanitizer builds.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 #include <string>
 #include <vector>

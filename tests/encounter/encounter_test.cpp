@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/CSVReader.h"
+#include "data/TableError.h"
 #include "platform/random.h"
 
 namespace {
@@ -186,6 +188,24 @@ TEST(EncounterTest, OutOfRangeLevelOrEmptyTableGivesNothing) {
     auto empty = GetStartingMonsterIndex(1, {}, random);
     EXPECT_FALSE(empty.chosen.has_value());
     EXPECT_EQ(random.state(), before);
+}
+
+TEST(EncounterTest, XpColumnReadsEveryRowOrNamesEachBadOne) {
+    std::vector<int> lines;
+    Table rows = CSVReader::Parse("TypeName,XP\nRat,10\nBat,25\n", &lines);
+    EXPECT_EQ(encounter::XpColumn(rows, "Monster.csv", lines), (std::vector<std::int32_t>{10, 25}));
+
+    rows = CSVReader::Parse("TypeName,XP\nRat,10\nBat,2.5\n\nOwl\n", &lines);
+    try {
+        encounter::XpColumn(rows, "Monster.csv", lines);
+        ADD_FAILURE() << "a table with bad XP cells was accepted";
+    } catch (const data::TableError& e) {
+        EXPECT_EQ(e.problems(),
+                  (std::vector<std::string>{
+                      "Monster.csv row 1 (line 3), column \"XP\": expected a whole number, found "
+                      "the decimal number 2.5",
+                      "Monster.csv row 2 (line 5), column \"XP\": missing"}));
+    }
 }
 
 TEST(ShuffleTest, EmptyListDrawsNothingAndOneEntryDrawsOnce) {

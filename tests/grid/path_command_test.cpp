@@ -1,64 +1,19 @@
 // gridfighter-tools path: the route and pass count as JSON, and clear refusals of bad squares and flags.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "grid/PathManager.h"
+#include "grid/tool_runner.h"
 #include "platform/engine.h"
 #include "scene/GridTemplates.h"
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Drain(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-    return text;
-}
-
-// Runs the tool directly (no shell) and collects what it wrote and its exit code.
-Outcome RunTool(std::vector<std::string> args) {
-    args.insert(args.begin(), GRIDFIGHTER_TOOLS_BIN);
-    int out[2];
-    int err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        close(out[0]);
-        close(err[0]);
-        close(out[1]);
-        close(err[1]);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    Outcome outcome;
-    // The outputs are small; reading one pipe to its end before the other cannot block the tool.
-    outcome.out = Drain(out[0]);
-    outcome.err = Drain(err[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
+using testing_tools::Outcome;
+using testing_tools::RunTool;
 
 TEST(PathCommandTest, PrintsTheRouteAndThePasses) {
     struct Case {
