@@ -1,0 +1,3 @@
+#include "data/Monster.h"
+
+::data::LazyTable Monster::data{"Monster"};

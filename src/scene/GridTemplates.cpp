@@ -1,0 +1,57 @@
+#include "scene/GridTemplates.h"
+
+#include <memory>
+
+#include "frame/GameManager.h"
+#include "frame/UI.h"
+#include "grid/PathManager.h"
+#include "grid/Square.h"
+#include "platform/widgets.h"
+#include "presentation/CombatUI.h"
+
+namespace scene {
+
+void RegisterGridTemplates(platform::Templates& templates) {
+    templates.Register("Prefab/Square", [] {
+        auto node = std::make_unique<platform::Node>("Square");
+        node->AddComponent<Square>();
+        auto& sprite = node->AddComponent<platform::Sprite>();
+        sprite.picture = "Image/Grid/Square";
+        sprite.size = {1.6f, 1.6f};
+        // Under the creatures and the world effects.
+        sprite.order = -10;
+        return node;
+    });
+    templates.Register("Prefab/SquareText", [] {
+        auto node = std::make_unique<platform::Node>("SquareText");
+        auto& text = node->AddComponent<platform::Text>();
+        text.font_size = 20;
+        text.color = {1.0f, 1.0f, 0.6f, 1.0f};  // light yellow
+        text.size = {40, 30};
+        return node;
+    });
+}
+
+GridOnlyScene BuildGridOnlyScene(platform::Engine& engine) {
+    GridOnlyScene built;
+    platform::Scene& scene = engine.scene();
+
+    built.gameManager = &scene.CreateNode("GameManager").AddComponent<GameManager>();
+
+    platform::Node& canvas = scene.CreateNode("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    built.ui = &canvas.AddComponent<UI>();
+    platform::Node& combat = canvas.AddChild("CombatUI");
+    built.combatUI = &combat.AddComponent<CombatUI>();
+    built.combatUI->squareTexts = &combat.AddChild("SquareTexts");
+    built.ui->combat = built.combatUI;
+
+    built.pathManager = &scene.CreateNode("PathManager").AddComponent<PathManager>();
+
+    RegisterGridTemplates(engine.templates());
+    scene.Load();
+    built.pathManager->InitSquare();
+    return built;
+}
+
+}  // namespace scene
