@@ -161,6 +161,12 @@ def main():
         font.flavor = flavor
         font.save(str(out_file))
         stamp.write_text(key)
+    # Letters the font does not have would be drawn from whatever font the phone has, or as boxes: name them.
+    covered = set(TTFont(str(out_file)).getBestCmap())
+    missing = [c for c in text if ord(c) not in covered and c != " "]
+    if missing:
+        print("make_font_subset: warning: NanumGothic has no letter for " +
+              " ".join(f"U+{ord(c):04X}({c})" for c in missing), file=sys.stderr)
     for other in ("woff", "woff2"):
         if other != flavor:
             (args.out / f"{OUT_STEM}.{other}").unlink(missing_ok=True)

@@ -28,13 +28,26 @@ function serve(port = 0) {
       res.end('not found');
       return;
     }
+    // Like a plain static server: a file that has not changed since the browser's copy costs a 304.
+    const modified = fs.statSync(file).mtime;
+    modified.setMilliseconds(0);
+    const since = req.headers['if-modified-since'];
+    if (since && new Date(since) >= modified) {
+      server.notModified++;
+      res.writeHead(304);
+      res.end();
+      return;
+    }
     const body = fs.readFileSync(file);
     server.sent += body.length;
+    server.files.push([rel, body.length]);
     res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                         'Content-Length': body.length, 'Cache-Control': 'no-cache' });
+                         'Content-Length': body.length, 'Last-Modified': modified.toUTCString() });
     res.end(body);
   });
   server.sent = 0;
+  server.notModified = 0;
+  server.files = [];
   // Keep-alive sockets would keep close() waiting.
   const sockets = new Set();
   server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
@@ -44,6 +57,8 @@ function serve(port = 0) {
         url: `http://127.0.0.1:${server.address().port}/`,
         port: server.address().port,
         sent: () => server.sent,
+        files: () => server.files.slice(),
+        notModified: () => server.notModified,
         close: () => new Promise((done) => { sockets.forEach((s) => s.destroy()); server.close(() => done()); }),
       });
     });

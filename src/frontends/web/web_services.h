@@ -52,7 +52,7 @@ class WebSoundPlayer : public platform::SoundPlayer {
     void PlayMusic(const std::string& clip_path) override;
     void StopMusic() override;
 
-    static bool MusicRepeats(const std::string& clip_path) { return clip_path == "Sound/Music/Combat"; }
+    static bool MusicRepeats(const std::string& clip_path) { return clip_path.ends_with("/Combat"); }
 
   private:
     const platform::Resources& resources_;
