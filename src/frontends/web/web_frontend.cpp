@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 // clang-format off
 EM_JS(void, gf_init, (), { GFWeb.init(); });
@@ -30,6 +31,7 @@ EM_JS(int, gf_take_back, (), { return GFWeb.takeBack(); });
 EM_JS(void, gf_console_warn, (const char* line), { console.warn(UTF8ToString(line)); });
 EM_JS(void, gf_warm_sounds, (const char* dir), { GFWeb.warmSounds(UTF8ToString(dir)); });
 EM_JS(double, gf_first_frame_at, (), { return GFWeb.firstFrameAt; });
+EM_JS(void, gf_stopped, (const char* what), { GFWeb.stopped(UTF8ToString(what)); });
 // clang-format on
 
 namespace frontends::web {
@@ -150,7 +152,14 @@ void WebFrontend::Run() {
 }
 
 void WebFrontend::FrameThunk() {
-    if (current_) current_->Frame();
+    if (!current_) return;
+    try {
+        current_->Frame();
+    } catch (const std::exception& e) {
+        // A fault of the game: stop here with the reason in the console rather than run on half updated.
+        emscripten_cancel_main_loop();
+        gf_stopped(e.what());
+    }
 }
 
 void WebFrontend::Frame() {

@@ -47,6 +47,16 @@ var GFWeb = {
     return new URLSearchParams(location.search).has('demo') ? 1 : 0;
   },
 
+  // The game stopped on a fault: say so on the page, and give the reason to the console.
+  stopped: function (what) {
+    console.error('gridfighter stopped: ' + what);
+    var status = document.getElementById('status');
+    if (status) {
+      status.textContent = '게임에 문제가 생겨 멈췄습니다. 새로 고침해 주세요.';
+      status.style.display = 'block';
+    }
+  },
+
   // ---- the letterbox -----------------------------------------------------------------------------
   beginFrame: function () {
     var self = GFWeb, c = self.canvas, ctx = self.ctx, L = self.layout;
