@@ -24,6 +24,7 @@ struct CombatEvent {
         Spell,    // a spell was added (added = true) or ended: creature, name
         Death,    // a creature died: creature
     };
+    explicit CombatEvent(Kind k) : kind(k) {}
     Kind kind;
     const Creature* creature = nullptr;
     const Creature* other = nullptr;
