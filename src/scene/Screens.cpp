@@ -179,7 +179,14 @@ void BuildVictoryPopup(platform::Node& combatNode, CombatUI& combat) {
     popup.titleText = &AddText(Child(popupNode, "TitleText", {0, 195, 0}), texts::kVictoryTitle, 28,
                                {700, 44}, platform::TextAlign::Center, kInk);
     popup.titleText->bold = true;
-    if (!combat.playTimeText) {
+    // The play time shows under the title, inside the popup.
+    if (combat.playTimeText) {
+        platform::Node& playTime = combat.playTimeText->node();
+        playTime.SetParent(&popupNode, false);
+        playTime.set_local_position({0, 158, 0});
+        combat.playTimeText->color = kInk;
+        combat.playTimeText->font_size = 18;
+    } else {
         combat.playTimeText = &AddText(Child(popupNode, "PlayTimeText", {0, 158, 0}), "", 18, {400, 30},
                                        platform::TextAlign::Center, kInk);
     }
@@ -208,10 +215,20 @@ void BuildVictoryPopup(platform::Node& combatNode, CombatUI& combat) {
 }
 
 void BuildDefeatPopup(platform::Node& combatNode, CombatUI& combat) {
-    platform::Node& popupNode = Screen(combatNode, "DefeatPopup");
+    // The combat interface may already hold the popup's root; it gets its contents here.
+    platform::Node* root = combat.defeatPopup;
+    if (!root) root = &Screen(combatNode, "DefeatPopup");
+    platform::Node& popupNode = *root;
+    popupNode.set_world_position(kScreenCentre);
     popupNode.AddComponent<DefeatPopup>();
-    Backdrop(popupNode, "", kDim);
-    AddImage(Child(popupNode, "Panel"), "Image/UI/Panel", {420, 260}, true);
+    if (auto* panel = popupNode.GetComponent<platform::Image>()) {
+        panel->picture = "Image/UI/Panel";
+        panel->color = {1, 1, 1, 1};
+        panel->size = {420, 260};
+        panel->blocks_touches = true;
+    } else {
+        AddImage(popupNode, "Image/UI/Panel", {420, 260}, true);
+    }
     AddText(Child(popupNode, "DefeatText", {0, 50, 0}), texts::kDefeat, 40, {360, 60},
             platform::TextAlign::Center, kInk)
         .bold = true;
