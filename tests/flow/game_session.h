@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,24 @@ namespace flow {
 // A generous limit for one combat, in game seconds.
 inline constexpr float kCombatLimit = 600.0f;
 
+// The game's assets, with every sound clip present (the tests hear what would be played, whether or not the
+// clip files are there yet).
+class AssetsWithEverySound : public platform::Resources {
+  public:
+    AssetsWithEverySound() : files_(platform::FileResources::DefaultRoot()) {}
+    std::optional<std::filesystem::path> Locate(std::string_view path,
+                                                platform::ResourceKind kind) const override {
+        if (kind == platform::ResourceKind::Sound) {
+            if (!IsSafePath(path)) return std::nullopt;
+            return std::filesystem::path(path);
+        }
+        return files_.Locate(path, kind);
+    }
+
+  private:
+    platform::FileResources files_;
+};
+
 class Session {
   public:
     // Launches the game on `store` (a fresh in-memory one when empty) with the start-up clock at `ticks`,
@@ -44,6 +63,7 @@ class Session {
         frontends::HeadlessFrontend::Options options;
         options.settings = store ? std::move(store) : std::make_unique<platform::MemorySettingsStore>();
         options.now_ticks = [ticks] { return ticks; };
+        options.resources = std::make_unique<AssetsWithEverySound>();
         frontend = std::make_unique<frontends::HeadlessFrontend>(std::move(options));
         scene::BuildGameScene(frontend->engine());
         frontend->Step();
