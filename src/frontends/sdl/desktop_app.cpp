@@ -155,18 +155,21 @@ bool DesktopApp::LoadScript(std::string& error) {
 }
 
 std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
-    std::filesystem::path file =
-        options_.save ? *options_.save : platform::SqliteSettingsStore::DefaultPath();
+    std::filesystem::path file = options_.save ? *options_.save : platform::SqliteSettingsStore::DefaultPath();
     auto opened = platform::SqliteSettingsStore::Open(file);
     std::string notice = opened.notice;
+    std::string summary;  // the banner's first line, in the game's language
     std::unique_ptr<platform::SettingsStore> store = std::move(opened.store);
     if (!store) {
         notice += " Progress will not be saved in this session.";
+        summary = "저장 파일을 열 수 없어 이번 게임의 진행은 저장되지 않습니다.";
         store = std::make_unique<platform::MemorySettingsStore>();
+    } else if (!opened.set_aside.empty()) {
+        summary = "저장 파일을 읽을 수 없어 따로 옮겨 두고 새로 시작합니다.";
     }
     if (!notice.empty()) {
         std::cerr << "gridfighter: " << notice << "\n";
-        notice_.Show(notice, kNoticeSeconds);
+        notice_.Show(summary.empty() ? notice : summary + "\n" + notice, kNoticeSeconds);
     }
     return store;
 }
