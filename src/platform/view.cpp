@@ -122,8 +122,10 @@ void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& ou
     sprites.clear();
     std::size_t seq = 0;
     CollectWorld(scene.root(), camera, sprites, seq);
-    std::stable_sort(sprites.begin(), sprites.end(),
-                     [](const WorldSprite& a, const WorldSprite& b) { return a.order < b.order; });
+    // By order, then hierarchy order. (std::stable_sort would allocate a buffer every frame.)
+    std::sort(sprites.begin(), sprites.end(), [](const WorldSprite& a, const WorldSprite& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    });
     for (auto& ws : sprites) {
         DrawItem item;
         item.kind = DrawItem::Picture;

@@ -33,7 +33,8 @@ TEST(DesktopOptionsTest, GoodFlagsSetTheirOptions) {
          [](auto& o) { return o.quit_after == 2.5 && o.screenshot && o.screenshot->string() == "a.png"; }},
         {{"--touch-script", "s.txt"},
          [](auto& o) { return o.touch_script && o.touch_script->string() == "s.txt"; }},
-        {{"--verbose", "--stats"}, [](auto& o) { return o.verbose && o.stats; }},
+        {{"--verbose", "--stats"}, [](auto& o) { return o.verbose && o.stats && o.stats_after == 0; }},
+        {{"--stats-after", "3"}, [](auto& o) { return o.stats && o.stats_after == 3; }},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -68,6 +69,7 @@ TEST(DesktopOptionsTest, BadFlagsExitWithTwoAndSayWhatIsWrong) {
         {{"--fixed-dt", "2"}, "--fixed-dt wants seconds above 0 and at most 1"},
         {{"--quit-after", "-1"}, "--quit-after wants seconds"},
         {{"--quit-after", "soon"}, "--quit-after wants seconds"},
+        {{"--stats-after", "-2"}, "--stats-after wants seconds"},
         {{"--fresh=yes"}, "--fresh takes no value"},
         {{"--screenshot", "a.png"}, "--screenshot needs --quit-after"},
     };

@@ -5,10 +5,29 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "demo_scene.h"
 #include "sdl_test_support.h"
+
+// Counts the allocations made while `g_counting` is set (this test program's own operator new).
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void* operator new(std::size_t size) {
+    if (g_counting) ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -34,16 +53,16 @@ class PainterTest : public ::testing::Test {
         texts_ = std::make_unique<frontends::TextCache>(renderer_);
         ASSERT_EQ(texts_->OpenFonts(frontends::FindHangulFont()), "");
         pictures_ = std::make_unique<frontends::PictureCache>(renderer_, engine_->resources());
-        frontends::Painter painter(renderer_, *pictures_, *texts_);
-        std::vector<platform::DrawItem> items;
-        platform::BuildDrawList(engine_->scene(), engine_->camera(), items);
-        painter.Draw(items, frontends::Letterbox::For(w, h));
+        painter_ = std::make_unique<frontends::Painter>(renderer_, *pictures_, *texts_);
+        platform::BuildDrawList(engine_->scene(), engine_->camera(), items_);
+        painter_->Draw(items_, frontends::Letterbox::For(w, h));
         SDL_RenderPresent(renderer_);
         IMG_SavePNG(target_, (dir_ / "painted.png").c_str());
         shot_ = std::make_unique<sdltest::Shot>(dir_ / "painted.png");
         ASSERT_TRUE(shot_->loaded());
     }
     void TearDown() override {
+        painter_.reset();
         pictures_.reset();
         texts_.reset();
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -58,6 +77,8 @@ class PainterTest : public ::testing::Test {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<frontends::TextCache> texts_;
     std::unique_ptr<frontends::PictureCache> pictures_;
+    std::unique_ptr<frontends::Painter> painter_;
+    std::vector<platform::DrawItem> items_;
     std::unique_ptr<sdltest::Shot> shot_;
 };
 
@@ -115,6 +136,25 @@ TEST_F(PainterTest, NothingIsDrawnOnTheLetterboxBars) {
     EXPECT_TRUE(Near(s.Pixel(1800, 270), {0, 0, 0, 255}, 0));
     EXPECT_TRUE(Near(s.Pixel(481, 270), kBack, 3)) << Describe(s.Pixel(481, 270));
     EXPECT_TRUE(Near(s.At(480, 300), {0, 204, 0, 255}, 3));
+}
+
+TEST_F(PainterTest, FramesAfterTheFirstMakeNoTexturesAndAllocateNothing) {
+    Paint(960, 540);
+    std::size_t textures = texts_->textures_made();
+    std::size_t pictures = pictures_->size();
+    auto box = frontends::Letterbox::For(960, 540);
+    g_allocations = 0;
+    g_counting = true;
+    for (int frame = 0; frame < 120; ++frame) {
+        platform::BuildDrawList(engine_->scene(), engine_->camera(), items_);
+        painter_->Draw(items_, box);
+        SDL_RenderPresent(renderer_);
+        texts_->EndFrame();
+    }
+    g_counting = false;
+    EXPECT_EQ(g_allocations, 0);
+    EXPECT_EQ(texts_->textures_made(), textures);
+    EXPECT_EQ(pictures_->size(), pictures);
 }
 
 }  // namespace

@@ -116,8 +116,9 @@ class DesktopApp {
     Uint64 last_counter_ = 0;
 
     double first_present_ = -1;  // seconds after the program started
-    double cpu_at_first_frame_ = 0;
-    std::uint64_t frames_at_first_frame_ = 0;
+    bool counting_started_ = false;
+    double cpu_at_count_start_ = 0;
+    std::uint64_t frames_at_count_start_ = 0;
 };
 
 DesktopApp::~DesktopApp() {
@@ -154,18 +155,21 @@ bool DesktopApp::LoadScript(std::string& error) {
 }
 
 std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
-    std::filesystem::path file =
-        options_.save ? *options_.save : platform::SqliteSettingsStore::DefaultPath();
+    std::filesystem::path file = options_.save ? *options_.save : platform::SqliteSettingsStore::DefaultPath();
     auto opened = platform::SqliteSettingsStore::Open(file);
     std::string notice = opened.notice;
+    std::string summary;  // the banner's first line, in the game's language
     std::unique_ptr<platform::SettingsStore> store = std::move(opened.store);
     if (!store) {
         notice += " Progress will not be saved in this session.";
+        summary = "저장 파일을 열 수 없어 이번 게임의 진행은 저장되지 않습니다.";
         store = std::make_unique<platform::MemorySettingsStore>();
+    } else if (!opened.set_aside.empty()) {
+        summary = "저장 파일을 읽을 수 없어 따로 옮겨 두고 새로 시작합니다.";
     }
     if (!notice.empty()) {
         std::cerr << "gridfighter: " << notice << "\n";
-        notice_.Show(notice, kNoticeSeconds);
+        notice_.Show(summary.empty() ? notice : summary + "\n" + notice, kNoticeSeconds);
     }
     return store;
 }
@@ -423,10 +427,12 @@ void DesktopApp::Draw(float frame_time) {
         }
     }
     SDL_RenderPresent(renderer_);
-    if (first_present_ < 0) {
-        first_present_ = MonotonicSeconds() - g_program_start;
-        cpu_at_first_frame_ = ProcessCpuSeconds();
-        frames_at_first_frame_ = frames_;
+    if (first_present_ < 0) first_present_ = MonotonicSeconds() - g_program_start;
+    if (!counting_started_ && now + kMomentSlack >= options_.stats_after) {
+        // Frames are counted from here: the figures leave out start-up (and, with --stats-after, the menus).
+        counting_started_ = true;
+        cpu_at_count_start_ = ProcessCpuSeconds();
+        frames_at_count_start_ = frames_;
     }
     texts_->EndFrame();
     if (last) {
@@ -444,10 +450,10 @@ void DesktopApp::Draw(float frame_time) {
 void DesktopApp::PrintStats() const {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::uint64_t frames = frames_ > frames_at_first_frame_ ? frames_ - frames_at_first_frame_ : 0;
-    double cpu = ProcessCpuSeconds() - cpu_at_first_frame_;
+    std::uint64_t frames = counting_started_ ? frames_ - frames_at_count_start_ : 0;
+    double cpu = counting_started_ ? ProcessCpuSeconds() - cpu_at_count_start_ : 0;
     std::cerr << "gridfighter: stats: first frame presented " << first_present_ * 1000.0
-              << " ms after start; " << frames << " frames after it, CPU "
+              << " ms after start; " << frames << " frames counted, CPU "
               << (frames ? cpu * 1000.0 / static_cast<double>(frames) : 0.0) << " ms per frame; peak memory "
               << static_cast<double>(usage.ru_maxrss) / 1024.0 << " MB\n";
 }

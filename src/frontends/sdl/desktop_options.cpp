@@ -54,6 +54,7 @@ std::string DesktopUsage() {
            "                        'at SECONDS key back' (X and Y in 960x540 pixels, y up)\n"
            "  --verbose             print the game's debug lines\n"
            "  --stats               print start-up time, CPU time per frame and peak memory at exit\n"
+           "  --stats-after SECONDS count CPU time per frame only after SECONDS of game time\n"
            "  --help                show this help\n"
            "  --version             show the version\n"
            "\n"
@@ -105,8 +106,9 @@ ParsedArgs ParseDesktopArgs(const std::vector<std::string>& args) {
         }
 
         // Flags with a value.
-        static constexpr std::string_view kValued[] = {
-            "--save", "--seed", "--size", "--fixed-dt", "--quit-after", "--screenshot", "--touch-script"};
+        static constexpr std::string_view kValued[] = {"--save",         "--seed",       "--size",
+                                                       "--fixed-dt",     "--quit-after", "--screenshot",
+                                                       "--touch-script", "--stats-after"};
         bool valued = false;
         for (auto flag : kValued) valued = valued || name == flag;
         if (!valued) return fail("unknown flag '" + std::string(name) + "'");
@@ -140,6 +142,12 @@ ParsedArgs ParseDesktopArgs(const std::vector<std::string>& args) {
                 return fail("--fixed-dt wants seconds above 0 and at most 1, like 0.0166667, not '" + value +
                             "'");
             o.fixed_dt = static_cast<float>(dt);
+        } else if (name == "--stats-after") {
+            double seconds = 0;
+            if (!ParseSeconds(value, seconds) || seconds < 0)
+                return fail("--stats-after wants seconds (0 or more), not '" + value + "'");
+            o.stats_after = seconds;
+            o.stats = true;
         } else if (name == "--quit-after") {
             double seconds = 0;
             if (!ParseSeconds(value, seconds) || seconds < 0)

@@ -23,6 +23,7 @@ struct DesktopOptions {
     std::optional<float> fixed_dt;  // seconds per frame instead of the measured time
     bool verbose = false;           // the game's debug log lines go to stderr
     bool stats = false;             // timing and memory figures on stderr at exit
+    double stats_after = 0;         // CPU time per frame counts the frames after this much game time
 };
 
 struct ParsedArgs {
