@@ -49,10 +49,13 @@ test('a touch on a button works, is saved at once and survives a reload', async 
   const problems = [];
   const page = await h.openGame(context, server.url, { ...DEMO, problems });
   assert.equal(counterText(await h.snapshot(page)), '터치 0회');
+  // As in every browser, sound waits for the player's first touch.
+  assert.equal((await page.evaluate(() => Module.gfSound())).context, 'suspended');
   await h.tapNode(page, 'PlayButton');
   await h.tapNode(page, 'PlayButton');
   await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 2회'));
   assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:demoCount')), 'i:2');
+  await page.waitForFunction(() => Module.gfSound().context === 'running');
   await page.reload();
   await h.waitForFirstFrame(page);
   await h.waitForSnapshot(page, (s) => s.frame > 2);

@@ -83,7 +83,7 @@ async function launch() {
     // The sandbox cannot start as root; anyone else keeps it.
     chromiumSandbox: !asRoot,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+           '--disable-component-update', '--disable-sync'],
   });
 }
 
