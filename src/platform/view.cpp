@@ -179,4 +179,31 @@ Node* TouchAt(Scene& scene, const Camera& camera, Vec2 point) {
     return nullptr;
 }
 
+namespace {
+void FindActiveIn(Node& node, const std::string& name, int& nth, Node*& found) {
+    if (found || !node.active_self()) return;
+    if (node.name() == name) {
+        if (nth == 0) {
+            found = &node;
+            return;
+        }
+        --nth;
+    }
+    for (auto& child : node.children()) FindActiveIn(*child, name, nth, found);
+}
+}  // namespace
+
+Node* FindActiveNode(Scene& scene, const std::string& name, int nth) {
+    Node* found = nullptr;
+    FindActiveIn(scene.root(), name, nth, found);
+    return found;
+}
+
+bool TouchNodeCentre(Scene& scene, const Camera& camera, Node& node) {
+    Rect r;
+    if (!node.active_in_hierarchy() || !TouchableRect(node, camera, r)) return false;
+    Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    return TouchAt(scene, camera, centre) == &node;
+}
+
 }  // namespace platform
