@@ -1,0 +1,383 @@
+#include "combat/CombatManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "combat/CombatEvents.h"
+#include "combat/Fighter.h"
+#include "combat/Logic.h"
+#include "data/Monster.h"
+#include "data/TableError.h"
+#include "features/Feature.h"
+#include "features/Features.h"
+#include "features/Spell.h"
+#include "frame/GameManager.h"
+#include "frame/SavedProgress.h"
+#include "frame/UI.h"
+#include "grid/PathManager.h"
+#include "grid/Square.h"
+#include "platform/engine.h"
+#include "presentation/CombatUI.h"
+#include "presentation/CreatureUI.h"
+#include "presentation/SoundManager.h"
+#include "presentation/WorldEffect.h"
+
+CombatManager* CombatManager::i = nullptr;
+
+namespace {
+
+std::int32_t IntCell(const TableRow& row, std::size_t rowIndex, const char* column) {
+    auto it = row.find(column);
+    if (it == row.end())
+        throw ::data::TableError("Monster.csv row " + std::to_string(rowIndex) + " has no \"" + column +
+                                 "\" cell");
+    return it->second.AsInt();
+}
+
+}  // namespace
+
+CombatManager::CombatManager() {
+    tickBuffer.reserve(8);
+}
+
+CombatManager::~CombatManager() {
+    if (i == this) i = nullptr;
+}
+
+void CombatManager::OnCreated() {
+    i = this;
+    for (std::size_t k = 0; k < multiplier.size(); ++k) multiplier[k] = encounter::kMultiplier[k];
+}
+
+void CombatManager::OnFirstFrame() {
+    DestroySample();
+    Feature::InitClass();
+    if (PathManager::i) PathManager::i->InitSquare();
+    partyCreature[0] = std::make_shared<PartyList>();
+    partyCreature[1] = std::make_shared<PartyList>();
+    CreateFighter();
+
+    // A Fighter saved at an earlier victory gets back its level and values.
+    auto& save = platform::Engine::Get().settings();
+    std::int32_t savedLevel = save.GetInt(SavedProgress::kFighterLevel, 0);
+    if (savedLevel >= 1) {
+        fighter->Level(savedLevel);
+        fighter->AttackDamage(save.GetInt(SavedProgress::kFighterAttackDamage, 0));
+        fighter->HpMaxBase(save.GetInt(SavedProgress::kFighterHpMaxBase, 0));
+        fighter->SetHp(save.GetInt(SavedProgress::kFighterHp, 0));
+    }
+}
+
+void CombatManager::OnFrame() {
+    if (state != State::Playing) return;
+
+    CheckAttackTargetSelectingCreature();
+
+    if (!attackTargetSelectingCreature && !currentLogic) {
+        // Actions removed with their objects leave empty references behind; they never play.
+        while (!logic.empty() && !logic.front()) logic.erase(logic.begin());
+        if (!logic.empty()) {
+            currentLogic = logic.front();
+            timeFlowing = false;
+            currentLogic->SetState(Logic::State::Causing);
+        }
+    }
+
+    if (!timeFlowing) return;
+
+    // The set of creatures is taken once: a tick can remove a creature (a dead monster's timer runs out).
+    tickBuffer.clear();
+    if (creatures)
+        for (auto& child : creatures->children()) {
+            if (child->removal_pending() || !child->active_self()) continue;
+            if (auto* c = child->GetComponent<Creature>()) tickBuffer.push_back(c);
+        }
+    for (Creature* c : tickBuffer) c->UpdateCreature();
+
+    if (result == Result::None) return;
+    timeForResult += platform::Engine::Get().clock().frame_time();
+    // Strictly longer than the wait: a sum of exactly 2 seconds does not end it.
+    if (timeForResult > kResultWait) {
+        timeForResult = 0.0f;
+        SetState(State::None);
+        if (result == Result::Defeat)
+            ShowDefeat();
+        else if (result == Result::Victory)
+            ShowVictory();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Lifecycle
+
+void CombatManager::OpenCombat() {
+    timeFlowing = true;
+    result = Result::None;
+    for (auto& ref : logic)
+        if (Logic* l = ref.get()) l->node().Destroy();
+    logic.clear();
+    if (fighter) {
+        if (auto* wind = dynamic_cast<SecondWind*>(fighter->GetFeature("SecondWind"))) wind->Turn(0);
+    }
+    SoundManager::Play("Combat");
+    StartCombat();
+}
+
+void CombatManager::StartCombat() {
+    SetState(State::Playing);
+    if (!creatures) return;
+    // A copy of the creatures in child order: queuing an action adds no creature, but keeps the walk plain.
+    std::vector<Creature*> all;
+    for (auto& child : creatures->children()) {
+        if (child->removal_pending()) continue;
+        if (auto* c = child->GetComponent<Creature>()) all.push_back(c);
+    }
+    for (Creature* c : all)
+        if (Feature* shield = c->GetFeature("ManaShield")) c->CreateLogic(shield, c);
+}
+
+void CombatManager::CheckResult() {
+    if (partyCreature[1] && partyCreature[1]->empty())
+        result = Result::Victory;
+    else if (partyCreature[0] && partyCreature[0]->empty())
+        result = Result::Defeat;
+}
+
+void CombatManager::ShowVictory() {
+    if (fighter) fighter->LevelUp();
+    ShowVictoryPopup();
+    SoundManager::Play("Victory");
+    if (UI::i && UI::i->combat && UI::i->combat->playTimeText)
+        UI::i->combat->playTimeText->text = PlayTimeText(platform::Engine::Get().clock().time_since_load());
+}
+
+void CombatManager::ShowDefeat() {
+    if (UI::i && UI::i->combat && UI::i->combat->defeatPopup) UI::i->combat->defeatPopup->SetActive(true);
+}
+
+void CombatManager::CloseCombat() {
+    if (creatures) {
+        // A copy: each Destroy takes a creature out of its party list.
+        std::vector<Creature*> monsters;
+        for (auto& child : creatures->children()) {
+            if (child->removal_pending()) continue;
+            if (auto* c = child->GetComponent<Creature>(); c && c != fighter) monsters.push_back(c);
+        }
+        for (Creature* c : monsters) c->Destroy();
+    }
+    if (fighter) fighter->DestroyAllSpell();
+}
+
+void CombatManager::CloseCombatWithVictory() {
+    HideVictoryPopup();
+    if (UI::i && UI::i->combat && UI::i->combat->playTimeText) UI::i->combat->playTimeText->text.clear();
+    CloseCombat();
+    OpenMapAfterVictory();
+}
+
+void CombatManager::CheckAttackTargetSelectingCreature() {
+    attackTargetSelectingCreature.reset();
+    if (!creatures) return;
+    for (auto& child : creatures->children()) {
+        if (child->removal_pending()) continue;
+        auto* c = child->GetComponent<Creature>();
+        if (c && c->GetState() == Creature::State::Selecting) {
+            attackTargetSelectingCreature = c;
+            timeFlowing = false;
+            return;
+        }
+    }
+}
+
+std::string PlayTimeText(double secondsSinceLoad) {
+    // Whole minutes, rounded half away from zero.
+    auto minutes = static_cast<long long>(std::round(secondsSinceLoad / 60.0));
+    return "플레이 타임: " + std::to_string(minutes) + "분";
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Creation and arrangement
+
+Creature* CombatManager::CreateCreature(const std::string& name, std::int32_t partyIndex, Square* square) {
+    auto& engine = platform::Engine::Get();
+    platform::Node& object = engine.templates().Instantiate("Prefab/" + name, creatures, true);
+    std::string bare = object.name();
+    for (auto at = bare.find("(Clone)"); at != std::string::npos; at = bare.find("(Clone)"))
+        bare.erase(at, 7);
+    object.set_name(bare);
+
+    Creature* creature = object.GetComponent<Creature>();
+    if (!creature)
+        throw std::logic_error("object template \"Prefab/" + name + "\" has no Creature component");
+    creature->Init();
+    creature->feature.clear();
+
+    platform::Node* gaugeParent = UI::i && UI::i->combat ? UI::i->combat->creatureUIs : nullptr;
+    platform::Node& gaugeObject =
+        engine.templates().Instantiate("Prefab/CreatureUI/CreatureUI", gaugeParent, true);
+    gaugeObject.set_local_scale({1, 1, 1});
+    CreatureUI* gauge = gaugeObject.GetComponent<CreatureUI>();
+    gauge->creature = creature;
+    creature->ui = gauge;
+
+    partyCreature[static_cast<std::size_t>(partyIndex)]->emplace_back(creature);
+    creature->SetPartyIndex(partyIndex);
+    creature->SetPosition(square);
+    return creature;
+}
+
+void CombatManager::CreateFighter() {
+    Square* start = PathManager::i ? PathManager::i->square[0][1] : nullptr;
+    Creature* created = CreateCreature("Fighter", 0, start);
+    created->InitHp(12);
+    created->AttackDamage(10);
+    created->attackTimeMax = 1.4f;
+    created->SetStaminaSpeed(45);
+    fighter = dynamic_cast<Fighter*>(created);
+    if (!fighter) throw std::logic_error("object template \"Prefab/Fighter\" has no Fighter component");
+
+    // The saved feature levels are replayed: n + 1 gains end at level n, each writing the key again.
+    auto& save = platform::Engine::Get().settings();
+    const Table& rows = Feature::data.rows();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        std::int32_t n = save.GetInt(SavedProgress::FeatureLevelKey(static_cast<int>(row)),
+                                     SavedProgress::kFeatureLevelMissing);
+        if (n < 0) continue;
+        const std::string& typeName = rows[row].at("TypeName").AsText();
+        for (std::int32_t gain = 0; gain <= n; ++gain) fighter->GainFeature(typeName);
+    }
+    auto attack = Feature::typeIndex.find("Attack");
+    if (attack == Feature::typeIndex.end())
+        throw ::data::TableError("Feature.csv has no \"Attack\" row (every creature gains it)");
+    if (save.GetInt(SavedProgress::FeatureLevelKey(attack->second), SavedProgress::kFeatureLevelMissing) ==
+        -1)
+        fighter->GainFeature("Attack");
+
+    if (GameManager::i && GameManager::i->featureDebugging) {
+        fighter->GainFeature("DisasterEcho");
+        fighter->GainFeature("AbsorbBlood");
+        fighter->GainFeature("Poison");
+    }
+    AddCharacterButton();
+}
+
+Creature* CombatManager::CreateMonster(std::int32_t monsterIndex, Square* square) {
+    Creature* monster = CreateCreature("Monster", 1, square);
+    const TableRow& row = Monster::data[static_cast<std::size_t>(monsterIndex)];
+    auto index = static_cast<std::size_t>(monsterIndex);
+    monster->InitHp(IntCell(row, index, "HP"));
+    monster->AttackDamage(IntCell(row, index, "AttackDamage"));
+    monster->attackTimeMax = 1.8f;
+    monster->SetStaminaSpeed(30);
+    monster->GainFeature("Attack");
+    if (auto* sprite = monster->node().GetComponent<platform::Sprite>()) {
+        auto typeName = row.find("TypeName");
+        if (typeName == row.end())
+            throw ::data::TableError("Monster.csv row " + std::to_string(index) +
+                                     " has no \"TypeName\" cell");
+        sprite->picture = "Image/Monster/" + typeName->second.AsText();
+    }
+    if (combat::Listening()) {
+        combat::CombatEvent event{combat::CombatEvent::Kind::Arrange};
+        event.creature = monster;
+        event.square = square;
+        event.monsterIndex = monsterIndex;
+        combat::Emit(event);
+    }
+    return monster;
+}
+
+void CombatManager::ArrangeCreature() {
+    ArrangeMonster();
+    if (!fighter) return;
+    // A Fighter left walking, attacking or recovering by the last combat starts this one standing: its walk
+    // and its attack belonged to a combat that is over, and the walking step needs a next square.
+    Creature::State left = fighter->GetState();
+    if (left != Creature::State::Standing && left != Creature::State::Dead) {
+        fighter->attackTarget.reset();
+        fighter->attackTime = 0.0f;
+        fighter->hittedTime = 0.0f;
+        if (CreatureUI* gauge = fighter->ui.get()) {
+            gauge->SetAttackUiActive(false);
+            if (gauge->hittedMark) gauge->hittedMark->SetActive(false);
+        }
+        fighter->SetState(Creature::State::Standing);
+    }
+    fighter->SetPosition(PathManager::i->square[0][1]);
+    fighter->stamina = 0.0f;
+}
+
+void CombatManager::ArrangeMonster() {
+    std::vector<Square*> places;
+    places.reserve(kMonsterPlaces.size());
+    for (auto [x, y] : kMonsterPlaces) places.push_back(PathManager::i->square[x][y]);
+    Shuffle(places);
+
+    std::optional<std::vector<int>> group = GetStartingMonsterIndex();
+    if (currentLevelIndex == 20) {
+        // The last level is fought against its one monster, whatever the search found.
+        group = std::vector<int>{14};
+    } else if (!group || group->empty()) {
+        platform::Engine::Get().log().Write("no matching monster");
+        CreateMonster(0, places[0]);
+        return;
+    }
+    Shuffle(*group);
+    for (std::size_t k = 0; k < group->size() && k < places.size(); ++k)
+        CreateMonster((*group)[k], places[k]);
+}
+
+void CombatManager::DestroySample() {
+    if (PathManager::i) {
+        for (Square* s : PathManager::i->node().GetComponentsInChildren<Square>()) s->node().Destroy();
+    }
+    if (creatures) {
+        for (Creature* c : creatures->GetComponentsInChildren<Creature>()) c->Destroy();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Encounters
+
+std::optional<std::vector<int>> CombatManager::GetStartingMonsterIndex() {
+    auto& engine = platform::Engine::Get();
+    std::vector<std::int32_t> xp = encounter::XpColumn(Monster::data.rows());
+    encounter::SearchResult found =
+        encounter::GetStartingMonsterIndex(currentLevelIndex, xp, engine.random());
+    if (found.logLine) engine.log().Write(*found.logLine);
+    return found.chosen;
+}
+
+std::int32_t CombatManager::GetAdjustedXp(const std::vector<int>& monsterIndex) const {
+    return encounter::GetAdjustedXp(monsterIndex, encounter::XpColumn(Monster::data.rows()));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Spells and effects
+
+Spell* CombatManager::CreateSpell(const std::string& spellName) {
+    platform::Node& object = platform::Engine::Get().scene().CreateNode(spellName);
+    Spell* spell = nullptr;
+    if (spellName == "Haste")
+        spell = &object.AddComponent<SpellHaste>();
+    else if (spellName == "Slow")
+        spell = &object.AddComponent<SpellSlow>();
+    else if (spellName == "Frenzy")
+        spell = &object.AddComponent<SpellFrenzy>();
+    else if (spellName == "ManaShield")
+        spell = &object.AddComponent<SpellManaShield>();
+    else if (spellName == "Poison")
+        spell = &object.AddComponent<SpellPoison>();
+    else
+        spell = &object.AddComponent<Spell>();
+    spell->time = Spell::DurationOf(spellName);
+    return spell;
+}
+
+WorldEffect* CombatManager::CreateWorldEffect(const std::string& effectName, platform::Vec3 pos) {
+    platform::Node& object =
+        platform::Engine::Get().templates().Instantiate("Prefab/Effect/" + effectName, effects, false);
+    object.set_name(effectName);
+    object.set_world_position(pos);
+    return object.GetComponent<WorldEffect>();
+}

@@ -1,0 +1,139 @@
+// The combat manager: owns a combat from its opening to its close. It holds the two party lists, the queue of
+// actions, the switch that lets time flow for the combatants, the control mode and the result; it creates
+// and places the combatants, runs the combat loop every frame and does the start-up restore of the Fighter.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "combat/Creature.h"
+#include "encounter/Encounter.h"
+#include "platform/component.h"
+#include "platform/engine.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+class Fighter;
+class Logic;
+class Spell;
+class Square;
+class WorldEffect;
+
+class CombatManager : public platform::Component {
+  public:
+    enum class State { None = 0, Playing = 1 };
+    enum class ControlMode { Auto = 0, Manual = 1 };
+    enum class Result { None = 0, Victory = 1, Defeat = 2 };
+    enum class CharacterData { Xp = 0, Medium = 1, Hard = 2 };
+
+    // The nine monster places, listed in this order before they are shuffled.
+    static constexpr std::array<std::array<std::int32_t, 2>, 9> kMonsterPlaces{
+        {{4, 2}, {4, 1}, {4, 0}, {3, 2}, {3, 1}, {3, 0}, {2, 2}, {2, 1}, {2, 0}}};
+    // How long a decided result waits, in flowing time, before it is shown (strictly longer than this).
+    static constexpr float kResultWait = 2.0f;
+
+    CombatManager();
+    ~CombatManager() override;
+
+    // Fields in the order of the manager's record.
+    platform::Node* creatures = nullptr;  // set by the scene
+    Fighter* fighter = nullptr;           // lives for the whole run
+    static CombatManager* i;
+    std::int32_t currentLevelIndex = 0;
+
+  private:
+    platform::Ref<Creature> attackTargetSelectingCreature;
+
+  public:
+    // The action queue in order of creation; the playing action stays at its front until it ends.
+    std::vector<platform::Ref<Logic>> logic;
+    platform::Ref<Logic> currentLogic;
+    float timeForResult = 0.0f;
+
+  private:
+    State state = State::None;
+    ControlMode controlMode = ControlMode::Auto;
+
+  public:
+    platform::Node* effects = nullptr;  // set by the scene
+    // The character table: [level index][Xp, Medium, Hard].
+    static constexpr const std::int32_t (&characterData)[encounter::kLevelCount][3] =
+        encounter::characterData;
+
+  private:
+    std::array<float, 7> multiplier{};
+
+  public:
+    // Index 0: the Fighter's party; index 1: the monsters'. Every creature's ally and enemy are these very
+    // lists.
+    std::array<std::shared_ptr<PartyList>, 2> partyCreature;
+    bool timeFlowing = false;
+
+  private:
+    Result result = Result::None;
+
+  public:
+    // --- Lifecycle ---
+    void OpenCombat();
+    void CheckResult();
+    Result GetResult() const { return result; }
+    void CloseCombat();
+    void CloseCombatWithVictory();
+    void CheckAttackTargetSelectingCreature();
+    Creature* AttackTargetSeeker() const { return attackTargetSelectingCreature.get(); }
+    void AttackTargetSeeker(Creature* value) { attackTargetSelectingCreature = value; }
+    State GetState() const { return state; }
+    ControlMode GetControlMode() const { return controlMode; }
+    void SetControlMode(ControlMode value) { controlMode = value; }
+
+    // --- Creation and arrangement ---
+    Creature* CreateCreature(const std::string& name, std::int32_t partyIndex, Square* square);
+    void CreateFighter();
+    Creature* CreateMonster(std::int32_t monsterIndex, Square* square);
+    // Creates the level's monsters on shuffled places and puts the Fighter on its start square with an empty
+    // stamina gauge.
+    void ArrangeCreature();
+
+    // --- Encounters ---
+    // The level's group of monster rows, or none; writes the search's end line to the debug log.
+    std::optional<std::vector<int>> GetStartingMonsterIndex();
+    std::int32_t GetAdjustedXp(const std::vector<int>& monsterIndex) const;
+    float Multiplier(std::size_t count) const { return multiplier[count]; }
+    template <class T>
+    void Shuffle(std::vector<T>& value) {
+        encounter::Shuffle(value, platform::Engine::Get().random());
+    }
+
+    // --- Spells and effects ---
+    // A spell that is not yet on any creature, with its duration.
+    Spell* CreateSpell(const std::string& spellName);
+    WorldEffect* CreateWorldEffect(const std::string& effectName, platform::Vec3 pos);
+
+  protected:
+    void OnCreated() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+
+  private:
+    void StartCombat();
+    void SetState(State value) { state = value; }
+    void ShowVictory();
+    void ShowDefeat();
+    void ArrangeMonster();
+    void DestroySample();
+    // Hooks to the screens written with the progression code; each does nothing while its screen is absent.
+    void ShowVictoryPopup();
+    void HideVictoryPopup();
+    void OpenMapAfterVictory();
+    void AddCharacterButton();
+
+    // Reused every frame for the set of creatures ticked in one frame.
+    std::vector<Creature*> tickBuffer;
+};
+
+// The play time shown with a victory: "플레이 타임: " + minutes rounded half away from zero + "분".
+std::string PlayTimeText(double secondsSinceLoad);

@@ -1,0 +1,198 @@
+// A combatant: the Fighter or a monster. Its state machine is ticked by the combat manager while combat time
+// flows (creatures have no per-frame step of their own); its features and spells hang under it as child
+// objects and die with it; its gauge lives on the combat interface.
+//
+// A referenced creature is present until its scene object is removed: a dead monster stays present, and can
+// still be approached and attacked, until its two-second death timer removes it. Code holds creatures with
+// platform::Ref and tests presence with it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/node.h"
+#include "platform/object.h"
+
+class CreatureUI;
+class Feature;
+class Spell;
+class Square;
+
+class Creature;
+// A party list: the living creatures of one party, shared by the combat manager and by every creature of
+// both parties (as `ally` of its members and `enemy` of the others).
+using PartyList = std::vector<platform::Ref<Creature>>;
+
+class Creature : public platform::Component {
+  public:
+    enum class State { Standing = 0, Selecting = 1, Moving = 2, Attacking = 3, Hitted = 4, Dead = 5 };
+
+    // The stamina gauge's length, the same for every creature.
+    static float staminaMax;
+
+    Creature();
+    ~Creature() override;
+
+    // --- Record accessors ---
+    State GetState() const { return state; }
+    void SetState(State value) { state = value; }
+    void SetStaminaSpeed(std::int32_t value) { staminaSpeed = value; }
+    std::int32_t GetStaminaSpeed() const { return staminaSpeed; }
+    std::int32_t AttackSpeed() const { return attackSpeed; }
+    void AttackSpeed(std::int32_t value) { attackSpeed = value; }
+    std::int32_t GetPartyIndex() const { return partyIndex; }
+    Creature* GetRandomEnemyResult() const { return gottenRandomEnemy.get(); }
+    // Sets hittedTimeMax to 0.5 and deadTimeMax to 2.
+    void Init();
+    // Whether the creature is the combat manager's Fighter.
+    bool IsFighter() const;
+
+    // --- Turn cycle ---
+    // One tick: the test flag, one step of the state machine, then every spell's countdown.
+    void UpdateCreature();
+    // Attack if the target stands on one of the eight neighbouring squares, else walk one square towards it,
+    // else end the turn.
+    void DetermineResponse();
+    void EndTurn();
+    // Empties the attack gauge and withdraws this creature's attack that has not started yet.
+    void ResetAttack();
+    // Moves the creature's hold to a square (releasing the former square and the reserved next one).
+    void SetSquare(Square* value);
+
+    // --- Vitals ---
+    std::int32_t AttackDamage() const { return attackDamage; }
+    void AttackDamage(std::int32_t value) { attackDamage = value; }
+    std::int32_t HpMaxBase() const { return hpMaxBase; }
+    // Stores the base and recomputes the maximum.
+    void HpMaxBase(std::int32_t value);
+    // Base damage + the "Attack" value + the "AttackDamage" value.
+    std::int32_t GetTotalAttackDamage();
+    // The oldest mana shield absorbs first; at 0 hit points the creature dies (once).
+    void TakeDamage(std::int32_t damage);
+    void Heal(std::int32_t value);
+    void Revive();
+    // Frees its squares, leaves its party list, and removes its object (features and spells with it) and
+    // its gauge.
+    void Destroy();
+    void DestroyAllSpell();
+    void InitHp(std::int32_t value);
+    void SetHp(std::int32_t value);
+    void SetHpMax(std::int32_t value);
+    // hpMax = hpMaxBase + the "Health" value; hp is left where it is.
+    void UpdateHpMax();
+
+    // --- Actions ---
+    // Queues an action of `value` (one of this creature's features) on `target`.
+    void CreateLogic(Feature* value, Creature* target);
+
+    // --- Creation and placing ---
+    void SetPartyIndex(std::int32_t value);
+    void SetPosition(Square* value);
+    void SetPosition(platform::Vec3 position);
+
+    // --- Features ---
+    // Looks the name up; the result (or nothing) is also kept in gottenFeature.
+    Feature* GetFeature(std::string_view featureTypeName);
+    // Gives the feature at level 0, or raises it by one level.
+    void GainFeature(const std::string& featureTypeName);
+
+    // --- Spells ---
+    void AddSpell(Spell* spell);
+    // Builds the spell by name and adds it, unless the creature is dead.
+    void AddSpell(const std::string& spellName);
+    // The first spell of that kind under `spells` in child order (the oldest still in force), or nullptr.
+    template <class T>
+    T* FirstSpell() const;
+
+  private:
+    void UpdateState();
+    void StartTurn();
+    void StartAttack();
+    void UpdateStateMoving();
+    void UpdateAttacking();
+    Creature* GetRandomEnemy();
+    void SetNextSquare(Square* value);
+    void UpdateHpBar();
+    void Die();
+    Feature* CreateFeature(const std::string& featureName);
+    void AddFeature(Feature* value);
+    float StaminaMultiplier() const;
+
+    // Fields in the order of the creature's record.
+    std::int32_t partyIndex = 0;
+
+  protected:
+    std::int32_t attackDamage = 0;
+
+  public:
+    // Template switch for testing: the creature dies at its next tick, and the switch clears.
+    bool dieTesting = false;
+    // Squares live for the whole run, so plain pointers to them cannot dangle.
+    Square* square = nullptr;
+    Square* nextSquare = nullptr;
+    platform::Ref<Feature> gottenFeature;
+    platform::Node* features = nullptr;  // a child of the creature's own object
+    std::map<std::string, platform::Ref<Feature>, std::less<>> feature;
+    std::int32_t hp = 0;
+    std::int32_t hpMax = 0;
+
+  protected:
+    std::int32_t hpMaxBase = 0;
+
+  public:
+    platform::Node* spells = nullptr;  // a child of the creature's own object
+
+  private:
+    State state = State::Standing;
+
+  public:
+    float stamina = 0.0f;
+
+  private:
+    std::int32_t staminaSpeed = 0;
+
+  public:
+    float hittedTime = 0.0f;
+    float hittedTimeMax = 0.0f;
+    float deadTime = 0.0f;
+    float deadTimeMax = 0.0f;
+    std::shared_ptr<PartyList> ally;
+    std::shared_ptr<PartyList> enemy;
+
+  private:
+    platform::Ref<Creature> gottenRandomEnemy;
+
+  public:
+    platform::Ref<CreatureUI> ui;
+    float moveRatio = 0.0f;
+    float attackTime = 0.0f;
+    float attackTimeMax = 0.0f;
+
+  private:
+    std::int32_t attackSpeed = 1;
+
+  public:
+    platform::Ref<Creature> attackTarget;
+
+  private:
+    // Reused by UpdateCreature for the copy of the spells it counts down, so a tick does not allocate.
+    std::vector<Spell*> spellBuffer;
+};
+
+// Walks the spells in child order, skipping those already ended in this frame (their objects go at the end
+// of the frame, but they no longer act).
+template <class T>
+T* Creature::FirstSpell() const {
+    if (!spells) return nullptr;
+    for (auto& child : spells->children()) {
+        if (child->removal_pending()) continue;
+        if (auto* s = child->template GetComponent<T>()) return s;
+    }
+    return nullptr;
+}

@@ -1,0 +1,21 @@
+#include "combat/Fighter.h"
+
+#include <string>
+
+#include "frame/SavedProgress.h"
+#include "platform/engine.h"
+
+void Fighter::LevelUp() {
+    auto& engine = platform::Engine::Get();
+    level += 1;
+    engine.log().Write("level " + std::to_string(level));
+    HpMaxBase(hpMaxBase + engine.random().Range(1, 3));
+    attackDamage += engine.random().Range(0, 2);
+    engine.log().Write("hpMax: " + std::to_string(hpMax) + ", attackDamage: " + std::to_string(attackDamage));
+
+    auto& save = engine.settings();
+    save.SetInt(SavedProgress::kFighterLevel, level);
+    save.SetInt(SavedProgress::kFighterAttackDamage, attackDamage);
+    save.SetInt(SavedProgress::kFighterHpMaxBase, hpMaxBase);
+    save.SetInt(SavedProgress::kFighterHp, hp);
+}

@@ -1,0 +1,118 @@
+#include "combat/Logic.h"
+
+#include <algorithm>
+#include <string>
+
+#include "combat/CombatEvents.h"
+#include "combat/CombatManager.h"
+#include "combat/Creature.h"
+#include "features/Feature.h"
+#include "features/Features.h"
+#include "frame/UI.h"
+#include "platform/engine.h"
+#include "presentation/CreatureUI.h"
+#include "presentation/SoundManager.h"
+
+namespace {
+
+void EmitAction(combat::CombatEvent::Kind kind, const Logic& action) {
+    if (!combat::Listening()) return;
+    combat::CombatEvent event{kind};
+    event.feature = action.feature.get();
+    event.creature = action.caster.get();
+    event.other = action.target.get();
+    combat::Emit(event);
+}
+
+}  // namespace
+
+void Logic::SetState(State value) {
+    state = value;
+    if (value != State::Causing) return;
+
+    EmitAction(combat::CombatEvent::Kind::Logic, *this);
+    auto& engine = platform::Engine::Get();
+    Feature* used = feature.get();
+    CreatureUI* gauge = caster ? caster->ui.get() : nullptr;
+    if (gauge && gauge->featureIcon && used) {
+        gauge->featureIcon->picture = "Image/FeatureIcon/" + used->TypeName();
+        gauge->featureIcon->node().SetActive(true);
+    }
+    if (UI::i && gauge && gauge->attackIcon) {
+        platform::Node& effect =
+            engine.templates().Instantiate("Prefab/Effect/UiEffect", &UI::i->node(), false);
+        effect.set_world_position(gauge->attackIcon->node().world_position());
+    }
+    if (used) {
+        const TableRow& row = used->Row();
+        auto sound = row.find("CauseSound");
+        SoundManager::PlayOneShot(sound != row.end() ? sound->second.ToText() : std::string());
+    }
+}
+
+void Logic::OnFrame() {
+    // An action withdrawn or swept away by the opening of a combat does nothing more.
+    if (node().removal_pending()) return;
+    float frameTime = platform::Engine::Get().clock().frame_time();
+    switch (state) {
+        case State::None:
+            break;
+        case State::Causing:
+            time += frameTime;
+            // Strictly longer than the phase: a phase never ends at exactly 1.15 seconds.
+            if (time > kPhaseTime) {
+                state = State::Resulting;
+                time = 0.0f;
+                if (Feature* used = feature.get()) {
+                    used->SetTarget(target.get());
+                    EmitAction(combat::CombatEvent::Kind::Result, *this);
+                    used->Result();
+                }
+                if (Creature* t = target.get(); t && CombatManager::i)
+                    CombatManager::i->CreateWorldEffect("CreatureEffect", t->node().world_position());
+            }
+            break;
+        case State::Resulting:
+            time += frameTime;
+            if (time > kPhaseTime) {
+                time = 0.0f;
+                EndResulting();
+            }
+            break;
+    }
+}
+
+void Logic::EndResulting() {
+    Creature* self = caster.get();
+    if (self) {
+        if (CreatureUI* gauge = self->ui.get(); gauge && gauge->featureIcon)
+            gauge->featureIcon->node().SetActive(false);
+    }
+    node().Destroy();
+
+    CombatManager* manager = CombatManager::i;
+    if (!manager) return;
+    manager->currentLogic.reset();
+    auto it = std::find_if(manager->logic.begin(), manager->logic.end(),
+                           [this](const platform::Ref<Logic>& l) { return l.get() == this; });
+    if (it != manager->logic.end()) manager->logic.erase(it);
+    if (manager->logic.empty()) manager->timeFlowing = true;
+
+    if (!dynamic_cast<Attack*>(feature.get()) || !self) return;
+
+    // The extra-attack rule: at most one more attack a turn, only while the target lives.
+    bool extra = false;
+    if (auto* extraAttack = dynamic_cast<ExtraAttack*>(self->GetFeature("ExtraAttack"))) {
+        extraAttack->attackCount += 1;
+        Creature* t = target.get();
+        if (extraAttack->attackCount < extraAttack->attackCountMax && t &&
+            t->GetState() != Creature::State::Dead) {
+            std::int32_t roll = platform::Engine::Get().random().Roll();
+            extra = roll <= extraAttack->Chance();
+        }
+    }
+    if (extra)
+        self->attackTime = 0.0f;
+    else
+        self->EndTurn();
+}

@@ -1,0 +1,133 @@
+#include "features/Features.h"
+
+#include <vector>
+
+#include "combat/CombatManager.h"
+#include "combat/Creature.h"
+#include "features/Spell.h"
+#include "platform/engine.h"
+#include "platform/node.h"
+#include "presentation/CreatureUI.h"
+#include "presentation/SoundManager.h"
+#include "presentation/WorldEffect.h"
+
+namespace {
+
+// Builds the spell, lets `set` give it its value, and puts it on `holder`.
+template <class T, class Set>
+void CastSpell(const char* spellName, Creature* holder, Set set) {
+    Spell* spell = CombatManager::i->CreateSpell(spellName);
+    if (auto* typed = dynamic_cast<T*>(spell)) set(*typed);
+    holder->AddSpell(spell);
+}
+
+}  // namespace
+
+void Attack::Result() {
+    Creature* self = owner.get();
+    Creature* hit = target.get();
+    if (!self || !hit) return;
+
+    // The hit reaction: a living target is interrupted and loses the attack it had under way.
+    if (hit->GetState() != Creature::State::Dead) {
+        hit->SetState(Creature::State::Hitted);
+        hit->hittedTime = 0.0f;
+        if (CreatureUI* gauge = hit->ui.get(); gauge && gauge->hittedMark) gauge->hittedMark->SetActive(true);
+        hit->ResetAttack();
+    }
+    hit->TakeDamage(self->GetTotalAttackDamage());
+    SoundManager::PlayOneShot("Hit");
+
+    // The rest runs whatever the damage did: a corpse still returns its spikes and still sets off Frenzy.
+    if (Feature* spikes = hit->GetFeature("SpikeArmor")) self->TakeDamage(spikes->GetPropertyValue());
+    if (hit->GetState() == Creature::State::Dead) {
+        if (Feature* frenzy = self->GetFeature("Frenzy")) self->CreateLogic(frenzy, self);
+    }
+    if (hit->GetState() != Creature::State::Dead) {
+        if (Feature* poison = self->GetFeature("Poison")) {
+            std::int32_t total = poison->GetPropertyValue();
+            CastSpell<SpellPoison>("Poison", hit, [total](SpellPoison& p) { p.TotalDamage(total); });
+        }
+    }
+}
+
+void AbsorbBlood::Result() {
+    if (Creature* t = target.get()) t->Heal(GetPropertyValue());
+    SoundManager::PlayOneShot("Heal");
+}
+
+void DisasterEcho::Result() {
+    Creature* dead = target.get();
+    if (!dead) return;
+    std::int32_t damage = GetPropertyValue();
+    platform::Vec3 centre = dead->node().world_position();
+    // A copy of the dead creature's party list: creatures caught by the burst die during the loop and leave
+    // the list.
+    std::vector<platform::Ref<Creature>> caught =
+        dead->ally ? *dead->ally : std::vector<platform::Ref<Creature>>{};
+    for (auto& ref : caught) {
+        Creature* c = ref.get();
+        if (!c || c == dead) continue;
+        platform::Vec3 at = c->node().world_position();
+        if (platform::Vec3::Distance(at, centre) < kReach) {
+            c->TakeDamage(damage);
+            if (WorldEffect* effect = CombatManager::i->CreateWorldEffect("CreatureEffect", at))
+                effect->node().set_local_scale({0.6f, 0.6f, 0.6f});
+        }
+    }
+    if (WorldEffect* area = CombatManager::i->CreateWorldEffect("AreaEffect", centre))
+        area->node().set_local_scale({1.5f, 1.5f, 1.5f});
+    SoundManager::PlayOneShot("Hit");
+}
+
+void ExtraAttack::Level(std::int32_t value) {
+    level = value;
+    chance = GetPropertyValue();
+}
+
+void Frenzy::Result() {
+    if (Creature* t = target.get()) {
+        float ratio = static_cast<float>(GetPropertyValue()) * 0.01f;
+        CastSpell<SpellFrenzy>("Frenzy", t, [ratio](SpellFrenzy& s) { s.Ratio(ratio); });
+    }
+    SoundManager::PlayOneShot("Frenzy");
+}
+
+void Haste::Result() {
+    if (Creature* t = target.get()) {
+        float ratio = static_cast<float>(GetPropertyValue()) * 0.01f;
+        CastSpell<SpellHaste>("Haste", t, [ratio](SpellHaste& s) { s.Ratio(ratio); });
+    }
+    SoundManager::PlayOneShot("Haste");
+}
+
+void ManaShield::Result() {
+    if (Creature* t = target.get()) {
+        std::int32_t shield = GetPropertyValue();
+        CastSpell<SpellManaShield>("ManaShield", t, [shield](SpellManaShield& s) { s.SetHp(shield); });
+    }
+    SoundManager::PlayOneShot("ManaShield");
+}
+
+void Punishment::Result() {
+    if (Creature* t = target.get()) t->TakeDamage(GetPropertyValue());
+    SoundManager::PlayOneShot("Hit");
+}
+
+void SecondWind::Result() {
+    if (Creature* t = target.get()) t->Heal(GetPropertyValue());
+    SoundManager::PlayOneShot("Heal");
+}
+
+void Slow::Result() {
+    if (Creature* t = target.get()) {
+        float ratio = static_cast<float>(GetPropertyValue()) * 0.01f;
+        CastSpell<SpellSlow>("Slow", t, [ratio](SpellSlow& s) { s.Ratio(ratio); });
+    }
+    SoundManager::PlayOneShot("Slow");
+}
+
+void SurvivalInstinct::Result() {
+    if (Creature* t = target.get()) t->Heal(GetPropertyValue());
+    SoundManager::PlayOneShot("Heal");
+}

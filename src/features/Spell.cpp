@@ -1,0 +1,57 @@
+#include "features/Spell.h"
+
+#include "combat/CombatEvents.h"
+#include "combat/CombatManager.h"
+#include "combat/Creature.h"
+#include "platform/engine.h"
+#include "presentation/SpellIcon.h"
+
+float Spell::DurationOf(std::string_view spellName) {
+    if (spellName == "Haste") return 6.0f;
+    if (spellName == "ManaShield") return 3600.0f;
+    if (spellName == "Slow") return 6.0f;
+    if (spellName == "Frenzy") return 4.0f;
+    if (spellName == "Poison") return 5.0f;
+    return 0.0f;
+}
+
+void Spell::UpdateTime() {
+    if (!CombatManager::i || !CombatManager::i->timeFlowing) return;
+    time -= platform::Engine::Get().clock().frame_time();
+    if (time < 0.0f) Destroy();
+}
+
+bool Spell::Ended() const {
+    return node().removal_pending();
+}
+
+void Spell::Destroy() {
+    if (Ended()) return;
+    if (combat::Listening()) {
+        combat::CombatEvent event{combat::CombatEvent::Kind::Spell};
+        event.creature = node().GetComponentInParent<Creature>();
+        event.name = node().name();
+        combat::Emit(event);
+    }
+    node().Destroy();
+    if (SpellIcon* icon = spellIcon.get()) icon->Destroy();
+}
+
+std::int32_t SpellManaShield::TakeDamage(std::int32_t damage) {
+    std::int32_t s = hp;
+    hp = s - damage;
+    if (hp <= 0) Destroy();
+    std::int32_t passed = damage - s;
+    return passed < 0 ? 0 : passed;
+}
+
+void SpellPoison::UpdateTime() {
+    Spell::UpdateTime();
+    // The tick below still runs in the frame in which the countdown has just ended the spell, so the fifth
+    // tick of a five-second poison lands.
+    poisonTime += platform::Engine::Get().clock().frame_time();
+    if (poisonTime > 1.0f) {
+        poisonTime -= 1.0f;
+        if (Creature* holder = node().GetComponentInParent<Creature>()) holder->TakeDamage(totalDamage / 5);
+    }
+}

@@ -1,0 +1,73 @@
+#include "presentation/CreatureUI.h"
+
+#include <algorithm>
+
+#include "combat/Creature.h"
+#include "platform/engine.h"
+#include "presentation/SpellIcon.h"
+
+void CreatureUI::SetBar(platform::Image* bar, float value, float maximum) {
+    if (!bar) return;
+    // A bar of an empty maximum is drawn empty, never with a NaN or infinite scale.
+    float scale = maximum != 0.0f ? value / maximum : 0.0f;
+    bar->node().set_local_scale({scale, 1, 1});
+}
+
+void CreatureUI::OnFirstFrame() {
+    if (deadMark) deadMark->SetActive(false);
+    if (hittedMark) hittedMark->SetActive(false);
+    SetAttackUiActive(false);
+    if (featureIcon) featureIcon->node().SetActive(false);
+}
+
+void CreatureUI::UpdateBar() {
+    Creature* c = creature.get();
+    if (!c) return;
+    SetBar(staminaBar, c->stamina, Creature::staminaMax);
+    SetBar(attackBar, c->attackTime, c->attackTimeMax);
+    SetBar(hittedBar, c->hittedTime, c->hittedTimeMax);
+    SetBar(deadBar, c->deadTime, c->deadTimeMax);
+}
+
+void CreatureUI::SetAttackUiActive(bool value) {
+    if (attackIcon) attackIcon->node().SetActive(value);
+    if (attackBar) attackBar->node().SetActive(value);
+}
+
+void CreatureUI::UpdatePosition() {
+    Creature* c = creature.get();
+    if (!c) return;
+    node().set_world_position(platform::Engine::Get().camera().WorldToScreen(c->node().world_position()));
+}
+
+SpellIcon* CreatureUI::CreateSpellIcon(const std::string& spellName) {
+    auto& engine = platform::Engine::Get();
+    platform::Node& object = engine.templates().Instantiate("Prefab/CreatureUI/SpellIcon", spellIcons, false);
+    if (auto* image = object.GetComponent<platform::Image>())
+        image->picture = "Image/FeatureIcon/" + spellName;
+    SpellIcon* icon = object.GetComponent<SpellIcon>();
+    if (!icon) icon = &object.AddComponent<SpellIcon>();
+    AddSpellIcon(icon);
+    return icon;
+}
+
+void CreatureUI::AddSpellIcon(SpellIcon* value) {
+    spellIcon.emplace_back(value);
+    ArrangeSpellIcon();
+}
+
+void CreatureUI::RemoveSpellIcon(SpellIcon* value) {
+    auto it = std::find_if(spellIcon.begin(), spellIcon.end(),
+                           [value](const platform::Ref<SpellIcon>& r) { return r.get() == value; });
+    if (it != spellIcon.end()) spellIcon.erase(it);
+    ArrangeSpellIcon();
+}
+
+void CreatureUI::ArrangeSpellIcon() {
+    float slot = 0.0f;
+    for (auto& ref : spellIcon) {
+        if (SpellIcon* icon = ref.get())
+            icon->node().set_local_position({kSpellIconX + kSpellIconStep * slot, kSpellIconY, 0});
+        slot += 1.0f;
+    }
+}

@@ -1,0 +1,229 @@
+#include "scene/GameScene.h"
+
+#include <memory>
+#include <string>
+
+#include "combat/CombatManager.h"
+#include "combat/Creature.h"
+#include "combat/Fighter.h"
+#include "combat/Logic.h"
+#include "frame/GameManager.h"
+#include "frame/UI.h"
+#include "grid/PathManager.h"
+#include "presentation/CombatUI.h"
+#include "presentation/CreatureUI.h"
+#include "presentation/SoundManager.h"
+#include "presentation/SpellIcon.h"
+#include "presentation/UiEffect.h"
+#include "presentation/WorldEffect.h"
+#include "scene/GridTemplates.h"
+#include "tutorial/TutorialManager.h"
+
+namespace scene {
+
+namespace {
+
+using platform::Color;
+using platform::Image;
+using platform::Node;
+using platform::Vec2;
+using platform::Vec3;
+
+// ---------------------------------------------------------------------------------------------------------
+// Creature templates
+
+// The parts every combatant template shares: its picture, its touch area (the target pick's handler is put
+// on it by the interface code) and the nodes its features and spells hang under.
+void FillCreature(Node& node, Creature& creature, const std::string& picture) {
+    auto& sprite = node.AddComponent<platform::Sprite>();
+    sprite.picture = picture;
+    sprite.size = {1.6f, 1.6f};
+    node.AddComponent<platform::TouchArea>().size = {1.6f, 1.6f};
+    creature.features = &node.AddChild("Features");
+    creature.spells = &node.AddChild("Spells");
+    // One world unit and seven tenths a second: a square (2 units) takes a little over a second.
+    creature.moveRatio = 1.0f;
+}
+
+std::unique_ptr<Node> BuildFighterTemplate() {
+    auto node = std::make_unique<Node>("Fighter");
+    auto& fighter = node->AddComponent<Fighter>();
+    FillCreature(*node, fighter, "Image/Character/Fighter");
+    return node;
+}
+
+std::unique_ptr<Node> BuildMonsterTemplate() {
+    auto node = std::make_unique<Node>("Monster");
+    auto& monster = node->AddComponent<Creature>();
+    // The picture is set from the monster table when the monster is created.
+    FillCreature(*node, monster, "");
+    return node;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Gauge templates. Pixel offsets are from the combatant's screen point; the combatant's picture spans 120
+// pixels (1.6 units at 75 pixels a unit).
+
+constexpr float kBarLeft = -32.0f;
+constexpr float kBarWidth = 64.0f;
+
+Image& AddImage(Node& parent, const std::string& name, const std::string& picture, Vec3 at, Vec2 size,
+                Vec2 pivot = {0.5f, 0.5f}) {
+    Node& child = parent.AddChild(name);
+    child.set_local_position(at);
+    auto& image = child.AddComponent<Image>();
+    image.picture = picture;
+    image.size = size;
+    image.pivot = pivot;
+    return image;
+}
+
+// A bar with its back: the bar's pivot is its left end, so scaling it shrinks it towards the left.
+Image& AddBar(Node& gauge, const std::string& name, float y, float height, Color color) {
+    AddImage(gauge, name + "Back", "Image/Gauge/BarBack", {kBarLeft, y, 0}, {kBarWidth, height}, {0.0f, 0.5f})
+        .color = {0.1f, 0.1f, 0.1f, 0.8f};
+    Image& bar =
+        AddImage(gauge, name, "Image/Gauge/" + name, {kBarLeft, y, 0}, {kBarWidth, height}, {0.0f, 0.5f});
+    bar.color = color;
+    return bar;
+}
+
+std::unique_ptr<Node> BuildCreatureUITemplate() {
+    auto node = std::make_unique<Node>("CreatureUI");
+    auto& gauge = node->AddComponent<CreatureUI>();
+    gauge.hpBar = &AddBar(*node, "HpBar", -68.0f, 8.0f, {0.85f, 0.2f, 0.2f, 1});
+    gauge.staminaBar = &AddBar(*node, "StaminaBar", -78.0f, 6.0f, {0.95f, 0.8f, 0.2f, 1});
+    gauge.attackBar = &AddBar(*node, "AttackBar", -87.0f, 6.0f, {0.95f, 0.5f, 0.1f, 1});
+    gauge.attackIcon =
+        &AddImage(*node, "AttackIcon", "Image/Gauge/AttackIcon", {kBarLeft - 10.0f, -87.0f, 0}, {16, 16});
+    gauge.hittedBar = &AddBar(*node, "HittedBar", -96.0f, 5.0f, {0.6f, 0.6f, 1.0f, 1});
+    gauge.deadBar = &AddBar(*node, "DeadBar", -104.0f, 5.0f, {0.5f, 0.5f, 0.5f, 1});
+    gauge.hittedMark = &AddImage(*node, "HittedMark", "Image/Gauge/HittedMark", {0, 20, 0}, {44, 44}).node();
+    gauge.deadMark = &AddImage(*node, "DeadMark", "Image/Gauge/DeadMark", {0, 0, 0}, {64, 64}).node();
+    gauge.featureIcon = &AddImage(*node, "FeatureIcon", "", {44, 36, 0}, {32, 32});
+    gauge.spellIcons = &node->AddChild("SpellIcons");
+    return node;
+}
+
+std::unique_ptr<Node> BuildSpellIconTemplate() {
+    auto node = std::make_unique<Node>("SpellIcon");
+    auto& image = node->AddComponent<Image>();
+    image.size = {26, 26};
+    node->AddComponent<SpellIcon>();
+    return node;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Action and effect templates
+
+std::unique_ptr<Node> BuildLogicTemplate() {
+    auto node = std::make_unique<Node>("Logic");
+    node->AddComponent<Logic>();
+    return node;
+}
+
+std::unique_ptr<Node> BuildUiEffectTemplate() {
+    auto node = std::make_unique<Node>("UiEffect");
+    auto& image = node->AddComponent<Image>();
+    image.picture = "Image/Effect/UiEffect";
+    image.size = {64, 64};
+    node->AddComponent<UiEffect>().image = &image;
+    return node;
+}
+
+std::unique_ptr<Node> BuildWorldEffectTemplate(const std::string& name, Vec2 size) {
+    auto node = std::make_unique<Node>(name);
+    auto& sprite = node->AddComponent<platform::Sprite>();
+    sprite.picture = "Image/Effect/" + name;
+    sprite.size = size;
+    sprite.order = 10;  // over the combatants
+    node->AddComponent<WorldEffect>().sr = &sprite;
+    return node;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Screens
+
+void BuildCombatInterface(Node& canvas, UI& ui) {
+    Node& root = canvas.AddChild("CombatUI");
+    auto& combat = root.AddComponent<CombatUI>();
+    ui.combat = &combat;
+    combat.squareTexts = &root.AddChild("SquareTexts");
+    combat.creatureUIs = &root.AddChild("CreatureUIs");
+    combat.effects = &root.AddChild("Effects");
+
+    Node& target = root.AddChild("TargetText");
+    target.set_local_position({480, 500, 0});
+    auto& targetText = target.AddComponent<platform::Text>();
+    targetText.text = "공격할 대상을 터치하세요";
+    targetText.size = {500, 40};
+    targetText.font_size = 26;
+    combat.targetText = &targetText;
+
+    Node& playTime = root.AddChild("PlayTimeText");
+    playTime.set_local_position({480, 200, 0});
+    auto& playTimeText = playTime.AddComponent<platform::Text>();
+    playTimeText.size = {400, 36};
+    combat.playTimeText = &playTimeText;
+
+    Node& defeat = root.AddChild("DefeatPopup");
+    defeat.set_local_position({480, 270, 0});
+    auto& panel = defeat.AddComponent<Image>();
+    panel.color = {0, 0, 0, 0.75f};
+    panel.size = {420, 240};
+    panel.blocks_touches = true;
+    defeat.SetActive(false);
+    combat.defeatPopup = &defeat;
+}
+
+void BuildCombatManager(platform::Scene& scene) {
+    Node& node = scene.CreateNode("CombatManager");
+    auto& manager = node.AddComponent<CombatManager>();
+    manager.creatures = &node.AddChild("Creatures");
+    manager.effects = &node.AddChild("Effects");
+}
+
+}  // namespace
+
+void RegisterGameTemplates(platform::Templates& templates) {
+    RegisterGridTemplates(templates);
+    templates.Register("Prefab/Fighter", BuildFighterTemplate);
+    templates.Register("Prefab/Monster", BuildMonsterTemplate);
+    templates.Register("Prefab/CreatureUI/CreatureUI", BuildCreatureUITemplate);
+    templates.Register("Prefab/CreatureUI/SpellIcon", BuildSpellIconTemplate);
+    templates.Register("Prefab/Logic", BuildLogicTemplate);
+    templates.Register("Prefab/Effect/UiEffect", BuildUiEffectTemplate);
+    templates.Register("Prefab/Effect/CreatureEffect", [] {
+        return BuildWorldEffectTemplate("CreatureEffect", {1.6f, 1.6f});
+    });
+    templates.Register("Prefab/Effect/AreaEffect", [] {
+        return BuildWorldEffectTemplate("AreaEffect", {4.0f, 4.0f});
+    });
+}
+
+void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
+    RegisterGameTemplates(engine.templates());
+    platform::Scene& scene = engine.scene();
+
+    // The game manager first: its first-frame step may clear the save that the combat manager restores from.
+    auto& game = scene.CreateNode("GameManager").AddComponent<GameManager>();
+    game.deleteAll = options.deleteAll;
+    game.featureDebugging = options.featureDebugging;
+
+    Node& canvas = scene.CreateNode("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    auto& ui = canvas.AddComponent<UI>();
+    BuildCombatInterface(canvas, ui);
+
+    BuildCombatManager(scene);
+    scene.CreateNode("PathManager").AddComponent<PathManager>();
+    scene.CreateNode("TutorialManager").AddComponent<TutorialManager>();
+    scene.CreateNode("SoundManager").AddComponent<SoundManager>();
+
+    // The 5 x 3 grid at world (2x, 2y) in the middle, with room for the gauges below and above.
+    engine.camera().center = {4, 2.2f, -10};
+    engine.camera().pixels_per_unit = 75;
+    scene.Load();
+}
+
+}  // namespace scene

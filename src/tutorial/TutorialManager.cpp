@@ -1,0 +1,7 @@
+#include "tutorial/TutorialManager.h"
+
+TutorialManager* TutorialManager::i = nullptr;
+
+TutorialManager::~TutorialManager() {
+    if (i == this) i = nullptr;
+}

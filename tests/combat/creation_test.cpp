@@ -1,0 +1,224 @@
+// Creating the Fighter and the monsters, the start-up restore from the save, and the arrangement of a combat.
+#include <algorithm>
+#include <set>
+
+#include "combat_fixture.h"
+#include "frame/SavedProgress.h"
+#include "presentation/CreatureUI.h"
+
+namespace combat_test {
+namespace {
+
+// Row positions in the test feature table.
+constexpr int kAttackRow = 0;
+constexpr int kHealthRow = 11;
+
+TEST(FighterCreation, FirstRunHasTwelveHitPointsTenDamageAndTheBasicAttack) {
+    Game game;
+    Fighter& f = game.fighter();
+    EXPECT_EQ(f.node().name(), "Fighter");
+    EXPECT_EQ(f.HpMaxBase(), 12);
+    EXPECT_EQ(f.hpMax, 12);
+    EXPECT_EQ(f.hp, 12);
+    EXPECT_EQ(f.AttackDamage(), 10);
+    EXPECT_EQ(f.Level(), 0);
+    ASSERT_EQ(f.feature.size(), 1u);
+    ASSERT_NE(f.GetFeature("Attack"), nullptr);
+    EXPECT_EQ(f.GetFeature("Attack")->Level(), 0);
+    EXPECT_EQ(game.settings->GetInt(SavedProgress::FeatureLevelKey(kAttackRow), -1), 0);
+    EXPECT_EQ(f.square, game.At(0, 1));
+    EXPECT_EQ(f.GetPartyIndex(), 0);
+    EXPECT_EQ(f.ally, game.manager().partyCreature[0]) << "ally is the very party list";
+    EXPECT_EQ(f.enemy, game.manager().partyCreature[1]);
+}
+
+TEST(FighterCreation, SavedFeatureLevelsAreReplayedWithoutAnExtraAttack) {
+    Options options;
+    options.save = [](platform::SettingsStore& s) {
+        s.SetInt(SavedProgress::FeatureLevelKey(kAttackRow), 2);
+        s.SetInt(SavedProgress::FeatureLevelKey(kHealthRow), 0);
+    };
+    Game game(options);
+    Fighter& f = game.fighter();
+    ASSERT_EQ(f.feature.size(), 2u);
+    EXPECT_EQ(f.GetFeature("Attack")->Level(), 2);
+    EXPECT_EQ(f.GetFeature("Health")->Level(), 0);
+    EXPECT_EQ(f.hpMax, 12 + 10);
+    EXPECT_EQ(game.settings->GetInt(SavedProgress::FeatureLevelKey(kAttackRow), -1), 2);
+    EXPECT_EQ(game.settings->GetInt(SavedProgress::FeatureLevelKey(kHealthRow), -1), 0);
+    EXPECT_EQ(f.GetTotalAttackDamage(), 10 + 2);
+}
+
+TEST(FighterCreation, SavedFighterValuesAreRestoredAtStartUp) {
+    Options options;
+    options.save = [](platform::SettingsStore& s) {
+        s.SetInt(SavedProgress::kFighterLevel, 3);
+        s.SetInt(SavedProgress::kFighterAttackDamage, 14);
+        s.SetInt(SavedProgress::kFighterHpMaxBase, 17);
+        s.SetInt(SavedProgress::kFighterHp, 9);
+    };
+    Game game(options);
+    EXPECT_EQ(game.fighter().Level(), 3);
+    EXPECT_EQ(game.fighter().AttackDamage(), 14);
+    EXPECT_EQ(game.fighter().HpMaxBase(), 17);
+    EXPECT_EQ(game.fighter().hpMax, 17);
+    EXPECT_EQ(game.fighter().hp, 9);
+    EXPECT_FLOAT_EQ(game.fighter().ui->hpBar->node().local_scale().x, 9.0f / 17.0f);
+}
+
+TEST(FighterCreation, FeatureDebuggingAddsTheThreeDebugFeatures) {
+    Options options;
+    options.featureDebugging = true;
+    Game game(options);
+    for (const char* name : {"Attack", "DisasterEcho", "AbsorbBlood", "Poison"})
+        EXPECT_NE(game.fighter().GetFeature(name), nullptr) << name;
+    EXPECT_EQ(game.settings->GetInt(SavedProgress::FeatureLevelKey(13), -1), 0) << "Poison's key is written";
+}
+
+TEST(FighterCreation, LevelUpLogsItsGainsAndSavesTheFourKeys) {
+    Game game;
+    game.fighter().SetHp(7);
+    game.engine().log().Clear();
+    game.fighter().LevelUp();
+    Fighter& f = game.fighter();
+    EXPECT_EQ(f.Level(), 1);
+    EXPECT_GE(f.HpMaxBase(), 13);
+    EXPECT_LE(f.HpMaxBase(), 14);
+    EXPECT_GE(f.AttackDamage(), 10);
+    EXPECT_LE(f.AttackDamage(), 11);
+    EXPECT_EQ(f.hp, 7) << "a level-up does not heal";
+    auto& lines = game.engine().log().lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "level 1");
+    EXPECT_EQ(lines[1], "hpMax: " + std::to_string(f.hpMax) + ", attackDamage: " + std::to_string(f.AttackDamage()));
+    EXPECT_EQ(game.settings->GetInt(SavedProgress::kFighterLevel, 0), 1);
+    EXPECT_EQ(game.settings->GetInt(SavedProgress::kFighterAttackDamage, 0), f.AttackDamage());
+    EXPECT_EQ(game.settings->GetInt(SavedProgress::kFighterHpMaxBase, 0), f.HpMaxBase());
+    EXPECT_EQ(game.settings->GetInt(SavedProgress::kFighterHp, 0), 7);
+}
+
+TEST(MonsterCreation, TakesItsRowAndIsTheLastOfItsParty) {
+    Game game;
+    Creature& first = game.AddMonster(3, 4, 1);
+    Creature& m = game.AddMonster(2, 3, 0);
+    EXPECT_EQ(m.node().name(), "Monster");
+    EXPECT_EQ(m.hpMax, 10);
+    EXPECT_EQ(m.hp, 10);
+    EXPECT_EQ(m.AttackDamage(), 2);
+    EXPECT_FLOAT_EQ(m.attackTimeMax, 1.8f);
+    EXPECT_EQ(m.GetStaminaSpeed(), 30);
+    EXPECT_EQ(m.node().GetComponent<platform::Sprite>()->picture, "Image/Monster/Slime");
+    ASSERT_EQ(game.manager().partyCreature[1]->size(), 2u);
+    EXPECT_EQ(game.manager().partyCreature[1]->back(), &m);
+    EXPECT_EQ(m.enemy, game.fighter().ally);
+    EXPECT_EQ(game.At(3, 0)->creature, &m);
+    // A monster's gains write nothing.
+    EXPECT_EQ(game.settings->values().size(), 1u);
+    // Leaving a party list is seen through every creature's lists.
+    first.Destroy();
+    EXPECT_EQ(game.fighter().enemy->size(), 1u);
+}
+
+TEST(Arrangement, MonstersStandOnDistinctPlacesAndTheFighterOnItsStart) {
+    std::set<std::pair<int, int>> nine;
+    for (auto [x, y] : CombatManager::kMonsterPlaces) nine.insert({x, y});
+    std::set<std::size_t> sizesSeen;
+    for (int level = 0; level <= 20; ++level) {
+        for (int seed = 1; seed <= 6; ++seed) {
+            Options options;
+            options.tables = GameAssetsDir();
+            options.seed = seed * 977 + level;
+            Game game(options);
+            game.fighter().stamina = 50;
+            game.manager().currentLevelIndex = level;
+            game.manager().ArrangeCreature();
+            auto& monsters = *game.manager().partyCreature[1];
+            ASSERT_GE(monsters.size(), 1u);
+            ASSERT_LE(monsters.size(), 6u);
+            sizesSeen.insert(monsters.size());
+            std::set<std::pair<int, int>> places;
+            for (auto& m : monsters) {
+                std::pair<int, int> at{m->square->x, m->square->y};
+                EXPECT_TRUE(nine.contains(at));
+                places.insert(at);
+            }
+            EXPECT_EQ(places.size(), monsters.size()) << "level " << level << " seed " << seed;
+            EXPECT_EQ(game.fighter().square, game.At(0, 1));
+            EXPECT_EQ(game.fighter().stamina, 0.0f);
+        }
+    }
+    EXPECT_TRUE(sizesSeen.contains(3)) << "some level gives a group of three";
+}
+
+TEST(Arrangement, LastLevelIsFoughtAgainstRowFourteenAlone) {
+    for (int seed : {1, 2, 3}) {
+        Options options;
+        options.seed = seed;
+        Game game(options);
+        game.manager().currentLevelIndex = 20;
+        game.manager().ArrangeCreature();
+        auto& monsters = *game.manager().partyCreature[1];
+        ASSERT_EQ(monsters.size(), 1u);
+        EXPECT_EQ(monsters[0]->hpMax, 200) << "row 14 of the test table";
+    }
+}
+
+TEST(Arrangement, NoMatchingGroupFallsBackToRowZero) {
+    Game game;
+    game.manager().currentLevelIndex = 0;
+    game.engine().log().Clear();
+    game.manager().ArrangeCreature();
+    auto& lines = game.engine().log().lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "종료 (0회 계산) (후보 0개)");
+    EXPECT_EQ(lines[1], "no matching monster");
+    ASSERT_EQ(game.manager().partyCreature[1]->size(), 1u);
+    EXPECT_EQ((*game.manager().partyCreature[1])[0]->hpMax, 20);
+}
+
+TEST(Arrangement, WalkLeftOverFromAClosedCombatEndsAtTheNextArrangement) {
+    Game game;
+    game.fighter().SetStaminaSpeed(0);
+    game.AddMonster(0, 4, 1).SetStaminaSpeed(0);
+    game.Open();
+    game.fighter().stamina = 101;  // over the top: the turn starts at the next tick
+    game.Step(3);
+    ASSERT_EQ(game.fighter().GetState(), Creature::State::Moving);
+    game.manager().CloseCombat();
+    game.Step();
+    game.manager().currentLevelIndex = 1;
+    game.manager().ArrangeCreature();
+    EXPECT_EQ(game.fighter().GetState(), Creature::State::Standing);
+    EXPECT_EQ(game.fighter().nextSquare, nullptr);
+    EXPECT_EQ(game.fighter().square, game.At(0, 1));
+    EXPECT_EQ(std::count(PathManager::i->everClosedSquare.begin(), PathManager::i->everClosedSquare.end(),
+                         game.At(1, 1)),
+              0)
+        << "the square reserved for the old walk is free again";
+}
+
+TEST(Encounter, WorkedExampleAtLevelOne) {
+    Game game;
+    game.manager().currentLevelIndex = 1;
+    game.engine().log().Clear();
+    auto group = game.manager().GetStartingMonsterIndex();
+    ASSERT_TRUE(group.has_value());
+    EXPECT_EQ(*group, (std::vector<int>{1, 0}));
+    ASSERT_EQ(game.engine().log().lines().size(), 1u);
+    EXPECT_EQ(game.engine().log().lines()[0], "종료 (7회 계산) (후보 1개)");
+}
+
+TEST(Encounter, AdjustedCostOfGroups) {
+    Game game;
+    struct Case {
+        std::vector<int> group;
+        std::int32_t cost;
+    };
+    for (const Case& c : std::vector<Case>{{{1}, 37}, {{1, 0}, 70}, {{0, 0, 0}, 75}, {{}, 0}})
+        EXPECT_EQ(game.manager().GetAdjustedXp(c.group), c.cost);
+    EXPECT_FLOAT_EQ(game.manager().Multiplier(1), 1.5f);
+    EXPECT_EQ(CombatManager::characterData[19][static_cast<int>(CombatManager::CharacterData::Hard)], 7300);
+}
+
+}  // namespace
+}  // namespace combat_test
