@@ -5,30 +5,39 @@ For every seed it runs `gridfighter-tools campaign --seed S --policy random`
 (the game itself, headless, picking rewards at random), in parallel over the
 machine's cores, and collects the JSON lines the tool prints.  From them it
 works out, per level, how often the first attempt is won and how long a combat
-lasts, how many runs clear the map, and for every feature whether taking it
-helps in the levels that follow.  It writes:
+lasts, and how many runs clear the map.  A second batch of campaigns, with the
+policy `random-or-none` (one victory in four takes no reward), measures what
+each feature is worth.  It writes:
 
-    OUT/campaigns.jsonl   every line of every campaign, each with its "seed"
+    OUT/campaigns.jsonl   every line of every campaign, with its "seed" and "policy"
     OUT/summary.json      the figures below, for plot.py and for comparison
     OUT/report.md         the same figures as tables, also printed
 
 Usage:
-    python3 tools/balance/run_campaigns.py [--seeds N] [--first-seed S]
-        [--jobs J] [--tools PATH] [--out DIR] [--max-attempts K]
+    python3 tools/balance/run_campaigns.py [--seeds N] [--feature-seeds M]
+        [--first-seed S] [--jobs J] [--tools PATH] [--out DIR]
 
 It needs only Python's standard library.  The exit status is 0 when every
 campaign ran (whether or not the goals hold), 1 when a campaign failed, 2 for
 bad arguments.
 
-How to read the feature figures: for every level L and every feature F, the
-runs that reached L are split into those that had already taken F as a reward
-before L and those that had not.  The first-attempt win rate of L is computed
-in both groups, and the per-level differences are averaged with the weight
-n_with * n_without / (n_with + n_without), so a feature is compared on the same
-levels with and without it (a feature taken late is only compared on late
-levels).  Rewards are drawn at random, so the two groups differ only by F (and
-by the reward that F took the place of).  "with" and "without" are the two
-weighted rates; "gain" is their difference with a 95 % interval.
+What a feature is worth ("gain"): in the second batch the choice after each
+victory is drawn at random among the offered rewards and "none", so taking a
+feature and taking nothing are compared like two arms of a trial.  For a
+feature F, every victory at a level L after which F was taken for the first
+time is set against every victory at L after which nothing was taken and F had
+not been taken yet.  The outcome of such a victory is the share of the levels
+after L won at the first attempt, a level never reached (the campaign ended
+before it) counting as not won.  The differences level by level are averaged with
+the weight n_F * n_none / (n_F + n_none).  "gain" is that average, with a 95 %
+interval.
+
+The first batch also gives a relative comparison (the "against other rewards"
+table): the runs that reach a level are split into those that have taken F by
+then and those that have not, level by level.  Every run has had as many
+rewards by a given level, so this compares F with the average of the other
+rewards, and the gains over all features sum to about zero.  It shows which
+rewards are the stronger ones, not whether a reward helps.
 """
 
 import argparse
@@ -61,19 +70,23 @@ STRETCHES = [(0, 6), (7, 13), (14, 19)]
 def parse_args(argv):
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("--seeds", type=int, default=200, help="number of campaigns (default 200)")
+    p.add_argument("--feature-seeds", type=int, default=None,
+                   help="campaigns of the second batch, which measures the features (default: as --seeds)")
     p.add_argument("--first-seed", type=int, default=1, help="seed of the first campaign (default 1)")
     p.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="campaigns run at once")
     p.add_argument("--tools", type=Path, default=DEFAULT_TOOLS, help="the gridfighter-tools program")
     p.add_argument("--out", type=Path, default=DEFAULT_OUT, help="folder for the results")
     p.add_argument("--max-attempts", type=int, default=5, help="attempts per level (default 5)")
     args = p.parse_args(argv)
-    if args.seeds < 1:
-        p.error("--seeds must be at least 1")
+    if args.feature_seeds is None:
+        args.feature_seeds = args.seeds
+    if args.seeds < 1 or args.feature_seeds < 0:
+        p.error("--seeds must be at least 1 and --feature-seeds at least 0")
     if args.jobs < 1:
         p.error("--jobs must be at least 1")
     if args.max_attempts < 1:
         p.error("--max-attempts must be at least 1")
-    last = args.first_seed + args.seeds - 1
+    last = args.first_seed + max(args.seeds, args.feature_seeds) - 1
     if args.first_seed < -2**31 or last > 2**31 - 1:
         p.error("the seeds must be 32-bit whole numbers")
     if not (args.tools.is_file() and os.access(args.tools, os.X_OK)):
@@ -82,9 +95,9 @@ def parse_args(argv):
     return args
 
 
-def run_one(tools, seed, max_attempts):
-    """One campaign: (seed, list of parsed lines) or (seed, error text)."""
-    cmd = [str(tools), "campaign", "--seed", str(seed), "--policy", "random",
+def run_one(tools, seed, policy, max_attempts):
+    """One campaign: (seed, list of parsed lines, None) or (seed, None, error text)."""
+    cmd = [str(tools), "campaign", "--seed", str(seed), "--policy", policy,
            "--max-attempts", str(max_attempts)]
     proc = subprocess.run(cmd, capture_output=True, text=True, check=False)
     if proc.returncode != 0:
@@ -103,15 +116,16 @@ def run_one(tools, seed, max_attempts):
 class Progress:
     """`  137/200 seeds` on one refreshed line on a terminal, a line per tenth otherwise."""
 
-    def __init__(self, total, stream=sys.stdout):
+    def __init__(self, total, what, stream=sys.stdout):
         self.total = total
+        self.what = what
         self.stream = stream
         self.tty = stream.isatty()
         self.shown = -1
 
     def update(self, done):
         if self.tty:
-            self.stream.write(f"\r  {done}/{self.total} seeds")
+            self.stream.write(f"\r  {done}/{self.total} seeds{self.what}")
             if done == self.total:
                 self.stream.write("\n")
             self.stream.flush()
@@ -119,17 +133,19 @@ class Progress:
             step = max(1, self.total // 10)
             if done == self.total or done // step != self.shown // step:
                 self.shown = done
-                print(f"  {done}/{self.total} seeds", file=self.stream, flush=True)
+                print(f"  {done}/{self.total} seeds{self.what}", file=self.stream, flush=True)
 
 
-def run_all(args):
+def run_all(args, count, policy, what):
     results = {}
     failures = []
-    progress = Progress(args.seeds)
+    if count == 0:
+        return results, failures
+    progress = Progress(count, what)
     progress.update(0)
-    seeds = range(args.first_seed, args.first_seed + args.seeds)
+    seeds = range(args.first_seed, args.first_seed + count)
     with ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = [pool.submit(run_one, args.tools, s, args.max_attempts) for s in seeds]
+        futures = [pool.submit(run_one, args.tools, s, policy, args.max_attempts) for s in seeds]
         for done, future in enumerate(as_completed(futures), 1):
             seed, lines, error = future.result()
             if error:
@@ -182,8 +198,13 @@ def feature_names(results):
     return names
 
 
-def summarise(results, max_attempts):
-    runs = len(results)
+def first_attempts(lines):
+    """{level: won} for the first attempt at every level the campaign played."""
+    return {line["level"]: line["result"] == "victory"
+            for line in lines if not line.get("summary") and line["attempt"] == 1}
+
+
+def summarise_levels(results):
     per_level = []
     first = {L: [0, 0] for L in range(LEVELS)}  # wins, tries
     seconds = {L: [] for L in range(LEVELS)}
@@ -214,71 +235,111 @@ def summarise(results, max_attempts):
             "combats": len(seconds[L]),
             "meanAttempts": statistics.mean(a) if a else None,
         })
+    return per_level, timeouts
 
-    cleared = sum(1 for lines in results.values() if lines[-1]["cleared"] == LEVELS)
 
-    # Per feature: stratified comparison of the first-attempt win rate, with and without it.
+def stratified(groups):
+    """groups: {level: (outcomes with, outcomes without)}; the weighted difference and its 95 % half-width."""
+    sw = s1 = s0 = svar = 0.0
+    for with_, without in groups.values():
+        n1, n0 = len(with_), len(without)
+        if n1 == 0 or n0 == 0:
+            continue
+        m1, m0 = statistics.fmean(with_), statistics.fmean(without)
+        v1 = statistics.pvariance(with_, m1) if n1 > 1 else 0.0
+        v0 = statistics.pvariance(without, m0) if n0 > 1 else 0.0
+        w = n1 * n0 / (n1 + n0)
+        sw += w
+        s1 += w * m1
+        s0 += w * m0
+        svar += w * w * (v1 / n1 + v0 / n0)
+    if sw == 0:
+        return None
+    gain = (s1 - s0) / sw
+    half = 1.96 * math.sqrt(svar) / sw
+    return {"with": s1 / sw, "without": s0 / sw, "gain": gain, "gainInterval": [gain - half, gain + half]}
+
+
+def relative_features(results):
+    """F held (taken as a reward before the level) against not held, on the first attempts of the same levels."""
     names = feature_names(results)
     held = {seed: taken_before(lines) for seed, lines in results.items()}
-    outcome = {}
-    for seed, lines in results.items():
-        for line in lines:
-            if not line.get("summary") and line["attempt"] == 1:
-                outcome[(seed, line["level"])] = line["result"] == "victory"
-    features = []
+    won = {seed: first_attempts(lines) for seed, lines in results.items()}
+    out = []
     for name in names:
-        sw = swith = swithout = svar = 0.0
-        n_with = n_without = 0
-        first_taken = []
-        for lines in results.values():
-            taken_at = [line["level"] for line in lines if line.get("reward") == name]
-            if taken_at:
-                first_taken.append(taken_at[0])
-        for L in range(LEVELS):
-            w1 = w0 = n1 = n0 = 0
-            for seed in results:
-                t = held[seed].get(L)
-                if t is None:
-                    continue
-                won = outcome[(seed, L)]
-                if name in t:
-                    n1 += 1
-                    w1 += won
-                else:
-                    n0 += 1
-                    w0 += won
-            n_with += n1
-            n_without += n0
-            if n1 == 0 or n0 == 0:
-                continue
-            p1, p0 = w1 / n1, w0 / n0
-            w = n1 * n0 / (n1 + n0)
-            sw += w
-            swith += w * p1
-            swithout += w * p0
-            svar += w * w * (p1 * (1 - p1) / n1 + p0 * (1 - p0) / n0)
-        entry = {"feature": name, "takenInRuns": len(first_taken),
-                 "medianLevelFirstTaken": statistics.median(first_taken) if first_taken else None,
-                 "levelsWith": n_with, "levelsWithout": n_without}
-        if sw > 0:
-            gain = (swith - swithout) / sw
-            half = 1.96 * math.sqrt(svar) / sw
-            entry.update({"with": swith / sw, "without": swithout / sw, "gain": gain,
-                          "gainInterval": [gain - half, gain + half]})
-        else:
-            entry.update({"with": None, "without": None, "gain": None, "gainInterval": None})
-        features.append(entry)
+        groups = {L: ([], []) for L in range(LEVELS)}
+        for seed in results:
+            for L, taken in held[seed].items():
+                groups[L][0 if name in taken else 1].append(float(won[seed][L]))
+        entry = {"feature": name,
+                 "levelsWith": sum(len(g[0]) for g in groups.values()),
+                 "levelsWithout": sum(len(g[1]) for g in groups.values())}
+        entry.update(stratified(groups) or {"with": None, "without": None, "gain": None, "gainInterval": None})
+        out.append(entry)
+    return out
 
+
+def reward_slots(lines):
+    """(level, reward or None, features taken before) for every victory before the last level."""
+    taken = set()
+    slots = []
+    for line in lines:
+        if line.get("summary") or line["result"] != "victory":
+            continue
+        if line["level"] < BOSS:
+            slots.append((line["level"], line.get("reward"), frozenset(taken)))
+        if line.get("reward"):
+            taken.add(line["reward"])
+    return slots
+
+
+def feature_gains(results):
+    """What taking a feature is worth against taking nothing, from the random-or-none campaigns."""
+    names = feature_names(results)
+    slots = {seed: reward_slots(lines) for seed, lines in results.items()}
+    won = {seed: first_attempts(lines) for seed, lines in results.items()}
+
+    def outcome(seed, level):
+        return statistics.fmean(float(won[seed].get(L, False)) for L in range(level + 1, LEVELS))
+
+    out = []
+    for name in names:
+        groups = {L: ([], []) for L in range(LEVELS)}
+        first_taken = []
+        for seed in results:
+            for level, reward, before in slots[seed]:
+                if name in before:
+                    continue
+                if reward == name:
+                    groups[level][0].append(outcome(seed, level))
+                    first_taken.append(level)
+                elif reward is None:
+                    groups[level][1].append(outcome(seed, level))
+        entry = {"feature": name, "taken": len(first_taken),
+                 "medianLevelTaken": statistics.median(first_taken) if first_taken else None,
+                 "none": sum(len(g[1]) for g in groups.values())}
+        entry.update(stratified(groups) or {"with": None, "without": None, "gain": None, "gainInterval": None})
+        out.append(entry)
+    return out
+
+
+def summarise(results, experiment, max_attempts):
+    runs = len(results)
+    per_level, timeouts = summarise_levels(results)
+    cleared = sum(1 for lines in results.values() if lines[-1]["cleared"] == LEVELS)
+    features = feature_gains(experiment) if experiment else []
     goals = check_goals(per_level, cleared / runs if runs else 0.0, features)
     return {
         "runs": runs,
+        "featureRuns": len(experiment),
         "maxAttempts": max_attempts,
         "clearedAll": cleared,
         "clearedShare": cleared / runs if runs else None,
         "timeouts": timeouts,
         "levels": per_level,
-        "features": features,
         "stretches": stretch_means(per_level),
+        "features": features,
+        "featuresAgainstOtherRewards": relative_features(results),
         "goals": goals,
     }
 
@@ -317,8 +378,12 @@ def check_goals(per_level, cleared_share, features):
     goal("every level's median combat lasts 15 to 120 s", not outside and len(med) == LEVELS,
          f"{lo:.1f} s to {hi:.1f} s" + (" (outside: " + ", ".join(outside) + ")" if outside else ""))
     useless = [f["feature"] for f in features if f["gain"] is None or f["gain"] <= 0]
-    goal("every feature taken raises the first-attempt rate of the levels after it", not useless,
-         "all gains above 0" if not useless else "not above 0: " + ", ".join(useless))
+    lowest = min((f for f in features if f["gain"] is not None), key=lambda f: f["gain"], default=None)
+    goal("every feature, taken, raises the first-attempt rate of the levels after it (against taking nothing)",
+         features and not useless,
+         ("no feature campaigns" if not features else
+          f"lowest gain {lowest['feature']} {lowest['gain'] * 100:+.1f} pp" if not useless else
+          "not above 0: " + ", ".join(useless)))
     return goals
 
 
@@ -332,7 +397,8 @@ def report(summary, elapsed, args):
                f"{args.first_seed + args.seeds - 1}), random rewards, up to {summary['maxAttempts']} "
                f"attempts a level")
     out.append("")
-    out.append(f"Ran in {elapsed:.1f} s with {args.jobs} jobs.")
+    out.append(f"{summary['featureRuns']} more campaigns measure the features. Ran in {elapsed:.1f} s with "
+               f"{args.jobs} jobs.")
     out.append("")
     out.append("## Goals")
     out.append("")
@@ -361,43 +427,65 @@ def report(summary, elapsed, args):
     out.append("")
     out.append("## Features")
     out.append("")
-    out.append("First-attempt win rate of the levels after a feature was first taken (with) against the same "
-               "levels in runs that had not taken it yet (without), weighted level by level.")
+    out.append(f"From {summary['featureRuns']} campaigns in which one victory in four takes no reward: the share "
+               "of the levels after a victory won at the first attempt, when the feature was taken for the first "
+               "time at that victory (with) and when nothing was taken there (without), weighted level by level.")
     out.append("")
-    out.append("| Feature | Taken in runs | Median level taken | Level attempts with / without | With | Without | "
-               "Gain | 95 % interval |")
-    out.append("|---|---:|---:|---:|---:|---:|---:|---|")
+    out.append("| Feature | First taken | Median level taken | With | Without | Gain | 95 % interval |")
+    out.append("|---|---:|---:|---:|---:|---:|---|")
     for f in sorted(summary["features"], key=lambda f: -(f["gain"] if f["gain"] is not None else -9)):
-        ci = f["gainInterval"]
-        gain = "-" if f["gain"] is None else f"{f['gain'] * 100:+.1f} pp"
-        interval = "-" if ci is None else f"{ci[0] * 100:+.1f} to {ci[1] * 100:+.1f} pp"
-        lvl = "-" if f["medianLevelFirstTaken"] is None else f"{f['medianLevelFirstTaken']:g}"
-        out.append(f"| {f['feature']} | {f['takenInRuns']} | {lvl} | {f['levelsWith']} / {f['levelsWithout']} | "
-                   f"{pct(f['with'])} | {pct(f['without'])} | {gain} | {interval} |")
+        lvl = "-" if f["medianLevelTaken"] is None else f"{f['medianLevelTaken']:g}"
+        out.append(f"| {f['feature']} | {f['taken']} | {lvl} | {pct(f['with'])} | {pct(f['without'])} | "
+                   f"{pp(f['gain'])} | {interval(f['gainInterval'])} |")
+    out.append("")
+    out.append("### Against other rewards")
+    out.append("")
+    out.append("From the random-reward campaigns: the first-attempt rate of the levels played after the feature "
+               "was taken (with) against the same levels in runs that had not taken it (without). Every run has "
+               "had as many rewards by then, so this ranks the rewards against each other.")
+    out.append("")
+    out.append("| Feature | Level attempts with / without | With | Without | Difference | 95 % interval |")
+    out.append("|---|---:|---:|---:|---:|---|")
+    for f in sorted(summary["featuresAgainstOtherRewards"],
+                    key=lambda f: -(f["gain"] if f["gain"] is not None else -9)):
+        out.append(f"| {f['feature']} | {f['levelsWith']} / {f['levelsWithout']} | {pct(f['with'])} | "
+                   f"{pct(f['without'])} | {pp(f['gain'])} | {interval(f['gainInterval'])} |")
     out.append("")
     return "\n".join(out)
+
+
+def pp(x):
+    return "-" if x is None else f"{x * 100:+.1f} pp"
+
+
+def interval(ci):
+    return "-" if ci is None else f"{ci[0] * 100:+.1f} to {ci[1] * 100:+.1f} pp"
 
 
 def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
     start = time.monotonic()
-    results, failures = run_all(args)
+    results, failures = run_all(args, args.seeds, "random", " (random rewards)")
+    experiment, more = run_all(args, args.feature_seeds, "random-or-none", " (one victory in four without a reward)")
+    failures += more
     elapsed = time.monotonic() - start
     for seed, error in sorted(failures):
         print(f"run_campaigns: seed {seed}: {error}", file=sys.stderr)
     if not results:
         print("run_campaigns: no campaign ran", file=sys.stderr)
         return 1
-    summary = summarise(results, args.max_attempts)
+    summary = summarise(results, experiment, args.max_attempts)
     summary["seeds"] = [args.first_seed, args.first_seed + args.seeds - 1]
+    summary["featureSeeds"] = [args.first_seed, args.first_seed + args.feature_seeds - 1]
     summary["failedSeeds"] = sorted(s for s, _ in failures)
     summary["elapsedSeconds"] = elapsed
     summary["jobs"] = args.jobs
     args.out.mkdir(parents=True, exist_ok=True)
     with open(args.out / "campaigns.jsonl", "w", encoding="utf-8") as f:
-        for seed in sorted(results):
-            for line in results[seed]:
-                f.write(json.dumps({"seed": seed, **line}, ensure_ascii=False) + "\n")
+        for policy, batch in (("random", results), ("random-or-none", experiment)):
+            for seed in sorted(batch):
+                for line in batch[seed]:
+                    f.write(json.dumps({"seed": seed, "policy": policy, **line}, ensure_ascii=False) + "\n")
     (args.out / "summary.json").write_text(json.dumps(summary, indent=1, ensure_ascii=False) + "\n",
                                            encoding="utf-8")
     text = report(summary, elapsed, args)
