@@ -32,34 +32,42 @@ ASSETS = REPO / "assets"
 # and so never appears; it stays as that padding (removing it lets the boss into
 # levels 17 and 18).
 #
-# HP and AttackDamage of rows 0-13 grow roughly as XP^0.4 and XP^0.3, about as
-# fast as the Fighter grows with its levels and rewards; packs stay weak one by
-# one.  A lone monster loses its attack to every hit it takes, so the elites and
-# the boss carry much more than their XP suggests.  First guesses, compared with
-# estimate_balance.py: most levels are won at the first try two times in three or
-# more, the boss about half the time, by a player who picks rewards sensibly.
+# HP and AttackDamage are tuned with the game's own campaign over many seeds
+# (tools/balance/run_campaigns.py; docs/balance.md has the method, the goals and
+# the figures).  The Fighter starts with 10 damage, so 11 HP makes the first
+# level's lone Slime take two hits while the small monsters of levels 1-4 fall
+# to one hit as soon as a level-up or a reward adds a point; their single point
+# of damage keeps the many-monster packs of levels 3-4 from wearing down a
+# Fighter of 12-20 HP, whose hit points carry over from combat to combat.  From
+# the Orc on, HP and damage grow faster than the Fighter does, so the share of
+# first attempts won falls from level to level; the elites of levels 17-19 and
+# the boss are fought alone and lose their attack to every hit they take, so
+# they carry much more than their XP suggests.  The boss's 300 HP keep its
+# combat near 75 s; its 20 damage let about half of the Fighters that arrive
+# with the hit points left from level 19 win at once, and most of those revived
+# at full health after a defeat.
 MONSTERS = [
-    ("Slime", "슬라임", 8, 1, 15),
-    ("Rat", "큰쥐", 10, 1, 25),
-    ("Bat", "박쥐", 12, 2, 40),
-    ("Snake", "독사", 14, 2, 60),
-    ("Goblin", "고블린", 16, 2, 85),
+    ("Slime", "슬라임", 11, 1, 15),
+    ("Rat", "큰쥐", 11, 1, 25),
+    ("Bat", "박쥐", 11, 1, 40),
+    ("Snake", "독사", 12, 1, 60),
+    ("Goblin", "고블린", 15, 2, 85),
     ("Wolf", "늑대", 19, 2, 120),
-    ("Spider", "독거미", 22, 3, 170),
+    ("Spider", "독거미", 22, 2, 170),
     ("Skeleton", "해골 병사", 25, 3, 240),
-    ("Orc", "오크 전사", 29, 3, 340),
-    ("Ghost", "유령", 33, 4, 480),
-    ("Lizardman", "리자드맨", 38, 4, 680),
-    ("Ogre", "오우거", 44, 5, 960),
-    ("Golem", "바위 골렘", 52, 5, 1400),
-    ("Troll", "트롤", 62, 6, 2200),
-    ("Dragon", "흑룡", 500, 14, 3200),
-    ("Wraith", "망령", 130, 12, 3250),
-    ("Minotaur", "미노타우로스", 138, 12, 3400),
-    ("Wyvern", "와이번", 146, 13, 3550),
-    ("Giant", "거인", 154, 13, 3700),
-    ("Lich", "리치", 162, 14, 3800),
-    ("Hydra", "히드라", 170, 14, 3900),
+    ("Orc", "오크 전사", 32, 4, 340),
+    ("Ghost", "유령", 40, 6, 480),
+    ("Lizardman", "리자드맨", 54, 7, 680),
+    ("Ogre", "오우거", 66, 8, 960),
+    ("Golem", "바위 골렘", 90, 11, 1400),
+    ("Troll", "트롤", 112, 13, 2200),
+    ("Dragon", "흑룡", 300, 20, 3200),
+    ("Wraith", "망령", 175, 16, 3250),
+    ("Minotaur", "미노타우로스", 185, 16, 3400),
+    ("Wyvern", "와이번", 195, 17, 3550),
+    ("Giant", "거인", 205, 17, 3700),
+    ("Lich", "리치", 218, 18, 3800),
+    ("Hydra", "히드라", 230, 18, 3900),
 ]
 
 MONSTER_COLUMNS = ["TypeName", "Name", "HP", "AttackDamage", "XP"]
@@ -67,39 +75,47 @@ MONSTER_COLUMNS = ["TypeName", "Name", "HP", "AttackDamage", "XP"]
 # TypeName, Korean name, description, value label, cause sound, values for
 # levels 0-4.  The row order is fixed: a row's position is the number under
 # which the Fighter's feature level is saved.
+#
+# Every feature, taken, has to win the Fighter more of the combats that follow
+# than taking nothing would (docs/balance.md measures it).  The features that
+# only act now and then (Slow and Haste at three turns in ten, Punishment at
+# four in ten, Frenzy after a kill, DisasterEcho on a kill's neighbours) carry
+# large values for that reason.  Slow stays negative: it is added to the
+# target's stamina rate.  "Attack" at level 0 is part of every monster's hit
+# too, so it stays 0.
 FEATURES = [
     ("Attack", "공격", "적 하나를 무기로 내리칩니다.", "추가 피해",
-     "Cause/Swing", [0, 3, 6, 9, 12]),
+     "Cause/Swing", [0, 4, 8, 12, 16]),
     ("AbsorbBlood", "흡혈", "적이 쓰러질 때마다 생명을 빨아들입니다.", "회복량",
      "Cause/Drain", [3, 5, 7, 9, 12]),
     ("DisasterEcho", "재앙의 메아리", "적이 쓰러지면 바로 옆의 적들이 폭발에 휘말립니다.", "주변 피해",
-     "Cause/Blast", [6, 9, 13, 17, 22]),
+     "Cause/Blast", [12, 16, 20, 25, 30]),
     ("ExtraAttack", "연속 공격", "공격한 뒤에 한 번 더 공격할 때가 있습니다.", "확률(%)",
-     "Cause/Swing", [20, 30, 40, 50, 60]),
+     "Cause/Swing", [40, 50, 60, 75, 90]),
     ("Frenzy", "광란", "적을 쓰러뜨리면 4초 동안 기력이 빨리 찹니다.", "기력 속도(%)",
-     "Cause/Roar", [30, 45, 60, 80, 100]),
+     "Cause/Roar", [70, 90, 110, 135, 160]),
     ("Haste", "가속", "턴을 시작할 때 가끔 6초 동안 기력이 빨리 찹니다.", "기력 속도(%)",
-     "Cause/Spell", [25, 35, 45, 55, 70]),
+     "Cause/Spell", [60, 75, 90, 110, 130]),
     ("ManaShield", "마나 보호막", "전투를 시작할 때 피해를 막는 보호막을 두릅니다.", "보호막",
      "Cause/Guard", [6, 10, 15, 20, 26]),
     ("Punishment", "징벌", "턴을 마칠 때 가끔 적 하나에게 벼락을 내립니다.", "피해",
-     "Cause/Thunder", [6, 9, 13, 17, 22]),
+     "Cause/Thunder", [10, 14, 18, 23, 28]),
     ("SecondWind", "재정비", "세 번째 턴마다 숨을 고르며 생명을 회복합니다.", "회복량",
      "Cause/Heal", [5, 8, 11, 15, 20]),
     ("Slow", "감속", "턴을 시작할 때 가끔 적 하나의 기력이 6초 동안 느리게 찹니다.", "기력 속도(%)",
-     "Cause/Curse", [-20, -25, -30, -35, -40]),
+     "Cause/Curse", [-60, -70, -80, -85, -90]),
     ("SurvivalInstinct", "생존 본능", "생명이 절반 이하이면 턴을 마칠 때마다 회복합니다.", "회복량",
      "Cause/Heal", [3, 4, 6, 8, 10]),
     ("Health", "강인함", "최대 생명이 늘어납니다.", "최대 HP",
-     "Cause/Guard", [8, 14, 20, 27, 35]),
+     "Cause/Guard", [10, 16, 22, 29, 36]),
     ("AttackDamage", "무기 연마", "모든 공격의 피해가 늘어납니다.", "공격력",
-     "Cause/Swing", [2, 4, 6, 8, 10]),
+     "Cause/Swing", [4, 6, 8, 11, 14]),
     ("Poison", "독 바르기", "공격받고 살아남은 적이 5초 동안 독 피해를 입습니다.", "독 피해 합계",
-     "Cause/Spell", [5, 10, 15, 20, 30]),
+     "Cause/Spell", [10, 15, 20, 25, 35]),
     ("SpikeArmor", "가시 갑옷", "나를 공격한 적에게 피해를 되돌려줍니다.", "반사 피해",
-     "Cause/Guard", [2, 3, 5, 7, 9]),
+     "Cause/Guard", [4, 6, 8, 10, 13]),
     ("Shift", "빠른 손놀림", "공격 게이지가 더 빨리 찹니다.", "공격 속도(%)",
-     "Cause/Swing", [20, 35, 50, 70, 90]),
+     "Cause/Swing", [25, 40, 55, 75, 100]),
 ]
 
 FEATURE_COLUMNS = ["TypeName", "Name", "Des", "Property", "CauseSound", "0", "1", "2", "3", "4"]
