@@ -75,6 +75,32 @@ TEST(CampaignCommandTest, ThePolicyLeavesTheGamesOwnRandomSequenceAlone) {
     EXPECT_EQ(a, b);
 }
 
+TEST(CampaignCommandTest, RandomOrNoneSometimesTakesNoRewardAndTheFighterKeepsItsFeatures) {
+    auto run = RunTool({"campaign", "--seed", "6", "--policy", "random-or-none"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    auto lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 2u);
+    int none = 0;
+    int taken = 0;
+    std::string features = "{\"Attack\": 0}";
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+        const std::string& line = lines[k];
+        if (Field(line, "result") != "\"victory\"") continue;
+        const std::string now = line.substr(line.find("\"features\": ") + 12);
+        const std::string shown = now.substr(0, now.find('}') + 1);
+        if (Field(line, "reward") == "null") {
+            ++none;
+            EXPECT_EQ(shown, features) << "a victory without a reward changed the features: " << line;
+        } else {
+            ++taken;
+        }
+        features = shown;
+    }
+    // One victory in four, drawn: over a whole campaign both happen.
+    EXPECT_GT(none, 0);
+    EXPECT_GT(taken, none);
+}
+
 TEST(CampaignCommandTest, ASaveFileIsUpdatedAndTheNextCampaignGoesOnFromIt) {
     flow::TempDir dir;
     const std::string file = (dir.path / "progress.db").string();
