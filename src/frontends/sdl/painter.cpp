@@ -20,7 +20,22 @@ SDL_FRect ToSdl(const Letterbox::WindowRect& r) {
 
 }  // namespace
 
+// Pictures drawn smaller than this (bars, small marks) are scaled while drawing: their copies would change
+// with every bar length. Copies unused for about four seconds are let go; the sweep runs every 64 frames.
+constexpr int kPrescaleMinimum = 24;
+constexpr std::uint64_t kIdleFrames = 240;
+constexpr std::uint64_t kSweepEvery = 64;
+
+PictureCache::PictureCache(SDL_Renderer* renderer, const platform::Resources& resources)
+    : renderer_(renderer), resources_(resources) {
+    SDL_RendererInfo info{};
+    prescale_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+                std::string_view(info.name) == "software" && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+}
+
 PictureCache::~PictureCache() {
+    for (auto& [key, copy] : scaled_)
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
     for (auto& [path, texture] : textures_)
         if (texture) SDL_DestroyTexture(texture);
 }
@@ -41,6 +56,64 @@ SDL_Texture* PictureCache::Get(const std::string& path) {
     }
     textures_.emplace(path, texture);
     return texture;
+}
+
+SDL_Texture* PictureCache::AtSize(SDL_Texture* texture, int w, int h) {
+    if (!prescale_ || w < kPrescaleMinimum || h < kPrescaleMinimum) return texture;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    if (tw == w && th == h) return texture;
+    auto it = scaled_.find(ScaledKey{texture, w, h});
+    if (it == scaled_.end())
+        it = scaled_.emplace(ScaledKey{texture, w, h}, Scaled{MakeScaled(texture, w, h), 0}).first;
+    it->second.last_used = frame_;
+    return it->second.texture ? it->second.texture : texture;
+}
+
+SDL_Texture* PictureCache::MakeScaled(SDL_Texture* source, int w, int h) {
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, copy) != 0) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    // The copy takes the picture's own colours and alpha; tint and fading are applied when it is drawn.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(source, &mode);
+    SDL_GetTextureScaleMode(source, &scale);
+    SDL_GetTextureColorMod(source, &r, &g, &b);
+    SDL_GetTextureAlphaMod(source, &a);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+    SDL_SetTextureBlendMode(source, mode);
+    SDL_SetTextureScaleMode(source, scale);
+    SDL_SetTextureColorMod(source, r, g, b);
+    SDL_SetTextureAlphaMod(source, a);
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    return copy;
+}
+
+void PictureCache::EndFrame() {
+    ++frame_;
+    if (frame_ % kSweepEvery != 0) return;
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (it->second.last_used + kIdleFrames < frame_) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Painter::Draw(const std::vector<platform::DrawItem>& items, const Letterbox& box) {
@@ -72,6 +145,18 @@ void Painter::DrawPicture(const platform::DrawItem& item, const Letterbox& box) 
     }
     SDL_Texture* texture = pictures_.Get(*item.picture);
     if (!texture) return;
+    if (pictures_.prescaling()) {
+        // Whole pixels, so that the scaled copy is drawn at exactly its own size.
+        int x0 = static_cast<int>(std::lround(dest.x)), y0 = static_cast<int>(std::lround(dest.y));
+        SDL_Rect snapped{x0, y0, static_cast<int>(std::lround(dest.x + dest.w)) - x0,
+                         static_cast<int>(std::lround(dest.y + dest.h)) - y0};
+        if (snapped.w <= 0 || snapped.h <= 0) return;
+        texture = pictures_.AtSize(texture, snapped.w, snapped.h);
+        SDL_SetTextureColorMod(texture, Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
+        SDL_SetTextureAlphaMod(texture, Channel(item.color.a));
+        SDL_RenderCopy(renderer_, texture, nullptr, &snapped);
+        return;
+    }
     SDL_SetTextureColorMod(texture, Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
     SDL_SetTextureAlphaMod(texture, Channel(item.color.a));
     SDL_RenderCopyF(renderer_, texture, nullptr, &dest);
