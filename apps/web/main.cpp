@@ -6,11 +6,7 @@
 
 #include "frontends/web/demo_scene.h"
 #include "frontends/web/web_frontend.h"
-
-#if __has_include("scene/GameScene.h")
 #include "scene/GameScene.h"
-#define GRIDFIGHTER_HAVE_GAME_SCENE 1
-#endif
 
 // clang-format off
 EM_JS(int, gf_demo_requested, (), { return GFWeb.demoRequested(); });
@@ -18,13 +14,9 @@ EM_JS(int, gf_demo_requested, (), { return GFWeb.demoRequested(); });
 
 int main() {
     auto* frontend = new frontends::web::WebFrontend();
-#ifdef GRIDFIGHTER_HAVE_GAME_SCENE
     if (gf_demo_requested())
         frontends::web::BuildDemoScene(frontend->engine());
     else
         scene::BuildGameScene(frontend->engine(), scene::GameSceneOptions{});
-#else
-    frontends::web::BuildDemoScene(frontend->engine());
-#endif
     frontend->Run();
 }

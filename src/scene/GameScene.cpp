@@ -17,6 +17,8 @@
 #include "presentation/UiEffect.h"
 #include "presentation/WorldEffect.h"
 #include "scene/GridTemplates.h"
+#include "scene/ProgressionTemplates.h"
+#include "scene/Screens.h"
 #include "tutorial/TutorialManager.h"
 
 namespace scene {
@@ -39,6 +41,7 @@ void FillCreature(Node& node, Creature& creature, const std::string& picture) {
     sprite.picture = picture;
     sprite.size = {1.6f, 1.6f};
     node.AddComponent<platform::TouchArea>().size = {1.6f, 1.6f};
+    AddClickHandler(node);
     creature.features = &node.AddChild("Features");
     creature.spells = &node.AddChild("Spells");
     // One world unit and seven tenths a second: a square (2 units) takes a little over a second.
@@ -187,6 +190,7 @@ void BuildCombatManager(platform::Scene& scene) {
 
 void RegisterGameTemplates(platform::Templates& templates) {
     RegisterGridTemplates(templates);
+    RegisterProgressionTemplates(templates);
     templates.Register("Prefab/Fighter", BuildFighterTemplate);
     templates.Register("Prefab/Monster", BuildMonsterTemplate);
     templates.Register("Prefab/CreatureUI/CreatureUI", BuildCreatureUITemplate);
@@ -217,8 +221,11 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
 
     BuildCombatManager(scene);
     scene.CreateNode("PathManager").AddComponent<PathManager>();
-    scene.CreateNode("TutorialManager").AddComponent<TutorialManager>();
+    auto& tutorial = scene.CreateNode("TutorialManager").AddComponent<TutorialManager>();
     scene.CreateNode("SoundManager").AddComponent<SoundManager>();
+
+    // The title, the opening, the map, the views, the popups and the tutorial panel, under the canvas.
+    BuildScreens(canvas, ui, *ui.combat, tutorial);
 
     // The 5 x 3 grid at world (2x, 2y) in the middle, with room for the gauges below and above.
     engine.camera().center = {4, 2.2f, -10};

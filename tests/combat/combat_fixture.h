@@ -22,10 +22,10 @@
 #include "features/Spell.h"
 #include "frame/GameManager.h"
 #include "frame/UI.h"
-#include "presentation/CombatUI.h"
 #include "frontends/headless/headless_frontend.h"
 #include "grid/PathManager.h"
 #include "grid/Square.h"
+#include "presentation/CombatUI.h"
 #include "scene/GameScene.h"
 #include "tutorial/TutorialManager.h"
 
@@ -42,7 +42,8 @@ inline std::filesystem::path GameAssetsDir() {
 class TestResources : public platform::Resources {
   public:
     explicit TestResources(std::filesystem::path tables) : files_(std::move(tables)) {}
-    std::optional<std::filesystem::path> Locate(std::string_view path, platform::ResourceKind kind) const override {
+    std::optional<std::filesystem::path> Locate(std::string_view path,
+                                                platform::ResourceKind kind) const override {
         if (kind != platform::ResourceKind::Sound) return files_.Locate(path, kind);
         if (!IsSafePath(path) || path.find("Missing") != std::string_view::npos) return std::nullopt;
         return std::filesystem::path(path);
@@ -95,7 +96,9 @@ class Game {
     Square* At(int x, int y) { return PathManager::i->square[x][y]; }
     void Step(int frames = 1) { frontend->Step(frames); }
     void RunFor(float seconds) { frontend->RunFor(seconds); }
-    bool RunUntil(const std::function<bool()>& done, float maxSeconds) { return frontend->RunUntil(done, maxSeconds); }
+    bool RunUntil(const std::function<bool()>& done, float maxSeconds) {
+        return frontend->RunUntil(done, maxSeconds);
+    }
     double Now() { return engine().clock().time_since_load(); }
 
     // A monster of a table row on a square, created the way the arrangement does.

@@ -90,7 +90,8 @@ TEST(FighterCreation, LevelUpLogsItsGainsAndSavesTheFourKeys) {
     auto& lines = game.engine().log().lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "level 1");
-    EXPECT_EQ(lines[1], "hpMax: " + std::to_string(f.hpMax) + ", attackDamage: " + std::to_string(f.AttackDamage()));
+    EXPECT_EQ(lines[1],
+              "hpMax: " + std::to_string(f.hpMax) + ", attackDamage: " + std::to_string(f.AttackDamage()));
     EXPECT_EQ(game.settings->GetInt(SavedProgress::kFighterLevel, 0), 1);
     EXPECT_EQ(game.settings->GetInt(SavedProgress::kFighterAttackDamage, 0), f.AttackDamage());
     EXPECT_EQ(game.settings->GetInt(SavedProgress::kFighterHpMaxBase, 0), f.HpMaxBase());

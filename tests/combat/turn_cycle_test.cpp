@@ -140,9 +140,11 @@ TEST_F(Field, ActionsQueuedInOneFramePlayInOrderAndTimeFlowsAfterTheLast) {
     std::vector<bool> iconShown;
     game.RunUntil(
         [&] {
-            if (game.manager().currentLogic) iconShown.push_back(fighter().ui->featureIcon->node().active_self());
+            if (game.manager().currentLogic)
+                iconShown.push_back(fighter().ui->featureIcon->node().active_self());
             bool done = game.manager().logic.empty();
-            if (!done && game.engine().scene().frame_count() > 2 && game.manager().timeFlowing) flowedEarly = true;
+            if (!done && game.engine().scene().frame_count() > 2 && game.manager().timeFlowing)
+                flowedEarly = true;
             return done;
         },
         20.0f);
@@ -189,11 +191,13 @@ TEST_F(Field, KillInsideAnActionThenTheDeathActionsThenVictoryTwoSecondsAfterThe
     game.Open();
     ActionLog log;
     Over(fighter());
-    ASSERT_TRUE(game.RunUntil([&] { return game.manager().GetResult() != CombatManager::Result::None; }, 10.0f));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return game.manager().GetResult() != CombatManager::Result::None; }, 10.0f));
     EXPECT_EQ(slime.GetState(), Creature::State::Dead);
     ASSERT_TRUE(game.RunUntil([&] { return game.manager().logic.empty(); }, 10.0f));
     double emptied = game.Now();
-    ASSERT_TRUE(game.RunUntil([&] { return game.manager().GetState() == CombatManager::State::None; }, 10.0f));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return game.manager().GetState() == CombatManager::State::None; }, 10.0f));
     EXPECT_EQ(log.started, (std::vector<std::string>{"Attack", "DisasterEcho", "AbsorbBlood"}));
     double waited = game.Now() - emptied;
     EXPECT_GT(waited, 2.0 - 1e-4);

@@ -18,7 +18,8 @@ TEST_P(WholeCombat, StrongFighterWinsAndLevelsUp) {
     game.manager().currentLevelIndex = 1;
     game.manager().ArrangeCreature();
     game.Open();
-    ASSERT_TRUE(game.RunUntil([&] { return game.manager().GetState() == CombatManager::State::None; }, 600.0f));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return game.manager().GetState() == CombatManager::State::None; }, 600.0f));
     EXPECT_EQ(game.manager().GetResult(), CombatManager::Result::Victory);
     EXPECT_EQ(game.fighter().Level(), 1);
     EXPECT_EQ(game.settings->GetInt("fighterLevel", 0), 1);
@@ -34,15 +35,18 @@ TEST_P(WholeCombat, WeakFighterLosesAndMonstersStay) {
     game.manager().ArrangeCreature();
     std::size_t monsters = game.manager().partyCreature[1]->size();
     game.Open();
-    ASSERT_TRUE(game.RunUntil([&] { return game.manager().GetState() == CombatManager::State::None; }, 600.0f));
+    ASSERT_TRUE(
+        game.RunUntil([&] { return game.manager().GetState() == CombatManager::State::None; }, 600.0f));
     EXPECT_EQ(game.manager().GetResult(), CombatManager::Result::Defeat);
     EXPECT_EQ(game.fighter().GetState(), Creature::State::Dead);
     EXPECT_TRUE(UI::i->combat->defeatPopup->active_self());
-    EXPECT_EQ(game.manager().partyCreature[1]->size(), monsters) << "a defeat keeps the monsters on the field";
+    EXPECT_EQ(game.manager().partyCreature[1]->size(), monsters)
+        << "a defeat keeps the monsters on the field";
     EXPECT_EQ(game.fighter().Level(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameTimes, WholeCombat, ::testing::Values(1.0f / 240.0f, 1.0f / 60.0f, 0.1f, 0.5f, 2.5f));
+INSTANTIATE_TEST_SUITE_P(FrameTimes, WholeCombat,
+                         ::testing::Values(1.0f / 240.0f, 1.0f / 60.0f, 0.1f, 0.5f, 2.5f));
 
 }  // namespace
 }  // namespace combat_test

@@ -85,11 +85,11 @@ TEST_F(FeatureResults, AttackHitsAndInterrupts) {
     EXPECT_EQ(monster->GetState(), Creature::State::Hitted);
     EXPECT_EQ(monster->attackTime, 0.0f);
     auto& played = game.frontend->recorded_sound()->played();
-    EXPECT_TRUE(std::any_of(played.begin(), played.end(),
-                            [](auto& p) { return p.clip_path == "Sound/Effect/Hit"; }));
-    EXPECT_TRUE(std::any_of(played.begin(), played.end(),
-                            [](auto& p) { return p.clip_path == "Sound/Effect/Swing"; }))
-        << "the cause sound of the Attack row";
+    EXPECT_TRUE(
+        std::any_of(played.begin(), played.end(), [](auto& p) { return p.clip_path == "Sound/Effect/Hit"; }));
+    EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](auto& p) {
+        return p.clip_path == "Sound/Effect/Swing";
+    })) << "the cause sound of the Attack row";
 }
 
 TEST_F(FeatureResults, SpikesPoisonAndFrenzyAroundTheHit) {

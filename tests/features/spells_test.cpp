@@ -54,7 +54,8 @@ TEST_F(SpellsInCombat, PoisonTicksFiveTimesIncludingInTheFrameOfExpiry) {
     };
     // Frame times whose single-precision sums bring the fifth tick and the expiry into one frame (at 1/60 s
     // the summed frame times make the countdown end one frame before the fifth tick falls due).
-    for (const Case& c : std::vector<Case>{{12, 10, 1 / 30.0f}, {12, 10, 0.25f}, {12, 10, 0.1f}, {4, 0, 1 / 30.0f}}) {
+    for (const Case& c :
+         std::vector<Case>{{12, 10, 1 / 30.0f}, {12, 10, 0.25f}, {12, 10, 0.1f}, {4, 0, 1 / 30.0f}}) {
         monster->SetHp(30);
         game.frontend->set_frame_time(c.frameTime);
         platform::Ref<SpellPoison> poison(&Poison(c.total));

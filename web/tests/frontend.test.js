@@ -40,6 +40,16 @@ test('the page starts with no console error and draws Korean text and the gauge'
   await page.waitForTimeout(300);
   const b = h.activeNode(await h.snapshot(page), 'Gauge').scale[0];
   assert.notEqual(a, b);
+  // Pictures are drawn, multiplied by their colour, and faded by their alpha; a missing one is named once.
+  const slime = await h.pixelAt(page, 110, 285);
+  const tinted = await h.pixelAt(page, 110, 175);
+  const faded = await h.pixelAt(page, 110, 65);
+  assert.ok(slime[1] > 150 && slime[1] > slime[0], `the slime is green: ${slime}`);
+  assert.ok(tinted[0] > tinted[1] * 2, `the tinted slime is red: ${tinted}`);
+  assert.ok(faded[1] < slime[1] * 0.6 && faded[1] > 25, `the faded slime is dim: ${faded}`);
+  assert.equal(page.warnings.filter((w) => w.includes('"Image/NoSuchPicture"')).length, 1, page.warnings.join('\n'));
+  const bar = await h.pixelAt(page, 332, 300);
+  assert.ok(bar[1] > 180 && bar[0] < 90, `the gauge's bar is green at its left end: ${bar}`);
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -53,6 +63,9 @@ test('a touch on a button works, is saved at once and survives a reload', async 
   await h.tapNode(page, 'PlayButton');
   await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 2회'));
   assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:demoCount')), 'i:2');
+  // Each touch played the click over whatever sounds.
+  await page.waitForFunction(() => Module.gfSound().context === 'running' && Module.gfSound().effects === 2);
+  assert.match((await page.evaluate(() => Module.gfSound())).lastEffect, /\/Sound\/Effect\/UI\/Click\.ogg$/);
   await page.reload();
   await h.waitForFirstFrame(page);
   await h.waitForSnapshot(page, (s) => s.frame > 2);

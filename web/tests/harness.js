@@ -83,7 +83,7 @@ async function launch() {
     // The sandbox cannot start as root; anyone else keeps it.
     chromiumSandbox: !asRoot,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+           '--disable-component-update', '--disable-sync'],
   });
 }
 
@@ -151,6 +151,17 @@ async function waitForSnapshot(page, test, arg, timeout = 10000) {
   return snapshot(page);
 }
 
+// The colour drawn at a point of the reference screen, read back from the canvas: [r, g, b, a].
+async function pixelAt(page, x, y) {
+  return page.evaluate(({ x, y, h }) => {
+    const L = Module.gfLayout();
+    const c = document.getElementById('canvas');
+    const px = Math.floor(L.ox + x * L.scale);
+    const py = Math.floor(L.oy + (h - y) * L.scale);
+    return Array.from(c.getContext('2d').getImageData(px, py, 1, 1).data);
+  }, { x, y, h: REF_H });
+}
+
 const hasActive = (name) => (s, n) => s.nodes.some((x) => x.name === n);
 
 // Every distinct character of the texts drawn differs from the font's missing-glyph box: no text shows as
@@ -179,5 +190,5 @@ async function missingGlyphs(page, text) {
 
 module.exports = {
   SITE, REF_W, REF_H, serve, launch, newContext, openGame, waitForFirstFrame, snapshot, stats, layout,
-  activeNode, toPage, tapReference, tapNode, waitForSnapshot, hasActive, missingGlyphs,
+  activeNode, toPage, pixelAt, tapReference, tapNode, waitForSnapshot, hasActive, missingGlyphs,
 };

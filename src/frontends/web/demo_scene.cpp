@@ -94,6 +94,12 @@ void BuildDemoScene(platform::Engine& engine) {
 
     AddImage(ui, "HalfSeen", {700, 300}, {80, 40}, {1, 1, 1, 0.5f});
 
+    // Pictures as they are, multiplied by a colour, half faded, and one that is missing.
+    AddImage(ui, "Picture", {110, 300}, {96, 96}, {1, 1, 1, 1}, "Image/Monster/Slime");
+    AddImage(ui, "Tinted", {110, 190}, {96, 96}, {1, 0.25f, 0.25f, 1}, "Image/Monster/Slime");
+    AddImage(ui, "Faded", {110, 80}, {96, 96}, {1, 1, 1, 0.35f}, "Image/Monster/Slime");
+    AddImage(ui, "Missing", {850, 300}, {60, 60}, {1, 1, 1, 1}, "Image/NoSuchPicture");
+
     platform::Node& play = AddImage(ui, "PlayButton", {480, 200}, {220, 70}, {0.85f, 0.55f, 0.15f, 1});
     auto& play_button = play.AddComponent<platform::Button>();
     play_button.size = {220, 70};

@@ -1,0 +1,90 @@
+// The designer's simulate command: arguments, determinism and the shape of its lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../grid/tool_runner.h"
+
+namespace {
+
+using testing_tools::RunTool;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(SimulateCommand, SameSeedSameLinesAndTheLastLineIsTheEnd) {
+    auto a = RunTool({"simulate", "--level", "4", "--seed", "11", "--check"});
+    auto b = RunTool({"simulate", "--level", "4", "--seed", "11", "--check"});
+    ASSERT_EQ(a.code, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    auto lines = Lines(a.out);
+    ASSERT_GT(lines.size(), 5u);
+    EXPECT_NE(lines.front().find("\"event\": \"arrange\""), std::string::npos);
+    EXPECT_EQ(lines.back().rfind("{\"t\": ", 0), 0u);
+    EXPECT_NE(lines.back().find("\"event\": \"end\""), std::string::npos);
+    EXPECT_EQ(a.out.find("invariant"), std::string::npos);
+    auto other = RunTool({"simulate", "--level", "4", "--seed", "12"});
+    EXPECT_NE(other.out, a.out);
+}
+
+TEST(SimulateCommand, ExtraFeaturesShowInTheActions) {
+    auto run = RunTool({"simulate", "--level", "2", "--seed", "5", "--feature", "ManaShield=2", "--feature",
+                        "DisasterEcho", "--dt", "0.05"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("\"feature\": \"ManaShield\", \"caster\": \"Fighter\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"name\": \"ManaShield\", \"change\": \"added\""), std::string::npos);
+}
+
+TEST(SimulateCommand, ManualPicksTakeTheNamedTarget) {
+    auto file = std::filesystem::temp_directory_path() / "gridfighter_picks_test.txt";
+    std::ofstream(file) << "Monster#2\nMonster#1\n";
+    auto run =
+        RunTool({"simulate", "--level", "3", "--seed", "42", "--manual-picks", file.string(), "--check"});
+    std::filesystem::remove(file);
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::vector<std::string> picks;
+    for (auto& l : Lines(run.out))
+        if (l.find("\"event\": \"pick\"") != std::string::npos) picks.push_back(l);
+    ASSERT_GE(picks.size(), 3u);
+    EXPECT_NE(picks[0].find("\"target\": \"Monster#2\""), std::string::npos) << picks[0];
+    EXPECT_NE(picks[1].find("\"target\": \"Monster#1\""), std::string::npos) << picks[1];
+    EXPECT_NE(picks[2].find("\"target\": \"Monster#"), std::string::npos) << "then the first enemy";
+}
+
+TEST(SimulateCommand, BadArgumentsAreRefusedWithAMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"simulate", "--seed", "1"}, "--level is required"},
+             {{"simulate", "--level", "21", "--seed", "1"}, "--level must be"},
+             {{"simulate", "--level", "1"}, "--seed is required"},
+             {{"simulate", "--level", "1", "--seed", "1", "--dt", "0"}, "--dt must be"},
+             {{"simulate", "--level", "1", "--seed", "1", "--feature", "Attack=9"}, "--feature level"},
+             {{"simulate", "--level", "1", "--seed", "1", "--manual-picks", "/nonexistent/picks"},
+              "cannot read"},
+             {{"simulate", "--level", "1", "--seed", "1", "--bogus", "x"}, "unknown argument"},
+         }) {
+        auto run = RunTool(c.args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    auto unknown = RunTool({"simulate", "--level", "1", "--seed", "1", "--feature", "Teleport"});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_NE(unknown.err.find("no feature \"Teleport\""), std::string::npos);
+}
+
+TEST(SimulateCommand, TimeLimitEndsWithNoResult) {
+    auto run = RunTool({"simulate", "--level", "19", "--seed", "3", "--max-seconds", "5"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("\"result\": \"none\""), std::string::npos);
+}
+
+}  // namespace
