@@ -13,6 +13,7 @@
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
 #include "combat/Fighter.h"
+#include "frame/UI.h"
 #include "frontends/sdl/font_finder.h"
 #include "frontends/sdl/painter.h"
 #include "frontends/sdl/text_cache.h"
@@ -53,6 +54,7 @@ class DesktopCombat {
     // Six monsters on the right of the grid, everyone with hit points to last the whole measurement.
     void OpenSixMonsterCombat() {
         auto* manager = CombatManager::i;
+        UI::i->title->SetActive(false);  // as the play button and a level button leave the screen
         if (manager->GetState() == CombatManager::State::Playing) manager->CloseCombat();
         for (int n = 0; n < 6; ++n) {
             auto [x, y] = CombatManager::kMonsterPlaces[static_cast<std::size_t>(n)];

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "frontends/sdl/letterbox.h"
@@ -31,6 +32,8 @@ class PictureCache {
 
     // The texture of the picture at a resource path; nullptr (reported once on stderr) when there is none.
     SDL_Texture* Get(const std::string& path);
+    // Whether every pixel of the picture (or of a scaled copy) is opaque: it is then drawn without blending.
+    bool IsOpaque(SDL_Texture* texture) const { return opaque_.contains(texture); }
     // `texture` drawn at w x h window pixels: a scaled copy when that pays (see above), else `texture`.
     SDL_Texture* AtSize(SDL_Texture* texture, int w, int h);
     // Counts frames and lets go of scaled copies unused for a while. Call once per frame.
@@ -59,6 +62,7 @@ class PictureCache {
     const platform::Resources& resources_;
     bool prescale_ = false;
     std::unordered_map<std::string, SDL_Texture*> textures_;  // nullptr kept for missing pictures
+    std::unordered_set<SDL_Texture*> opaque_;
     std::map<ScaledKey, Scaled> scaled_;
     std::uint64_t frame_ = 0;
 };
@@ -80,12 +84,17 @@ class Painter {
 
   private:
     void DrawPicture(const platform::DrawItem& item, const Letterbox& box);
+    void Modulate(SDL_Texture* picture, platform::Color color);
+    bool IsOccluder(const platform::DrawItem& item);
+    void FindHidden(const std::vector<platform::DrawItem>& items, const Letterbox& box);
     void DrawText(const platform::Text& text, const platform::Rect& rect, platform::Color color,
                   const Letterbox& box);
 
     SDL_Renderer* renderer_;
     PictureCache& pictures_;
     TextCache& texts_;
+    std::vector<char> hidden_;         // per item of the frame; kept between frames
+    std::vector<SDL_Rect> occluders_;  // kept between frames
 };
 
 }  // namespace frontends
