@@ -13,7 +13,9 @@
 #include "demo_scene.h"
 #include "sdl_test_support.h"
 
-// Counts the allocations made while `g_counting` is set (this test program's own operator new).
+// Counts the allocations made while `g_counting` is set (this test program's own operator new and delete,
+// on malloc and free; GCC's check of matching pairs cannot see that the two belong together once inlined).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 
