@@ -224,12 +224,13 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
     auto& tutorial = scene.CreateNode("TutorialManager").AddComponent<TutorialManager>();
     scene.CreateNode("SoundManager").AddComponent<SoundManager>();
 
-    // The title, the opening, the map, the views, the popups and the tutorial panel, under the canvas.
-    BuildScreens(canvas, ui, *ui.combat, tutorial);
-
     // The 5 x 3 grid at world (2x, 2y) in the middle, with room for the gauges below and above.
     engine.camera().center = {4, 2.2f, -10};
     engine.camera().pixels_per_unit = 75;
+
+    // The title, the opening, the map, the views, the popups and the tutorial panel, under the canvas, and
+    // the combat's backdrop.
+    BuildScreens(canvas, ui, *ui.combat, tutorial);
     scene.Load();
 }
 
