@@ -37,7 +37,8 @@ constexpr const char* kUsage =
     "source seeded with S (a whole number), at a fixed frame time (default 1/60 s, at most 5), for at most "
     "T\n"
     "seconds of frame time (default 600). Each --feature gives the Fighter a feature of the feature table\n"
-    "before the combat, at LEVEL (default 0). With --manual-picks the control mode is manual and each turn "
+    "before the combat, or raises it, to LEVEL (default 0). With --manual-picks the control mode is manual "
+    "and each turn "
     "of\n"
     "the Fighter takes its target from the next line of FILE (a name such as Monster#2); when the file runs\n"
     "out, or names no creature on the field, the first living enemy is taken. --check tests the combat's\n"
@@ -140,7 +141,9 @@ class Simulation {
         for (auto& [name, level] : args_.features) {
             if (!Feature::typeIndex.contains(name))
                 throw std::runtime_error("no feature \"" + name + "\" in Feature.csv");
-            for (int gain = 0; gain <= level; ++gain) fighter.GainFeature(name);
+            // Raised to the level asked for; a feature the Fighter already has ("Attack") keeps its gains.
+            while (!fighter.GetFeature(name) || fighter.GetFeature(name)->Level() < level)
+                fighter.GainFeature(name);
         }
         if (args_.picksFile) manager.SetControlMode(CombatManager::ControlMode::Manual);
 

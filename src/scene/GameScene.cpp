@@ -7,6 +7,8 @@
 #include "combat/Creature.h"
 #include "combat/Fighter.h"
 #include "combat/Logic.h"
+#include "data/Monster.h"
+#include "features/Feature.h"
 #include "frame/GameManager.h"
 #include "frame/UI.h"
 #include "grid/PathManager.h"
@@ -206,6 +208,11 @@ void RegisterGameTemplates(platform::Templates& templates) {
 }
 
 void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
+    // Both tables are read now, with their checks, so that a missing table or a bad cell stops start-up with
+    // a message naming the file, row and column before anything is played (tables already in memory, such
+    // as a test's own, are kept).
+    if (!Monster::data.loaded()) Monster::data.LoadChecked();
+    if (!Feature::data.loaded()) Feature::data.LoadChecked();
     RegisterGameTemplates(engine.templates());
     platform::Scene& scene = engine.scene();
 

@@ -1022,7 +1022,7 @@ def map_pieces(r):
     ]
     r.render("Map/LevelButton", 96, 96, "".join(plate))
     lock = [
-        circle(48, 46, 43.5, "#1a1622", stroke=INK, sw=3, opacity=0.86),
+        circle(48, 47.5, 45.5, "#1a1622", stroke=INK, sw=2, opacity=0.94),
         path("M 34 44 L 34 34 C 34 22 62 22 62 34 L 62 44", "none", stroke=INK, sw=11),
         path("M 34 44 L 34 34 C 34 22 62 22 62 34 L 62 44", "none", stroke="#c3ccd6", sw=6),
         rect(26, 42, 44, 32, "#e8b84a", rx=6, sw=3),
