@@ -31,6 +31,13 @@ ASSETS = REPO / "assets"
 # levels 17-19 before it could reach the boss.  Row 15 is never reached itself
 # and so never appears; it stays as that padding (removing it lets the boss into
 # levels 17 and 18).
+#
+# HP and AttackDamage of rows 0-13 grow roughly as XP^0.4 and XP^0.3, about as
+# fast as the Fighter grows with its levels and rewards; packs stay weak one by
+# one.  A lone monster loses its attack to every hit it takes, so the elites and
+# the boss carry much more than their XP suggests.  First guesses, compared with
+# estimate_balance.py: most levels are won at the first try two times in three or
+# more, the boss about half the time, by a player who picks rewards sensibly.
 MONSTERS = [
     ("Slime", "슬라임", 8, 1, 15),
     ("Rat", "큰쥐", 10, 1, 25),
@@ -46,7 +53,7 @@ MONSTERS = [
     ("Ogre", "오우거", 44, 5, 960),
     ("Golem", "바위 골렘", 52, 5, 1400),
     ("Troll", "트롤", 62, 6, 2200),
-    ("Dragon", "흑룡", 450, 13, 3200),
+    ("Dragon", "흑룡", 500, 14, 3200),
     ("Wraith", "망령", 130, 12, 3250),
     ("Minotaur", "미노타우로스", 138, 12, 3400),
     ("Wyvern", "와이번", 146, 13, 3550),
@@ -66,7 +73,7 @@ FEATURES = [
     ("AbsorbBlood", "흡혈", "적이 쓰러질 때마다 생명을 빨아들입니다.", "회복량",
      "Cause/Drain", [3, 5, 7, 9, 12]),
     ("DisasterEcho", "재앙의 메아리", "적이 쓰러지면 바로 옆의 적들이 폭발에 휘말립니다.", "주변 피해",
-     "Cause/Blast", [5, 8, 12, 16, 20]),
+     "Cause/Blast", [6, 9, 13, 17, 22]),
     ("ExtraAttack", "연속 공격", "공격한 뒤에 한 번 더 공격할 때가 있습니다.", "확률(%)",
      "Cause/Swing", [20, 30, 40, 50, 60]),
     ("Frenzy", "광란", "적을 쓰러뜨리면 4초 동안 기력이 빨리 찹니다.", "기력 속도(%)",
@@ -82,7 +89,7 @@ FEATURES = [
     ("Slow", "감속", "턴을 시작할 때 가끔 적 하나의 기력이 6초 동안 느리게 찹니다.", "기력 속도(%)",
      "Cause/Curse", [-20, -25, -30, -35, -40]),
     ("SurvivalInstinct", "생존 본능", "생명이 절반 이하이면 턴을 마칠 때마다 회복합니다.", "회복량",
-     "Cause/Heal", [2, 3, 4, 6, 8]),
+     "Cause/Heal", [3, 4, 6, 8, 10]),
     ("Health", "강인함", "최대 생명이 늘어납니다.", "최대 HP",
      "Cause/Guard", [8, 14, 20, 27, 35]),
     ("AttackDamage", "무기 연마", "모든 공격의 피해가 늘어납니다.", "공격력",
@@ -90,7 +97,7 @@ FEATURES = [
     ("Poison", "독 바르기", "공격받고 살아남은 적이 5초 동안 독 피해를 입습니다.", "독 피해 합계",
      "Cause/Spell", [5, 10, 15, 20, 30]),
     ("SpikeArmor", "가시 갑옷", "나를 공격한 적에게 피해를 되돌려줍니다.", "반사 피해",
-     "Cause/Guard", [1, 2, 3, 5, 7]),
+     "Cause/Guard", [2, 3, 5, 7, 9]),
     ("Shift", "빠른 손놀림", "공격 게이지가 더 빨리 찹니다.", "공격 속도(%)",
      "Cause/Swing", [20, 35, 50, 70, 90]),
 ]
