@@ -10,7 +10,9 @@ for what in "$@"; do
     desktop) want+=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev fonts-nanum) ;;
     test) want+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
                  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev fonts-nanum) ;;
-    web) want+=(emscripten nodejs npm chromium python3 fonts-nanum) ;;
+    web) want+=(emscripten nodejs chromium python3 fonts-nanum fonttools python3-brotli python3-pil)
+         # Some nodejs builds carry npm themselves (and conflict with Debian's npm package).
+         command -v npm >/dev/null 2>&1 || want+=(npm) ;;
     *) echo "deps.sh: unknown group '$what' (use build, desktop, test or web)" >&2; exit 2 ;;
   esac
 done

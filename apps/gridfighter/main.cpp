@@ -1,13 +1,32 @@
-// gridfighter: the game. Until the desktop front end is built, this runs the headless engine and says so.
+// gridfighter: the game on the desktop. The desktop front end opens the save, the window, the fonts and the
+// sound, then plays the game's one scene until the back key (Escape) or the window is closed.
 #include <iostream>
 
+#include "scene/GameScene.h"
+
+#ifdef GRIDFIGHTER_HAVE_SDL
+#include "frontends/sdl/desktop_app.h"
+
+int main(int argc, char** argv) {
+    frontends::DesktopGame game;
+    game.required_texts = {"Monster", "Feature"};
+    game.build = [](platform::Engine& engine, bool fresh) {
+        scene::GameSceneOptions options;
+        options.deleteAll = fresh;
+        scene::BuildGameScene(engine, options);
+    };
+    return frontends::DesktopMain(argc, argv, game);
+}
+#else
 #include "frontends/headless/headless_frontend.h"
 
 int main() {
-    std::cout << "gridfighter: the desktop front end is not built yet; running the headless engine.\n";
+    std::cout << "gridfighter: built without the desktop front end (install SDL2, SDL2_ttf, SDL2_image, "
+                 "SDL2_mixer and fontconfig: scripts/deps.sh desktop); running the headless engine.\n";
     frontends::HeadlessFrontend frontend;
-    frontend.engine().scene().Load();
+    scene::BuildGameScene(frontend.engine());
     frontend.RunFor(1.0f);
     std::cout << "gridfighter: ran " << frontend.engine().scene().frame_count() << " frames.\n";
     return 0;
 }
+#endif

@@ -125,7 +125,7 @@ class CombatManager : public platform::Component {
     void ShowDefeat();
     void ArrangeMonster();
     void DestroySample();
-    // Hooks to the screens written with the progression code; each does nothing while its screen is absent.
+    // Calls into the screens of the progression code (combat/CombatHooks.cpp).
     void ShowVictoryPopup();
     void HideVictoryPopup();
     void OpenMapAfterVictory();

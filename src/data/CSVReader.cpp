@@ -2,13 +2,63 @@
 // needs nothing but the standard library (the fuzz target compiles it on its own).
 #include "data/CSVReader.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <system_error>
 
 #include "data/TableError.h"
 
 namespace {
+
+// Floating-point from_chars and to_chars, or the C library where the standard library lacks them (the browser
+// build's libc++): strtof rounds correctly there too, and the shortest "%g" text that reads back the same.
+#if defined(__cpp_lib_to_chars)
+std::from_chars_result ParseFloat(const char* first, const char* last, float& value) {
+    return std::from_chars(first, last, value, std::chars_format::general);
+}
+std::string FloatText(float value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+#else
+std::from_chars_result ParseFloat(const char* first, const char* last, float& value) {
+    std::string text(first, last);  // strtof needs the end of the text
+    char* end = nullptr;
+    errno = 0;
+    float v = std::strtof(text.c_str(), &end);
+    const char* ptr = first + (end - text.c_str());
+    if (end == text.c_str()) return {first, std::errc::invalid_argument};
+    // Some C libraries report ERANGE for a subnormal result too; from_chars takes it as a number.
+    if (errno == ERANGE && (v == 0.0f || std::isinf(v))) return {ptr, std::errc::result_out_of_range};
+    value = v;
+    return {ptr, std::errc()};
+}
+std::string FloatText(float value) {
+    if (!std::isfinite(value)) return std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+    // The fewest significant digits that read back as the same number, then the shorter of the fixed and the
+    // scientific form (fixed when they are as long), as to_chars writes it.
+    char scientific[32];
+    int digits = 1;
+    for (; digits < 9; ++digits) {
+        std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, static_cast<double>(value));
+        if (std::strtof(scientific, nullptr) == value) break;
+    }
+    std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, static_cast<double>(value));
+    int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
+    char fixed[64];
+    std::snprintf(fixed, sizeof fixed, "%.*f", std::max(0, digits - 1 - exponent),
+                  static_cast<double>(value));
+    return std::strlen(fixed) <= std::strlen(scientific) ? fixed : scientific;
+}
+#endif
 
 // The white space that may stand around a number: space, tab, LF, VT, FF, CR.
 bool IsSpace(char c) {
@@ -110,7 +160,7 @@ bool ParseFloat(std::string_view text, float& out) {
     const char* first = s.data() + mantissa_start;
     const char* last = s.data() + s.size();
     float value = 0.0f;
-    auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    auto [ptr, ec] = ParseFloat(first, last, value);
     if (ec == std::errc::result_out_of_range) {
         if (first_digit_order + exponent > 0) return false;  // too large for single precision
         value = 0.0f;                                        // too small: rounds to zero
@@ -142,11 +192,8 @@ std::string TableCell::ToText() const {
     switch (kind()) {
         case Kind::Int:
             return std::to_string(std::get<std::int32_t>(value_));
-        case Kind::Float: {
-            char buffer[32];
-            auto result = std::to_chars(buffer, buffer + sizeof buffer, std::get<float>(value_));
-            return std::string(buffer, result.ptr);
-        }
+        case Kind::Float:
+            return FloatText(std::get<float>(value_));
         case Kind::Text:
             break;
     }

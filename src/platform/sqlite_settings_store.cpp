@@ -110,6 +110,11 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
 
     std::string error;
     sqlite3* db = nullptr;
+    // A folder (or a device, a socket) at that path is not a save: it is left as it is, never moved aside.
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        result.notice = "Saved progress " + file.string() + " cannot be opened (it is not a file).";
+        return result;
+    }
     if (std::filesystem::exists(file, ec)) {
         db = OpenFile(file, error);
         if (db) {

@@ -7,12 +7,12 @@
 
 namespace platform {
 
-Rect WidgetRect(const Node& node, Vec2 size, Vec2 pivot) {
-    Vec3 p = node.world_position();
-    Vec3 s = node.world_scale();
-    float w = size.x * s.x;
-    float h = size.y * s.y;
-    Rect r{p.x - pivot.x * w, p.y - pivot.y * h, w, h};
+namespace {
+
+// The rectangle of w x h placed so that `pivot` (0..1 on each axis) sits at `anchor`; a negative scale
+// mirrors it, which still covers the same pixels.
+Rect PlaceRect(Vec3 anchor, float w, float h, Vec2 pivot) {
+    Rect r{anchor.x - pivot.x * w, anchor.y - pivot.y * h, w, h};
     if (r.w < 0) {
         r.x += r.w;
         r.w = -r.w;
@@ -22,6 +22,13 @@ Rect WidgetRect(const Node& node, Vec2 size, Vec2 pivot) {
         r.h = -r.h;
     }
     return r;
+}
+
+}  // namespace
+
+Rect WidgetRect(const Node& node, Vec2 size, Vec2 pivot) {
+    Vec3 s = node.world_scale();
+    return PlaceRect(node.world_position(), size.x * s.x, size.y * s.y, pivot);
 }
 
 Rect Image::ScreenRect() const {
@@ -41,20 +48,9 @@ bool IsInterfaceNode(const Node& node) {
 namespace {
 
 Rect WorldRect(const Node& node, const Camera& camera, Vec2 size, Vec2 pivot) {
-    Vec3 center = camera.WorldToScreen(node.world_position());
     Vec3 s = node.world_scale();
-    float w = size.x * s.x * camera.pixels_per_unit;
-    float h = size.y * s.y * camera.pixels_per_unit;
-    Rect r{center.x - pivot.x * w, center.y - pivot.y * h, w, h};
-    if (r.w < 0) {
-        r.x += r.w;
-        r.w = -r.w;
-    }
-    if (r.h < 0) {
-        r.y += r.h;
-        r.h = -r.h;
-    }
-    return r;
+    return PlaceRect(camera.WorldToScreen(node.world_position()), size.x * s.x * camera.pixels_per_unit,
+                     size.y * s.y * camera.pixels_per_unit, pivot);
 }
 
 struct WorldSprite {
@@ -126,8 +122,10 @@ void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& ou
     sprites.clear();
     std::size_t seq = 0;
     CollectWorld(scene.root(), camera, sprites, seq);
-    std::stable_sort(sprites.begin(), sprites.end(),
-                     [](const WorldSprite& a, const WorldSprite& b) { return a.order < b.order; });
+    // By order, then hierarchy order. (std::stable_sort would allocate a buffer every frame.)
+    std::sort(sprites.begin(), sprites.end(), [](const WorldSprite& a, const WorldSprite& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    });
     for (auto& ws : sprites) {
         DrawItem item;
         item.kind = DrawItem::Picture;
@@ -177,6 +175,33 @@ Node* TouchAt(Scene& scene, const Camera& camera, Vec2 point) {
         return node;
     }
     return nullptr;
+}
+
+namespace {
+void FindActiveIn(Node& node, const std::string& name, int& nth, Node*& found) {
+    if (found || !node.active_self()) return;
+    if (node.name() == name) {
+        if (nth == 0) {
+            found = &node;
+            return;
+        }
+        --nth;
+    }
+    for (auto& child : node.children()) FindActiveIn(*child, name, nth, found);
+}
+}  // namespace
+
+Node* FindActiveNode(Scene& scene, const std::string& name, int nth) {
+    Node* found = nullptr;
+    FindActiveIn(scene.root(), name, nth, found);
+    return found;
+}
+
+bool TouchNodeCentre(Scene& scene, const Camera& camera, Node& node) {
+    Rect r;
+    if (!node.active_in_hierarchy() || !TouchableRect(node, camera, r)) return false;
+    Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    return TouchAt(scene, camera, centre) == &node;
 }
 
 }  // namespace platform

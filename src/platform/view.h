@@ -37,4 +37,12 @@ bool TouchableRect(const Node& node, const Camera& camera, Rect& out);
 // Whether the node hangs under the interface root.
 bool IsInterfaceNode(const Node& node);
 
+// The nth active node of that name (counting from 0) in hierarchy order, or nullptr. Only nodes whose own
+// flag and every ancestor's flag are set are found.
+Node* FindActiveNode(Scene& scene, const std::string& name, int nth = 0);
+
+// Touches the centre of a node that can take a touch, as a player would: whatever lies on top of it at that
+// point takes the touch. Returns whether the node itself took it.
+bool TouchNodeCentre(Scene& scene, const Camera& camera, Node& node);
+
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include "combat/Creature.h"
 #include "combat/Fighter.h"
 #include "combat/Logic.h"
+#include "data/Monster.h"
+#include "features/Feature.h"
 #include "frame/GameManager.h"
 #include "frame/UI.h"
 #include "grid/PathManager.h"
@@ -17,6 +19,8 @@
 #include "presentation/UiEffect.h"
 #include "presentation/WorldEffect.h"
 #include "scene/GridTemplates.h"
+#include "scene/ProgressionTemplates.h"
+#include "scene/Screens.h"
 #include "tutorial/TutorialManager.h"
 
 namespace scene {
@@ -38,6 +42,7 @@ void FillCreature(Node& node, Creature& creature, const std::string& picture) {
     sprite.picture = picture;
     sprite.size = {1.6f, 1.6f};
     node.AddComponent<platform::TouchArea>().size = {1.6f, 1.6f};
+    AddClickHandler(node);
     creature.features = &node.AddChild("Features");
     creature.spells = &node.AddChild("Spells");
     // One world unit and seven tenths a second: a square (2 units) takes a little over a second.
@@ -184,6 +189,7 @@ void BuildCombatManager(platform::Scene& scene) {
 
 void RegisterGameTemplates(platform::Templates& templates) {
     RegisterGridTemplates(templates);
+    RegisterProgressionTemplates(templates);
     templates.Register("Prefab/Fighter", BuildFighterTemplate);
     templates.Register("Prefab/Monster", BuildMonsterTemplate);
     templates.Register("Prefab/CreatureUI/CreatureUI", BuildCreatureUITemplate);
@@ -199,6 +205,11 @@ void RegisterGameTemplates(platform::Templates& templates) {
 }
 
 void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
+    // Both tables are read now, with their checks, so that a missing table or a bad cell stops start-up with
+    // a message naming the file, row and column before anything is played (tables already in memory, such
+    // as a test's own, are kept).
+    if (!Monster::data.loaded()) Monster::data.LoadChecked();
+    if (!Feature::data.loaded()) Feature::data.LoadChecked();
     RegisterGameTemplates(engine.templates());
     platform::Scene& scene = engine.scene();
 
@@ -214,8 +225,11 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
 
     BuildCombatManager(scene);
     scene.CreateNode("PathManager").AddComponent<PathManager>();
-    scene.CreateNode("TutorialManager").AddComponent<TutorialManager>();
+    auto& tutorial = scene.CreateNode("TutorialManager").AddComponent<TutorialManager>();
     scene.CreateNode("SoundManager").AddComponent<SoundManager>();
+
+    // The title, the opening, the map, the views, the popups and the tutorial panel, under the canvas.
+    BuildScreens(canvas, ui, *ui.combat, tutorial);
 
     // The 5 x 3 grid at world (2x, 2y) in the middle, with room for the gauges below and above.
     engine.camera().center = {4, 2.2f, -10};

@@ -1,7 +1,114 @@
 #include "tutorial/TutorialManager.h"
 
+#include "combat/CombatManager.h"
+#include "combat/Fighter.h"
+#include "frame/GameManager.h"
+#include "frame/UI.h"
+#include "grid/PathManager.h"
+#include "presentation/CombatUI.h"
+#include "presentation/ControlModeButton.h"
+#include "presentation/CreatureUI.h"
+#include "progression/Map.h"
+#include "tutorial/TutorialUI.h"
+
 TutorialManager* TutorialManager::i = nullptr;
+
+TutorialManager::TutorialManager()
+    : tutorialString{"여기, 당신과 몬스터가 있습니다",  "아래의 막대는 HP(생명) 입니다",
+                     "얇은 막대는 당신의 기력입니다",   "기력을 모두 채우면 공격을 시작합니다",
+                     "공격을 완료하면 피해를 입힙니다", ""},
+      okButtonTime{2, 2, 6, 4, 15, 0} {}
 
 TutorialManager::~TutorialManager() {
     if (i == this) i = nullptr;
+}
+
+namespace {
+
+Creature* FirstMonster() {
+    auto& monsters = CombatManager::i->partyCreature[1];
+    if (!monsters || monsters->empty()) return nullptr;
+    return monsters->front().get();
+}
+
+void SetHpBarShown(Creature* creature, bool shown) {
+    if (!creature) return;
+    CreatureUI* gauge = creature->ui.get();
+    if (gauge && gauge->hpBar) gauge->hpBar->node().SetActive(shown);
+}
+
+void SetControlModeButtonShown(bool shown) {
+    if (UI::i && UI::i->combat && UI::i->combat->controlModeButton)
+        UI::i->combat->controlModeButton->node().SetActive(shown);
+}
+
+}  // namespace
+
+void TutorialManager::StartTutorial() {
+    // The staged scene shows neither the squares nor their reservation marks.
+    GameManager::i->ClosedSquareShowing(false);
+    PathManager::i->AllSquareSetActive(false);
+    SetControlModeButtonShown(false);
+    ui->node().SetActive(true);
+    SetState(State::Creature);
+}
+
+void TutorialManager::UpdateState() {
+    SetState(static_cast<State>(static_cast<int>(state) + 1));
+}
+
+void TutorialManager::SetState(State value) {
+    // Nothing follows the last step: a touch that would go past it changes nothing.
+    if (static_cast<int>(value) >= kStateCount) return;
+    state = value;
+    Fighter* fighter = CombatManager::i->fighter;
+    switch (state) {
+        case State::Creature: {
+            fighter->SetPosition(PathManager::i->square[1][1]);
+            fighter->SetStaminaSpeed(0);
+            fighter->AttackSpeed(0);
+            CombatManager::i->CreateMonster(kMonsterIndex, PathManager::i->square[3][1]);
+            // The monster never moves during the tutorial: its stamina stays empty.
+            Creature* monster = FirstMonster();
+            if (monster) {
+                monster->SetStaminaSpeed(0);
+                monster->InitHp(kMonsterHp);
+            }
+            SetHpBarShown(fighter, false);
+            SetHpBarShown(monster, false);
+            break;
+        }
+        case State::HP:
+            SetHpBarShown(fighter, true);
+            SetHpBarShown(FirstMonster(), true);
+            break;
+        case State::Stamina:
+            // The gauge fills in two seconds; each full gauge starts a turn that draws no target.
+            fighter->SetStaminaSpeed(kStaminaStepSpeed);
+            break;
+        case State::Attack:
+            break;
+        case State::Damage:
+            fighter->AttackSpeed(kDamageStepAttackSpeed);
+            ui->okButton->node().SetActive(false);
+            break;
+        case State::Complete:
+            fighter->SetStaminaSpeed(kNormalStaminaSpeed);
+            fighter->AttackSpeed(kNormalAttackSpeed);
+            EndTutorial();
+            break;
+    }
+    ui->tutorialText->text = tutorialString[static_cast<std::size_t>(state)];
+    ui->okButton->node().SetActive(false);
+    ui->Invoke(TutorialUI::kShowOkButtonCall,
+               static_cast<float>(okButtonTime[static_cast<std::size_t>(state)]));
+}
+
+void TutorialManager::EndTutorial() {
+    GameManager::i->ClosedSquareShowing(true);
+    PathManager::i->AllSquareSetActive(true);
+    SetControlModeButtonShown(true);
+    ui->node().SetActive(false);
+    // The tutorial's combat stays open under the map; the next level button arranges and opens a new one.
+    UI::i->map->node().SetActive(true);
 }

@@ -1,25 +1,70 @@
-// The tutorial's manager, as far as combat needs it: its step. Only two steps change combat: at Stamina a
-// Fighter's turn draws no target, and at Damage a death decides no result. The guided first combat (its
-// panel, texts and buttons) builds on this class.
+// The tutorial: the guided first combat, in five short steps after the opening. It stages one monster facing
+// the Fighter and walks through the combat by changing the combatants' speeds, not by stopping combat time:
+// first everything stands still, then the Fighter's stamina fills without attacking, then an attack begins
+// whose gauge does not move, then the attack completes and deals damage. Each step shows one sentence and,
+// after a fixed delay, an OK button that moves on. At the end the normal speeds come back and the map shows.
+//
+// Only two steps change combat's own rules: at Stamina a Fighter's turn draws no target, and at Damage a
+// death decides no result (so the monster's death does not end the tutorial's combat).
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
+
 #include "platform/component.h"
+
+class TutorialUI;
+class TutorialOkButton;
 
 class TutorialManager : public platform::Component {
   public:
     enum class State { Creature = 0, HP = 1, Stamina = 2, Attack = 3, Damage = 4, Complete = 5 };
+    static constexpr int kStateCount = 6;
+
+    // The Fighter's speeds while the tutorial stages its steps, and the normal ones it gives back.
+    static constexpr std::int32_t kStaminaStepSpeed = 50;
+    static constexpr std::int32_t kDamageStepAttackSpeed = 2;
+    static constexpr std::int32_t kNormalStaminaSpeed = 45;
+    static constexpr std::int32_t kNormalAttackSpeed = 1;
+    // The tutorial's monster (row of the monster table) and its hit points.
+    static constexpr std::int32_t kMonsterIndex = 0;
+    static constexpr std::int32_t kMonsterHp = 30;
 
     static TutorialManager* i;
+
+    TutorialManager();
     ~TutorialManager() override;
 
-    // The tutorial begins at its first step; a game that never starts the tutorial stays there, which combat
-    // treats as no tutorial at all (only Stamina and Damage change its rules).
-    State state = State::Creature;
+    // The tutorial panel; set in the scene.
+    TutorialUI* ui = nullptr;
 
+    // Begins the tutorial. Called by the opening's OK button right after the combat opens.
+    void StartTutorial();
+    // Moves on one step. Nothing in the game calls it; the OK button does the same.
+    void UpdateState();
     State GetState() const { return state; }
+
+    // The sentence of a step and the seconds before its OK button shows.
+    const std::string& Sentence(State step) const { return tutorialString[static_cast<std::size_t>(step)]; }
+    std::int32_t OkButtonTime(State step) const { return okButtonTime[static_cast<std::size_t>(step)]; }
+
     // For tests: put the tutorial at a step without the step's own work.
     void SetStateForTesting(State value) { state = value; }
 
   protected:
     void OnCreated() override { i = this; }
+
+  private:
+    friend class TutorialOkButton;
+
+    // Enters a step: its own work, then its sentence, the OK button hidden and its delayed showing.
+    void SetState(State value);
+    void EndTutorial();
+
+    std::array<std::string, kStateCount> tutorialString;
+    std::array<std::int32_t, kStateCount> okButtonTime;
+    // Starts at Creature; a game that never starts the tutorial stays there, which combat treats as no
+    // tutorial at all.
+    State state = State::Creature;
 };

@@ -150,6 +150,18 @@ TEST_P(UnreadableFiles, AreMovedAsideAndReported) {
     EXPECT_EQ(result.store->GetInt("fighterLevel", 0), 2);
 }
 
+TEST(SqliteSettingsStoreTest, AFolderAtThePathIsLeftAloneAndReported) {
+    TempDir dir;
+    fs::path folder = dir.path() / "progress.db";
+    fs::create_directories(folder);
+    std::ofstream(folder / "keep.txt") << "mine";
+    auto result = SqliteSettingsStore::Open(folder);
+    EXPECT_FALSE(result.store);
+    EXPECT_TRUE(result.set_aside.empty());
+    EXPECT_NE(result.notice.find("it is not a file"), std::string::npos) << result.notice;
+    EXPECT_TRUE(fs::exists(folder / "keep.txt"));
+}
+
 void WriteText(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }

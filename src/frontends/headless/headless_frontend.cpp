@@ -36,24 +36,8 @@ bool HeadlessFrontend::RunUntil(const std::function<bool()>& done, float max_sec
     return true;
 }
 
-namespace {
-void FindActiveIn(platform::Node& node, const std::string& name, int& nth, platform::Node*& found) {
-    if (found || !node.active_self()) return;
-    if (node.name() == name) {
-        if (nth == 0) {
-            found = &node;
-            return;
-        }
-        --nth;
-    }
-    for (auto& child : node.children()) FindActiveIn(*child, name, nth, found);
-}
-}  // namespace
-
 platform::Node* HeadlessFrontend::FindActive(const std::string& name, int nth) {
-    platform::Node* found = nullptr;
-    FindActiveIn(engine_->scene().root(), name, nth, found);
-    return found;
+    return platform::FindActiveNode(engine_->scene(), name, nth);
 }
 
 bool HeadlessFrontend::TouchNamed(const std::string& name, int nth) {
@@ -62,10 +46,7 @@ bool HeadlessFrontend::TouchNamed(const std::string& name, int nth) {
 }
 
 bool HeadlessFrontend::TouchNode(platform::Node& node) {
-    platform::Rect r;
-    if (!node.active_in_hierarchy() || !platform::TouchableRect(node, engine_->camera(), r)) return false;
-    platform::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
-    return TouchPoint(centre) == &node;
+    return platform::TouchNodeCentre(engine_->scene(), engine_->camera(), node);
 }
 
 platform::Node* HeadlessFrontend::TouchPoint(platform::Vec2 point) {

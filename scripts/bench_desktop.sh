@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Measures the desktop program as a player runs it, with SDL's dummy video driver and the software renderer:
+#   - the time from start to the first presented frame (median of 7 launches; also the whole launch-to-exit),
+#   - the CPU time per frame during a combat with six monsters (touch script bench/desktop_combat.txt),
+#   - the peak resident memory.
+# Aims: first frame < 150 ms, < 2 ms of CPU per combat frame, < 80 MB.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --preset release >/dev/null
+cmake --build build/release -j"$(nproc)" --target gridfighter >/dev/null
+game=build/release/apps/gridfighter
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+
+figure() {  # the number after $1 in a stats line
+  sed -n "s/.*$1 \([0-9.]*\).*/\1/p"
+}
+run() {  # runs the game, prints its stats line; stops the script with the game's own message on failure
+  local out
+  if ! out=$("$game" "$@" 2>&1) || ! grep -q 'stats:' <<<"$out"; then
+    echo "bench_desktop.sh: the game did not run:" >&2
+    echo "$out" >&2
+    exit 1
+  fi
+  grep 'stats:' <<<"$out"
+}
+median() {
+  sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+echo "== start-up (7 launches, each quits after its first frame)"
+firsts=() walls=()
+for _ in 1 2 3 4 5 6 7; do
+  start=$(date +%s%N)
+  line=$(run --save "$work/start.db" --quit-after 0 --fixed-dt 0.0166667 --stats)
+  end=$(date +%s%N)
+  firsts+=("$(echo "$line" | figure 'presented')")
+  walls+=("$(( (end - start) / 1000000 ))")
+done
+echo "first frame presented: median $(printf '%s\n' "${firsts[@]}" | median) ms after main() (aim < 150 ms)"
+echo "launch to exit:        median $(printf '%s\n' "${walls[@]}" | median) ms"
+
+echo "== combat with six monsters"
+if [ -s bench/desktop_combat.txt ]; then
+  # The script's first line says from when the combat runs: '# combat from SECONDS until SECONDS'.
+  read -r _ _ _ from _ until < bench/desktop_combat.txt
+  line=$(run --save "$work/combat.db" --fresh --seed 1 --fixed-dt 0.0166667 \
+         --touch-script bench/desktop_combat.txt --stats-after "$from" --quit-after "$until")
+  echo "$line"
+  echo "CPU per combat frame:  $(echo "$line" | figure 'CPU') ms (aim < 2 ms)"
+  echo "peak memory:           $(echo "$line" | figure 'memory') MB (aim < 80 MB)"
+else
+  echo "bench/desktop_combat.txt is missing: no combat to measure"
+fi

@@ -1,0 +1,496 @@
+// Needs SDL2 (window, renderer, events, timing), SDL2_ttf and SDL2_image (started here), and the pieces of
+// this front end: fonts, text and picture caches, the painter, sound, the touch script.
+#include "frontends/sdl/desktop_app.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <ctime>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "frontends/sdl/font_finder.h"
+#include "frontends/sdl/letterbox.h"
+#include "frontends/sdl/painter.h"
+#include "frontends/sdl/sdl_device.h"
+#include "frontends/sdl/sdl_sound.h"
+#include "frontends/sdl/text_cache.h"
+#include "frontends/sdl/touch_script.h"
+#include "platform/sqlite_settings_store.h"
+#include "platform/view.h"
+
+namespace frontends {
+namespace {
+
+constexpr float kFirstFrameTime = 1.0f / 60.0f;
+constexpr float kLongestFrame = 0.25f;  // a stall (a dragged window, a breakpoint) counts as a quarter second
+constexpr double kPacedFrame = 1.0 / 60.0;  // frame rate kept when the renderer has no vsync
+constexpr double kMomentSlack = 1e-6;       // frame times add up in floats; a moment is reached within this
+constexpr float kNoticeSeconds = 6.0f;
+constexpr float kVolumeSeconds = 1.5f;
+
+double MonotonicSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double ProcessCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Set when DesktopMain starts, so that the start-up figure covers everything after the program was loaded.
+double g_program_start = 0;
+
+struct Banner {
+    std::string text;
+    float remaining = 0;
+    void Show(std::string line, float seconds) {
+        text = std::move(line);
+        remaining = seconds;
+    }
+    // Fades out over its last half second.
+    float alpha() const { return remaining <= 0 ? 0.0f : std::min(1.0f, remaining / 0.5f); }
+};
+
+class DesktopApp {
+  public:
+    DesktopApp(const DesktopOptions& options, const DesktopGame& game) : options_(options), game_(game) {}
+    ~DesktopApp();
+    int Run();
+
+  private:
+    int Fail(int code, const std::string& message) {
+        std::cerr << "gridfighter: " << message << "\n";
+        return code;
+    }
+    bool LoadScript(std::string& error);
+    std::unique_ptr<platform::SettingsStore> OpenSave();
+    bool OpenWindow(std::string& error);
+    void HandleEvents();
+    void HandleKey(const SDL_KeyboardEvent& key);
+    void TouchWindowPoint(float x, float y);  // output pixels
+    void RunScriptActions(double now);
+    void TakeDueScreenshots(double now);
+    void Draw(float frame_time);
+    float NextFrameTime();
+    void PrintStats() const;
+
+    const DesktopOptions& options_;
+    const DesktopGame& game_;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool vsync_ = false;
+    bool sdl_started_ = false;
+    std::unique_ptr<platform::Engine> engine_;
+    SdlSoundPlayer* sound_ = nullptr;  // owned by the engine
+    std::unique_ptr<TextCache> texts_;
+    std::unique_ptr<PictureCache> pictures_;
+    std::unique_ptr<Painter> painter_;
+    FontFiles fonts_;
+    AudioLevels levels_;
+    Letterbox box_;
+    std::vector<platform::DrawItem> draw_list_;  // kept between frames so that no frame allocates
+
+    std::vector<ScriptAction> script_;
+    std::size_t next_action_ = 0;  // actions before it have run
+    std::size_t next_shot_ = 0;    // screenshot actions before it have been taken
+    bool script_failed_ = false;
+
+    Banner notice_;  // about the save, shown for a few seconds after start
+    Banner volume_;  // after a volume key
+    bool back_pending_ = false;
+    bool closing_ = false;
+    bool fullscreen_ = false;
+    std::uint64_t frames_ = 0;
+    Uint64 last_counter_ = 0;
+
+    double first_present_ = -1;  // seconds after the program started
+    bool counting_started_ = false;
+    double cpu_at_count_start_ = 0;
+    std::uint64_t frames_at_count_start_ = 0;
+};
+
+DesktopApp::~DesktopApp() {
+    // The scene and the sound player go first: they hold textures, clips and the audio device.
+    painter_.reset();
+    pictures_.reset();
+    texts_.reset();
+    engine_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdl_started_) {
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+}
+
+bool DesktopApp::LoadScript(std::string& error) {
+    if (!options_.touch_script) return true;
+    std::ifstream in(*options_.touch_script, std::ios::binary);
+    if (!in) {
+        error = "cannot read the touch script " + options_.touch_script->string();
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    ParsedScript parsed = ParseTouchScript(text.str(), options_.touch_script->string());
+    if (!parsed.error.empty()) {
+        error = "touch script " + parsed.error;
+        return false;
+    }
+    script_ = std::move(parsed.actions);
+    return true;
+}
+
+std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
+    std::filesystem::path file = options_.save ? *options_.save : platform::SqliteSettingsStore::DefaultPath();
+    auto opened = platform::SqliteSettingsStore::Open(file);
+    std::string notice = opened.notice;
+    std::string summary;  // the banner's first line, in the game's language
+    std::unique_ptr<platform::SettingsStore> store = std::move(opened.store);
+    if (!store) {
+        notice += " Progress will not be saved in this session.";
+        summary = "저장 파일을 열 수 없어 이번 게임의 진행은 저장되지 않습니다.";
+        store = std::make_unique<platform::MemorySettingsStore>();
+    } else if (!opened.set_aside.empty()) {
+        summary = "저장 파일을 읽을 수 없어 따로 옮겨 두고 새로 시작합니다.";
+    }
+    if (!notice.empty()) {
+        std::cerr << "gridfighter: " << notice << "\n";
+        notice_.Show(summary.empty() ? notice : summary + "\n" + notice, kNoticeSeconds);
+    }
+    return store;
+}
+
+bool DesktopApp::OpenWindow(std::string& error) {
+    // Touches arrive as finger events only; without this hint SDL would also send each as a mouse click.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    sdl_started_ = true;
+    if (TTF_Init() != 0) {
+        error = std::string("cannot start the text renderer: ") + TTF_GetError();
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG);
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    fullscreen_ = options_.fullscreen;
+    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("gridfighter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                               options_.height, flags);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 160, 90);
+    // SDL_RENDER_DRIVER, when set, picks the driver; vsync when the driver has it.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    return true;
+}
+
+int DesktopApp::Run() {
+    // Initialization: what the game needs, checked before any window opens.
+    std::string error;
+    if (!LoadScript(error)) return Fail(2, error);
+
+    std::filesystem::path assets = platform::FileResources::DefaultRoot();
+    auto resources = std::make_unique<platform::FileResources>(assets);
+    for (const auto& table : game_.required_texts) {
+        if (resources->Exists(table, platform::ResourceKind::Text)) continue;
+        const char* env = std::getenv("GRIDFIGHTER_ASSETS");
+        if (env && *env)
+            return Fail(1, "assets folder " + assets.string() + " (from GRIDFIGHTER_ASSETS) has no table " +
+                               table + ".csv: set GRIDFIGHTER_ASSETS to the game's assets folder");
+        return Fail(1, "assets folder not found: set GRIDFIGHTER_ASSETS or run from the source tree");
+    }
+    fonts_ = FindHangulFont();
+    if (!fonts_.error.empty()) return Fail(1, fonts_.error);
+
+    std::unique_ptr<platform::SettingsStore> store = OpenSave();
+    levels_ = AudioLevels::Load(*store);
+
+    if (!OpenWindow(error)) return Fail(1, error);
+    texts_ = std::make_unique<TextCache>(renderer_);
+    if (std::string font_error = texts_->OpenFonts(fonts_); !font_error.empty()) return Fail(1, font_error);
+
+    const platform::Resources& resource_ref = *resources;
+    auto sound = std::make_unique<SdlSoundPlayer>(resource_ref);
+    if (!sound->available())
+        std::cerr << "gridfighter: no sound (" << sound->error() << "); the game plays silently\n";
+    sound->SetLevels(levels_);
+    sound_ = sound.get();
+
+    platform::EngineServices services;
+    services.resources = std::move(resources);
+    services.settings = std::move(store);
+    services.sound = std::move(sound);
+    services.device = std::make_unique<SdlDevice>();
+    engine_ = std::make_unique<platform::Engine>(std::move(services));
+    if (options_.seed) {
+        std::int64_t seed = *options_.seed;
+        engine_->clock().set_now_ticks([seed] { return seed; });
+    }
+    engine_->log().set_recording(false);  // a long session would otherwise keep every line
+    if (options_.verbose) engine_->log().set_sink([](std::string_view line) { std::cerr << line << "\n"; });
+
+    pictures_ = std::make_unique<PictureCache>(renderer_, engine_->resources());
+    painter_ = std::make_unique<Painter>(renderer_, *pictures_, *texts_);
+
+    try {
+        game_.build(*engine_, options_.fresh);
+        engine_->scene().Load();
+
+        // Main loop: input, one frame of the game, drawing.
+        last_counter_ = SDL_GetPerformanceCounter();
+        bool fresh_levels_restored = !options_.fresh;
+        while (!closing_) {
+            HandleEvents();
+            if (closing_) break;
+            if (frames_ > 0) RunScriptActions(engine_->clock().time_since_load());
+            float frame_time = NextFrameTime();
+            auto& device = engine_->device();
+            device.set_back_key_down(back_pending_);
+            back_pending_ = false;
+            engine_->Frame(frame_time);
+            device.set_back_key_down(false);
+            ++frames_;
+            if (device.quit_requested()) break;  // the back key quits at once
+            if (!fresh_levels_restored) {
+                // A fresh start clears the whole store in the first frame; the player's volumes are not
+                // progress.
+                levels_.Save(engine_->settings());
+                fresh_levels_restored = true;
+            }
+            Draw(frame_time);
+        }
+    } catch (const std::exception& e) {
+        return Fail(1, e.what());
+    }
+
+    if (options_.stats) PrintStats();
+    return script_failed_ ? 3 : 0;
+}
+
+float DesktopApp::NextFrameTime() {
+    Uint64 now = SDL_GetPerformanceCounter();
+    double measured =
+        static_cast<double>(now - last_counter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    last_counter_ = now;
+    if (options_.fixed_dt) return *options_.fixed_dt;
+    if (frames_ == 0 || measured <= 0) return kFirstFrameTime;
+    return static_cast<float>(std::min(measured, static_cast<double>(kLongestFrame)));
+}
+
+void DesktopApp::HandleEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                closing_ = true;
+                break;
+            case SDL_KEYDOWN:
+                if (!event.key.repeat) HandleKey(event.key);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                    // Mouse positions are in window units, drawing in output pixels (they differ on
+                    // high-DPI).
+                    int ww = 1, wh = 1, ow = 1, oh = 1;
+                    SDL_GetWindowSize(window_, &ww, &wh);
+                    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+                    TouchWindowPoint(
+                        static_cast<float>(event.button.x) * static_cast<float>(ow) / static_cast<float>(ww),
+                        static_cast<float>(event.button.y) * static_cast<float>(oh) / static_cast<float>(wh));
+                }
+                break;
+            case SDL_FINGERDOWN: {
+                int ow = 1, oh = 1;
+                SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+                TouchWindowPoint(event.tfinger.x * static_cast<float>(ow),
+                                 event.tfinger.y * static_cast<float>(oh));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
+    if (key.keysym.sym == SDLK_ESCAPE || key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+        back_pending_ = true;
+        return;
+    }
+    if (key.keysym.sym == SDLK_F11) {
+        fullscreen_ = !fullscreen_;
+        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        return;
+    }
+    if (levels_.ApplyKey(key.keysym.sym)) {
+        levels_.Save(engine_->settings());
+        sound_->SetLevels(levels_);
+        volume_.Show(levels_.Describe(), kVolumeSeconds);
+    }
+}
+
+void DesktopApp::TouchWindowPoint(float x, float y) {
+    platform::Vec2 reference;
+    if (!box_.ToReference({x, y}, reference)) return;  // on a black bar
+    platform::TouchAt(engine_->scene(), engine_->camera(), reference);
+}
+
+void DesktopApp::RunScriptActions(double now) {
+    for (; next_action_ < script_.size() && script_[next_action_].at <= now + kMomentSlack; ++next_action_) {
+        const ScriptAction& action = script_[next_action_];
+        auto& scene = engine_->scene();
+        switch (action.kind) {
+            case ScriptAction::Touch:
+                platform::TouchAt(scene, engine_->camera(), action.point);
+                break;
+            case ScriptAction::TouchName: {
+                platform::Node* node = platform::FindActiveNode(scene, action.text);
+                if (!node) {
+                    std::cerr << "gridfighter: touch script line " << action.line
+                              << ": no active node named '" << action.text << "' at " << now << " s\n";
+                    script_failed_ = true;
+                } else if (!platform::TouchNodeCentre(scene, engine_->camera(), *node)) {
+                    std::cerr
+                        << "gridfighter: touch script line " << action.line << ": '" << action.text
+                        << "' did not take the touch at its centre (it cannot be touched or lies beneath "
+                           "something)\n";
+                    script_failed_ = true;
+                }
+                break;
+            }
+            case ScriptAction::KeyBack:
+                back_pending_ = true;
+                break;
+            case ScriptAction::Screenshot:
+                break;  // taken once the frame has been drawn
+        }
+    }
+}
+
+void DesktopApp::TakeDueScreenshots(double now) {
+    for (; next_shot_ < script_.size() && script_[next_shot_].at <= now + kMomentSlack; ++next_shot_) {
+        const ScriptAction& action = script_[next_shot_];
+        if (action.kind != ScriptAction::Screenshot) continue;
+        if (std::string error = SaveScreenshot(renderer_, action.text); !error.empty()) {
+            std::cerr << "gridfighter: touch script line " << action.line << ": " << error << "\n";
+            script_failed_ = true;
+        }
+    }
+}
+
+void DesktopApp::Draw(float frame_time) {
+    int ow = 1, oh = 1;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    box_ = Letterbox::For(ow, oh);
+    platform::BuildDrawList(engine_->scene(), engine_->camera(), draw_list_);
+    painter_->Draw(draw_list_, box_);
+    for (Banner* banner : {&notice_, &volume_}) {
+        if (banner->remaining <= 0) continue;
+        painter_->DrawBanner(banner->text, box_, banner->alpha());
+        banner->remaining -= frame_time;
+    }
+
+    double now = engine_->clock().time_since_load();
+    TakeDueScreenshots(now);
+    bool last = options_.quit_after && now + kMomentSlack >= *options_.quit_after;
+    if (last && options_.screenshot) {
+        if (std::string error = SaveScreenshot(renderer_, options_.screenshot->string()); !error.empty()) {
+            std::cerr << "gridfighter: " << error << "\n";
+            script_failed_ = true;
+        }
+    }
+    SDL_RenderPresent(renderer_);
+    if (first_present_ < 0) first_present_ = MonotonicSeconds() - g_program_start;
+    if (!counting_started_ && now + kMomentSlack >= options_.stats_after) {
+        // Frames are counted from here: the figures leave out start-up (and, with --stats-after, the menus).
+        counting_started_ = true;
+        cpu_at_count_start_ = ProcessCpuSeconds();
+        frames_at_count_start_ = frames_;
+    }
+    texts_->EndFrame();
+    if (last) {
+        closing_ = true;
+        return;
+    }
+    if (!vsync_ && !options_.fixed_dt) {
+        // Without vsync the loop keeps to 60 frames a second instead of spinning.
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - last_counter_) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
+        if (spent < kPacedFrame) SDL_Delay(static_cast<Uint32>((kPacedFrame - spent) * 1000.0));
+    }
+}
+
+void DesktopApp::PrintStats() const {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::uint64_t frames = counting_started_ ? frames_ - frames_at_count_start_ : 0;
+    double cpu = counting_started_ ? ProcessCpuSeconds() - cpu_at_count_start_ : 0;
+    std::cerr << "gridfighter: stats: first frame presented " << first_present_ * 1000.0
+              << " ms after start; " << frames << " frames counted, CPU "
+              << (frames ? cpu * 1000.0 / static_cast<double>(frames) : 0.0) << " ms per frame; peak memory "
+              << static_cast<double>(usage.ru_maxrss) / 1024.0 << " MB\n";
+}
+
+}  // namespace
+
+std::string SaveScreenshot(SDL_Renderer* renderer, const std::string& file) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0)
+        return std::string("cannot take a screenshot: ") + SDL_GetError();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return std::string("cannot take a screenshot: ") + SDL_GetError();
+    std::string error;
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) !=
+        0)
+        error = std::string("cannot take a screenshot: ") + SDL_GetError();
+    else if (IMG_SavePNG(surface, file.c_str()) != 0)
+        error = "cannot save the screenshot " + file + ": " + IMG_GetError();
+    SDL_FreeSurface(surface);
+    return error;
+}
+
+int RunDesktop(const DesktopOptions& options, const DesktopGame& game) {
+    if (g_program_start == 0) g_program_start = MonotonicSeconds();
+    DesktopApp app(options, game);
+    return app.Run();
+}
+
+int DesktopMain(int argc, char** argv, const DesktopGame& game) {
+    g_program_start = MonotonicSeconds();
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    ParsedArgs parsed = ParseDesktopArgs(args);
+    if (parsed.exit_code >= 0) {
+        (parsed.exit_code == 0 ? std::cout : std::cerr) << parsed.output;
+        return parsed.exit_code;
+    }
+    return RunDesktop(parsed.options, game);
+}
+
+}  // namespace frontends

@@ -1,0 +1,36 @@
+// Scripted input for repeatable runs: one action a line, each at a moment of game time.
+//
+//   at 1.5 touch 480 270        a touch at a point of the 960 x 540 reference screen (y up)
+//   at 2 touch-name PlayButton  a touch at the centre of the first active node of that name
+//   at 3 screenshot shot.png    a PNG of the frame shown at that moment
+//   at 4 key back               the back key
+//
+// Blank lines and lines starting with '#' are skipped. Actions run in the order of their moments; actions of
+// the same moment in the order of their lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace frontends {
+
+struct ScriptAction {
+    enum Kind { Touch, TouchName, Screenshot, KeyBack } kind = Touch;
+    double at = 0;  // seconds of game time
+    platform::Vec2 point;
+    std::string text;  // TouchName: the node's name; Screenshot: the file
+    int line = 0;
+};
+
+struct ParsedScript {
+    std::vector<ScriptAction> actions;  // sorted by moment
+    std::string error;                  // empty when the whole script was read
+};
+
+// `source` names the script in error messages ("script.txt line 3: ...").
+ParsedScript ParseTouchScript(std::string_view text, const std::string& source);
+
+}  // namespace frontends

@@ -1,0 +1,311 @@
+#include "frontends/web/web_frontend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+// clang-format off
+EM_JS(void, gf_init, (), { GFWeb.init(); });
+EM_JS(void, gf_begin_frame, (), { GFWeb.beginFrame(); });
+EM_JS(void, gf_end_frame, (), { GFWeb.endFrame(); });
+EM_JS(void, gf_register_picture, (int id, const char* path), { GFWeb.registerPicture(id, UTF8ToString(path)); });
+EM_JS(void, gf_draw_image, (int id, float x, float y, float w, float h, float r, float g, float b, float a), {
+    GFWeb.drawImage(id, x, y, w, h, r, g, b, a);
+});
+EM_JS(void, gf_draw_rect, (float x, float y, float w, float h, float r, float g, float b, float a), {
+    GFWeb.drawRect(x, y, w, h, r, g, b, a);
+});
+EM_JS(void, gf_draw_text, (const char* text, float x, float y, float w, float h, float size, int align, int bold,
+                           float r, float g, float b, float a), {
+    GFWeb.drawText(UTF8ToString(text), x, y, w, h, size, align, bold, r, g, b, a);
+});
+EM_JS(void, gf_draw_notice, (const char* text, int slot, float alpha), {
+    GFWeb.drawNotice(UTF8ToString(text), slot, alpha);
+});
+EM_JS(int, gf_take_tap, (float* xy), { return GFWeb.takeTap(xy); });
+EM_JS(int, gf_take_back, (), { return GFWeb.takeBack(); });
+EM_JS(void, gf_console_warn, (const char* line), { console.warn(UTF8ToString(line)); });
+EM_JS(void, gf_warm_sounds, (const char* dir), { GFWeb.warmSounds(UTF8ToString(dir)); });
+EM_JS(double, gf_first_frame_at, (), { return GFWeb.firstFrameAt; });
+EM_JS(void, gf_stopped, (const char* what), { GFWeb.stopped(UTF8ToString(what)); });
+// clang-format on
+
+namespace frontends::web {
+
+namespace {
+
+// What the player reads when progress cannot be written, and when the back key asks to quit: a page cannot
+// close its own tab, so the game says how to leave instead.
+constexpr const char* kSaveFailedNotice = "진행 상황을 저장할 수 없습니다";
+constexpr const char* kQuitNotice = "게임을 종료하려면 탭을 닫으세요";
+
+void AppendJsonString(std::string& out, const std::string& s) {
+    out += '"';
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+}
+
+void AppendNumber(std::string& out, double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    out += buf;
+}
+
+void AppendRect(std::string& out, const platform::Rect& r) {
+    out += '[';
+    AppendNumber(out, r.x);
+    out += ',';
+    AppendNumber(out, r.y);
+    out += ',';
+    AppendNumber(out, r.w);
+    out += ',';
+    AppendNumber(out, r.h);
+    out += ']';
+}
+
+void SnapshotNode(platform::Node& node, const platform::Camera& camera, std::string& out, bool& first) {
+    if (!node.active_self()) return;
+    if (!first) out += ',';
+    first = false;
+    out += "{\"name\":";
+    AppendJsonString(out, node.name());
+    if (node.parent()) {
+        out += ",\"parent\":";
+        AppendJsonString(out, node.parent()->name());
+    }
+    if (auto* text = node.GetComponent<platform::Text>()) {
+        out += ",\"text\":";
+        AppendJsonString(out, text->text);
+    }
+    if (auto* image = node.GetComponent<platform::Image>()) {
+        out += ",\"picture\":";
+        AppendJsonString(out, image->picture);
+        out += ",\"alpha\":";
+        AppendNumber(out, image->color.a);
+    } else if (auto* sprite = node.GetComponent<platform::Sprite>()) {
+        out += ",\"picture\":";
+        AppendJsonString(out, sprite->picture);
+        out += ",\"alpha\":";
+        AppendNumber(out, sprite->color.a);
+    }
+    if (auto* button = node.GetComponent<platform::Button>()) {
+        out += ",\"button\":";
+        out += button->interactable ? "true" : "false";
+    }
+    platform::Rect r;
+    if (platform::TouchableRect(node, camera, r)) {
+        out += ",\"rect\":";
+        AppendRect(out, r);
+    }
+    out += ",\"scale\":[";
+    AppendNumber(out, node.local_scale().x);
+    out += ',';
+    AppendNumber(out, node.local_scale().y);
+    out += "]}";
+    for (auto& child : node.children()) SnapshotNode(*child, camera, out, first);
+}
+
+}  // namespace
+
+WebFrontend* WebFrontend::current_ = nullptr;
+
+WebFrontend::WebFrontend() {
+    gf_init();
+    platform::EngineServices services;
+    services.resources = std::make_unique<platform::FileResources>(kAssetsRoot);
+    auto settings = std::make_unique<WebSettingsStore>();
+    settings_ = settings.get();
+    services.settings = std::move(settings);
+    services.sound = std::make_unique<WebSoundPlayer>(*services.resources);
+    services.device = std::make_unique<WebDevice>();
+    engine_ = std::make_unique<platform::Engine>(std::move(services));
+    // The debug log is for developers: it goes to the browser's console and is not kept.
+    engine_->log().set_recording(false);
+    engine_->log().set_sink(
+        [](std::string_view line) { std::printf("%.*s\n", int(line.size()), line.data()); });
+    settings_->set_on_write_failed([this] { save_notice_ = kNoticeSeconds; });
+    if (!settings_->saving()) save_notice_ = kNoticeSeconds;
+    gf_warm_sounds((std::string(kAssetsRoot) + "/Sound").c_str());
+    current_ = this;
+}
+
+void WebFrontend::Run() {
+    engine_->scene().Load();
+    // 0: one frame per animation frame of the browser; 1: never return from here.
+    emscripten_set_main_loop(&WebFrontend::FrameThunk, 0, 1);
+    __builtin_unreachable();
+}
+
+void WebFrontend::FrameThunk() {
+    if (!current_) return;
+    try {
+        current_->Frame();
+    } catch (const std::exception& e) {
+        // A fault of the game: stop here with the reason in the console rather than run on half updated.
+        emscripten_cancel_main_loop();
+        gf_stopped(e.what());
+    }
+}
+
+void WebFrontend::Frame() {
+    double start = emscripten_get_now();
+    // A hidden tab gets no frames; coming back must not make the game jump by minutes.
+    float frame_time = 1.0f / 60.0f;
+    if (last_frame_ms_ >= 0)
+        frame_time = static_cast<float>(std::clamp((start - last_frame_ms_) / 1000.0, 0.0, 0.25));
+    if (last_frame_ms_ >= 0)
+        interval_ms_[stat_count_ % kStatFrames] = static_cast<float>(start - last_frame_ms_);
+    last_frame_ms_ = start;
+
+    TakeInput();
+    engine_->Frame(frame_time);
+    save_notice_ = std::max(0.0f, save_notice_ - frame_time);
+    quit_notice_ = std::max(0.0f, quit_notice_ - frame_time);
+    Draw();
+
+    work_ms_[stat_count_ % kStatFrames] = static_cast<float>(emscripten_get_now() - start);
+    ++stat_count_;
+}
+
+void WebFrontend::TakeInput() {
+    // The back key (Escape) cannot close a browser tab: instead of quitting, the game says how to leave.
+    if (gf_take_back() > 0) quit_notice_ = kNoticeSeconds;
+    float xy[2];
+    while (gf_take_tap(xy)) platform::TouchAt(engine_->scene(), engine_->camera(), {xy[0], xy[1]});
+}
+
+int WebFrontend::PictureId(const std::string& path) {
+    auto it = picture_ids_.find(path);
+    if (it != picture_ids_.end()) return it->second;
+    int id = -1;
+    if (auto file = engine_->resources().Locate(path, platform::ResourceKind::Picture)) {
+        id = next_picture_id_++;
+        gf_register_picture(id, file->c_str());
+    } else {
+        gf_console_warn(("gridfighter: no picture at \"" + path + "\" (looked for " + kAssetsRoot + "/" +
+                         path + ".png and .bmp); it is not drawn")
+                            .c_str());
+    }
+    picture_ids_.emplace(path, id);
+    return id;
+}
+
+void WebFrontend::Draw() {
+    gf_begin_frame();
+    platform::BuildDrawList(engine_->scene(), engine_->camera(), draw_list_);
+    for (const platform::DrawItem& item : draw_list_) {
+        const platform::Rect& r = item.rect;
+        const platform::Color& c = item.color;
+        if (item.kind == platform::DrawItem::Picture) {
+            if (item.picture->empty()) {
+                gf_draw_rect(r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a);
+            } else if (int id = PictureId(*item.picture); id >= 0) {
+                gf_draw_image(id, r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a);
+            }
+        } else {
+            const platform::Text& text = *item.text;
+            // The node's scale stretches the text box; the letters grow with its height.
+            float size = static_cast<float>(text.font_size);
+            if (text.size.y != 0) size *= std::fabs(r.h / text.size.y);
+            int align = text.align == platform::TextAlign::Left    ? 0
+                        : text.align == platform::TextAlign::Right ? 2
+                                                                   : 1;
+            gf_draw_text(text.text.c_str(), r.x, r.y, r.w, r.h, size, align, text.bold ? 1 : 0, c.r, c.g, c.b,
+                         c.a);
+        }
+    }
+    int slot = 0;
+    auto fade = [](float left) { return std::min(1.0f, left / 0.5f); };
+    if (save_notice_ > 0) gf_draw_notice(kSaveFailedNotice, slot++, fade(save_notice_));
+    if (quit_notice_ > 0) gf_draw_notice(kQuitNotice, slot++, fade(quit_notice_));
+    gf_end_frame();
+}
+
+const std::string& WebFrontend::Snapshot() {
+    snapshot_.clear();
+    snapshot_ += "{\"frame\":";
+    snapshot_ += std::to_string(engine_->scene().frame_count());
+    snapshot_ += ",\"time\":";
+    AppendNumber(snapshot_, engine_->clock().time_since_load());
+    snapshot_ += ",\"saving\":";
+    snapshot_ += settings_->saving() ? "true" : "false";
+    snapshot_ += ",\"notices\":[";
+    bool first_notice = true;
+    for (auto [left, text] :
+         {std::pair{save_notice_, kSaveFailedNotice}, std::pair{quit_notice_, kQuitNotice}}) {
+        if (left <= 0) continue;
+        if (!first_notice) snapshot_ += ',';
+        first_notice = false;
+        AppendJsonString(snapshot_, text);
+    }
+    snapshot_ += "],\"opened\":[";
+    const auto& opened = engine_->device().opened_urls();
+    for (std::size_t i = 0; i < opened.size(); ++i) {
+        if (i) snapshot_ += ',';
+        AppendJsonString(snapshot_, opened[i]);
+    }
+    snapshot_ += "],\"nodes\":[";
+    bool first = true;
+    for (auto& child : engine_->scene().root().children())
+        SnapshotNode(*child, engine_->camera(), snapshot_, first);
+    snapshot_ += "]}";
+    return snapshot_;
+}
+
+const std::string& WebFrontend::Stats() {
+    std::size_t n = std::min(stat_count_, kStatFrames);
+    double work_sum = 0, work_max = 0, interval_sum = 0, interval_max = 0;
+    std::vector<float> sorted(work_ms_.begin(), work_ms_.begin() + static_cast<std::ptrdiff_t>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        work_sum += work_ms_[i];
+        work_max = std::max<double>(work_max, work_ms_[i]);
+        interval_sum += interval_ms_[i];
+        interval_max = std::max<double>(interval_max, interval_ms_[i]);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    stats_.clear();
+    stats_ += "{\"frames\":" + std::to_string(stat_count_) + ",\"window\":" + std::to_string(n);
+    stats_ += ",\"workMeanMs\":";
+    AppendNumber(stats_, n ? work_sum / static_cast<double>(n) : 0);
+    stats_ += ",\"workP95Ms\":";
+    AppendNumber(stats_, n ? sorted[std::min(n - 1, n * 95 / 100)] : 0);
+    stats_ += ",\"workMaxMs\":";
+    AppendNumber(stats_, work_max);
+    stats_ += ",\"intervalMeanMs\":";
+    AppendNumber(stats_, n ? interval_sum / static_cast<double>(n) : 0);
+    stats_ += ",\"intervalMaxMs\":";
+    AppendNumber(stats_, interval_max);
+    stats_ += ",\"firstFrameAtMs\":";
+    AppendNumber(stats_, gf_first_frame_at());
+    stats_ += '}';
+    return stats_;
+}
+
+}  // namespace frontends::web
+
+// Test hooks: read-only views of the running game for the browser tests.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* gf_snapshot() {
+    auto* f = frontends::web::WebFrontend::current();
+    return f ? f->Snapshot().c_str() : "{}";
+}
+EMSCRIPTEN_KEEPALIVE const char* gf_stats() {
+    auto* f = frontends::web::WebFrontend::current();
+    return f ? f->Stats().c_str() : "{}";
+}
+}

@@ -1,0 +1,73 @@
+// The web front end: runs the game's one scene in the browser, one frame per animation frame.
+//
+// Needs from the browser (web_runtime.js, through EM_JS): a 2D canvas letterboxed to the viewport, pictures
+// decoded from the packaged assets, fillText with a Hangul font, pointer and key events, Web Audio and the
+// browser's storage. Touches and the back key are taken before each frame; the draw list is drawn after it.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "frontends/web/web_services.h"
+#include "platform/engine.h"
+#include "platform/view.h"
+
+namespace frontends::web {
+
+// Where the packaged assets sit in the module's file system.
+inline constexpr const char* kAssetsRoot = "/assets";
+
+class WebFrontend {
+  public:
+    WebFrontend();
+    WebFrontend(const WebFrontend&) = delete;
+    WebFrontend& operator=(const WebFrontend&) = delete;
+
+    platform::Engine& engine() { return *engine_; }
+    WebSettingsStore& settings() { return *settings_; }
+
+    // Loads the built scene and runs frames until the page goes away; never returns.
+    [[noreturn]] void Run();
+
+    // Read-only views for the browser tests: the active nodes (names, texts, pictures, touch rectangles) and
+    // the frame-time figures, as JSON.
+    const std::string& Snapshot();
+    const std::string& Stats();
+
+    static WebFrontend* current() { return current_; }
+
+    // Seconds that the notices stay on screen.
+    static constexpr float kNoticeSeconds = 4.0f;
+
+  private:
+    static void FrameThunk();
+    void Frame();
+    void TakeInput();
+    void Draw();
+    int PictureId(const std::string& path);
+
+    static WebFrontend* current_;
+
+    std::unique_ptr<platform::Engine> engine_;
+    WebSettingsStore* settings_ = nullptr;  // owned by the engine
+    std::vector<platform::DrawItem> draw_list_;
+    std::unordered_map<std::string, int> picture_ids_;
+    int next_picture_id_ = 0;
+    double last_frame_ms_ = -1.0;
+    float save_notice_ = 0.0f;
+    float quit_notice_ = 0.0f;
+
+    // The last frames' work and intervals in milliseconds, for the figures.
+    static constexpr std::size_t kStatFrames = 240;
+    std::array<float, kStatFrames> work_ms_{};
+    std::array<float, kStatFrames> interval_ms_{};
+    std::size_t stat_count_ = 0;
+    std::string snapshot_;
+    std::string stats_;
+};
+
+}  // namespace frontends::web

@@ -1,0 +1,531 @@
+// The browser side of the web front end: the canvas and its letterbox, pictures, text, touches and keys,
+// Web Audio, the browser's storage and a few read-only views for the browser tests.
+//
+// Linked with --pre-js, so it shares the module's scope (FS, UTF8ToString, HEAPF32, _malloc) with the EM_JS
+// wrappers of web_frontend.cpp, which call into the one object below. Everything here is drawn in reference
+// pixels: 960 x 540 with the origin at the bottom left and y going up; the letterbox transform maps them
+// onto the canvas, whose backing store has the screen's own pixel density.
+var GFWeb = {
+  W: 960,
+  H: 540,
+  FONT: '"GridfighterHangul", "NanumGothic", "Noto Sans KR", "Apple SD Gothic Neo", "Malgun Gothic", sans-serif',
+  STORAGE_PREFIX: 'gridfighter:',
+  // A press that travels further than this (reference pixels) is a drag, not a touch.
+  TAP_SLOP: 24,
+
+  canvas: null,
+  ctx: null,
+  layout: { scale: 1, ox: 0, oy: 0, dpr: 1, cssW: 0, cssH: 0, backW: 0, backH: 0 },
+  pictures: [],
+  textLayouts: new Map(),
+  taps: [],
+  presses: new Map(),
+  backPresses: 0,
+  firstFrameAt: -1,
+  touchSeen: false,
+
+  // ---- set-up ------------------------------------------------------------------------------------
+  init: function () {
+    var self = GFWeb;
+    self.canvas = document.getElementById('canvas');
+    self.ctx = self.canvas.getContext('2d', { alpha: false });
+    var c = self.canvas;
+    c.addEventListener('pointerdown', self.onPointerDown, { passive: false });
+    c.addEventListener('pointerup', self.onPointerUp, { passive: false });
+    c.addEventListener('pointercancel', function (e) { self.presses.delete(e.pointerId); });
+    c.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // No page scroll, pinch zoom or double-tap zoom while playing.
+    document.addEventListener('touchmove', function (e) { e.preventDefault(); }, { passive: false });
+    document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+    window.addEventListener('keydown', self.onKeyDown);
+    document.addEventListener('visibilitychange', self.onVisibility);
+    self.audioInit();
+  },
+
+  // "?demo" in the address shows the front end's own small scene instead of the game.
+  demoRequested: function () {
+    return new URLSearchParams(location.search).has('demo') ? 1 : 0;
+  },
+
+  // The game stopped on a fault: say so on the page, and give the reason to the console.
+  stopped: function (what) {
+    console.error('gridfighter stopped: ' + what);
+    var status = document.getElementById('status');
+    if (status) {
+      status.textContent = '게임에 문제가 생겨 멈췄습니다. 새로 고침해 주세요.';
+      status.style.display = 'block';
+    }
+  },
+
+  // ---- the letterbox -----------------------------------------------------------------------------
+  beginFrame: function () {
+    var self = GFWeb, c = self.canvas, ctx = self.ctx, L = self.layout;
+    var dpr = window.devicePixelRatio || 1;
+    var cssW = c.clientWidth || window.innerWidth, cssH = c.clientHeight || window.innerHeight;
+    var bw = Math.max(1, Math.round(cssW * dpr)), bh = Math.max(1, Math.round(cssH * dpr));
+    if (c.width !== bw || c.height !== bh) {
+      c.width = bw;
+      c.height = bh;
+    }
+    var s = Math.min(bw / self.W, bh / self.H);
+    L.scale = s; L.dpr = dpr; L.cssW = cssW; L.cssH = cssH; L.backW = bw; L.backH = bh;
+    L.ox = (bw - self.W * s) / 2;
+    L.oy = (bh - self.H * s) / 2;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = 'source-over';
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, bw, bh);
+    ctx.setTransform(s, 0, 0, s, L.ox, L.oy);
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(0, 0, self.W, self.H);
+    ctx.clip();
+    ctx.fillStyle = '#15171d';
+    ctx.fillRect(0, 0, self.W, self.H);
+    ctx.imageSmoothingEnabled = true;
+  },
+
+  endFrame: function () {
+    GFWeb.ctx.restore();
+    if (GFWeb.firstFrameAt < 0) {
+      GFWeb.firstFrameAt = performance.now();
+      var status = document.getElementById('status');
+      if (status) status.style.display = 'none';
+    }
+  },
+
+  // A point of the page (CSS pixels relative to the canvas) in reference pixels, or null in the bars.
+  toReference: function (cssX, cssY) {
+    var L = GFWeb.layout;
+    var x = (cssX * L.dpr - L.ox) / L.scale;
+    var yDown = (cssY * L.dpr - L.oy) / L.scale;
+    if (x < 0 || x > GFWeb.W || yDown < 0 || yDown > GFWeb.H) return null;
+    return { x: x, y: GFWeb.H - yDown };
+  },
+
+  colour: function (r, g, b) {
+    return 'rgb(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ')';
+  },
+
+  // ---- pictures ----------------------------------------------------------------------------------
+  registerPicture: function (id, fsPath) {
+    var pic = { img: new Image(), ok: false, path: fsPath, tints: new Map() };
+    GFWeb.pictures[id] = pic;
+    var bytes;
+    try {
+      bytes = FS.readFile(fsPath);
+    } catch (e) {
+      console.warn('gridfighter: cannot read the picture ' + fsPath);
+      return;
+    }
+    var type = /\.bmp$/i.test(fsPath) ? 'image/bmp' : 'image/png';
+    var url = URL.createObjectURL(new Blob([bytes], { type: type }));
+    pic.img.onload = function () { pic.ok = true; URL.revokeObjectURL(url); };
+    pic.img.onerror = function () {
+      console.warn('gridfighter: the picture ' + fsPath + ' is not a picture the browser can read');
+      URL.revokeObjectURL(url);
+    };
+    pic.img.src = url;
+  },
+
+  // The picture multiplied by a colour (alpha kept), made once per picture and colour.
+  tinted: function (pic, r, g, b) {
+    var key = Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255);
+    var t = pic.tints.get(key);
+    if (t) return t;
+    if (pic.tints.size >= 32) pic.tints.clear();
+    var img = pic.img;
+    t = document.createElement('canvas');
+    t.width = img.naturalWidth;
+    t.height = img.naturalHeight;
+    var x = t.getContext('2d');
+    x.drawImage(img, 0, 0);
+    x.globalCompositeOperation = 'multiply';
+    x.fillStyle = 'rgb(' + key + ')';
+    x.fillRect(0, 0, t.width, t.height);
+    x.globalCompositeOperation = 'destination-in';
+    x.drawImage(img, 0, 0);
+    pic.tints.set(key, t);
+    return t;
+  },
+
+  drawImage: function (id, x, y, w, h, r, g, b, a) {
+    var pic = GFWeb.pictures[id];
+    if (!pic || !pic.ok || a <= 0) return;
+    var white = r >= 1 && g >= 1 && b >= 1;
+    var src = white ? pic.img : GFWeb.tinted(pic, Math.min(r, 1), Math.min(g, 1), Math.min(b, 1));
+    var ctx = GFWeb.ctx;
+    ctx.globalAlpha = Math.min(a, 1);
+    ctx.drawImage(src, x, GFWeb.H - y - h, w, h);
+  },
+
+  drawRect: function (x, y, w, h, r, g, b, a) {
+    if (a <= 0) return;
+    var ctx = GFWeb.ctx;
+    ctx.globalAlpha = Math.min(a, 1);
+    ctx.fillStyle = GFWeb.colour(r, g, b);
+    ctx.fillRect(x, GFWeb.H - y - h, w, h);
+  },
+
+  // ---- text --------------------------------------------------------------------------------------
+  fontFor: function (size, bold) {
+    return (bold ? 'bold ' : '') + size + 'px ' + GFWeb.FONT;
+  },
+
+  // Lines of the text: broken at '\n', then at spaces to fit the width, and inside a word that alone is
+  // wider than the box. Kept for the next frames, since most labels do not change.
+  layoutText: function (text, font, width) {
+    var key = font + '|' + width + '|' + text;
+    var lines = GFWeb.textLayouts.get(key);
+    if (lines) return lines;
+    if (GFWeb.textLayouts.size >= 512) GFWeb.textLayouts.clear();
+    var ctx = GFWeb.ctx;
+    ctx.font = font;
+    lines = [];
+    var fits = function (s) { return ctx.measureText(s).width <= width + 0.5; };
+    text.split('\n').forEach(function (paragraph) {
+      var line = '';
+      paragraph.split(' ').forEach(function (word) {
+        var candidate = line ? line + ' ' + word : word;
+        if (fits(candidate)) { line = candidate; return; }
+        if (line) lines.push(line);
+        line = '';
+        var chars = Array.from(word);
+        for (var i = 0; i < chars.length; i++) {
+          if (line && !fits(line + chars[i])) { lines.push(line); line = ''; }
+          line += chars[i];
+        }
+      });
+      lines.push(line);
+    });
+    GFWeb.textLayouts.set(key, lines);
+    return lines;
+  },
+
+  drawText: function (text, x, y, w, h, size, align, bold, r, g, b, a) {
+    if (a <= 0 || size <= 0) return;
+    var ctx = GFWeb.ctx;
+    var font = GFWeb.fontFor(size, bold);
+    var lines = GFWeb.layoutText(text, font, w);
+    var lineHeight = size * 1.25;
+    var top = GFWeb.H - y - h + (h - lines.length * lineHeight) / 2;
+    ctx.font = font;
+    ctx.textBaseline = 'middle';
+    ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+    var tx = align === 0 ? x : align === 2 ? x + w : x + w / 2;
+    ctx.globalAlpha = Math.min(a, 1);
+    ctx.fillStyle = GFWeb.colour(r, g, b);
+    for (var i = 0; i < lines.length; i++) ctx.fillText(lines[i], tx, top + lineHeight * (i + 0.5));
+  },
+
+  // A one-line notice over the game (saving failed, how to quit), in slot 0 or 1 from the top.
+  drawNotice: function (text, slot, alpha) {
+    if (alpha <= 0) return;
+    var ctx = GFWeb.ctx;
+    var font = GFWeb.fontFor(22, true);
+    ctx.font = font;
+    var w = Math.min(GFWeb.W - 40, ctx.measureText(text).width + 48);
+    var h = 44, x = (GFWeb.W - w) / 2, top = 16 + slot * (h + 8);
+    ctx.globalAlpha = Math.min(alpha, 1) * 0.82;
+    ctx.fillStyle = '#000';
+    ctx.fillRect(x, top, w, h);
+    ctx.globalAlpha = Math.min(alpha, 1);
+    ctx.fillStyle = '#ffd86b';
+    ctx.textAlign = 'center';
+    ctx.textBaseline = 'middle';
+    ctx.fillText(text, GFWeb.W / 2, top + h / 2);
+  },
+
+  // ---- touches and keys --------------------------------------------------------------------------
+  eventPoint: function (e) {
+    var rect = GFWeb.canvas.getBoundingClientRect();
+    return GFWeb.toReference(e.clientX - rect.left, e.clientY - rect.top);
+  },
+
+  onPointerDown: function (e) {
+    e.preventDefault();
+    GFWeb.audioResume();
+    if (e.pointerType === 'touch') GFWeb.askLandscape();
+    var p = GFWeb.eventPoint(e);
+    if (p) GFWeb.presses.set(e.pointerId, p);
+    else GFWeb.presses.delete(e.pointerId);
+  },
+
+  // A touch is delivered where the finger (or the mouse button) comes up, when it went down inside the game
+  // and did not travel.
+  onPointerUp: function (e) {
+    e.preventDefault();
+    GFWeb.audioResume();
+    var down = GFWeb.presses.get(e.pointerId);
+    GFWeb.presses.delete(e.pointerId);
+    if (!down) return;
+    var p = GFWeb.eventPoint(e);
+    if (!p || Math.hypot(p.x - down.x, p.y - down.y) > GFWeb.TAP_SLOP) return;
+    if (GFWeb.taps.length < 64) GFWeb.taps.push(p);
+  },
+
+  onKeyDown: function (e) {
+    GFWeb.audioResume();
+    if (e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack') {
+      GFWeb.backPresses++;
+      e.preventDefault();
+    }
+  },
+
+  // Phones: ask for landscape where the browser allows it (mostly in fullscreen or an installed app).
+  askLandscape: function () {
+    if (GFWeb.touchSeen) return;
+    GFWeb.touchSeen = true;
+    try {
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
+    } catch (e) {}
+  },
+
+  takeTap: function (out) {
+    var t = GFWeb.taps.shift();
+    if (!t) return 0;
+    HEAPF32[out >> 2] = t.x;
+    HEAPF32[(out >> 2) + 1] = t.y;
+    return 1;
+  },
+
+  takeBack: function () {
+    var n = GFWeb.backPresses;
+    GFWeb.backPresses = 0;
+    return n;
+  },
+
+  // ---- keeping the screen awake ------------------------------------------------------------------
+  wantAwake: false,
+  wakeLock: null,
+  keepAwake: function (on) {
+    GFWeb.wantAwake = !!on;
+    if (!on) {
+      if (GFWeb.wakeLock) GFWeb.wakeLock.release().catch(function () {});
+      GFWeb.wakeLock = null;
+      return;
+    }
+    if (GFWeb.wakeLock || !navigator.wakeLock || document.visibilityState !== 'visible') return;
+    navigator.wakeLock.request('screen').then(function (lock) {
+      GFWeb.wakeLock = lock;
+      lock.addEventListener('release', function () { GFWeb.wakeLock = null; });
+    }).catch(function () {});
+  },
+
+  onVisibility: function () {
+    // The browser drops the wake lock when the page is hidden; take it again on return.
+    if (document.visibilityState === 'visible' && GFWeb.wantAwake) GFWeb.keepAwake(true);
+  },
+
+  openUrl: function (url) {
+    window.open(url, '_blank', 'noopener');
+  },
+
+  // ---- sound -------------------------------------------------------------------------------------
+  audio: null,
+  clips: new Map(),
+  music: { path: '', source: null, loop: false, wanted: '' },
+  soundLog: { effects: 0, lastEffect: '', musicStarts: 0 },
+
+  audioInit: function () {
+    var Ctor = window.AudioContext || window.webkitAudioContext;
+    if (!Ctor) return;
+    try {
+      GFWeb.audio = new Ctor();
+    } catch (e) {
+      GFWeb.audio = null;
+    }
+  },
+
+  // Browsers start audio suspended until the first touch or key.
+  audioResume: function () {
+    var a = GFWeb.audio;
+    if (a && a.state === 'suspended') a.resume().catch(function () {});
+  },
+
+  // The decoded clip of a file, decoded once; calls back with null when it cannot be decoded.
+  clip: function (fsPath, done) {
+    var entry = GFWeb.clips.get(fsPath);
+    if (entry && entry.buffer !== undefined) { done(entry.buffer); return; }
+    if (entry) { entry.waiting.push(done); return; }
+    entry = { buffer: undefined, waiting: [done] };
+    GFWeb.clips.set(fsPath, entry);
+    var finish = function (buffer) {
+      entry.buffer = buffer;
+      var w = entry.waiting;
+      entry.waiting = [];
+      w.forEach(function (f) { f(buffer); });
+    };
+    var bytes;
+    try {
+      bytes = FS.readFile(fsPath);
+    } catch (e) {
+      finish(null);
+      return;
+    }
+    var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+    try {
+      GFWeb.audio.decodeAudioData(copy, finish, function () {
+        console.warn('gridfighter: the sound ' + fsPath + ' is not a sound the browser can play');
+        finish(null);
+      });
+    } catch (e) {
+      finish(null);
+    }
+  },
+
+  playEffect: function (fsPath) {
+    var a = GFWeb.audio;
+    if (!a) return;
+    var asked = performance.now();
+    GFWeb.clip(fsPath, function (buffer) {
+      // An effect that took too long to decode would sound late and out of place: skip it.
+      if (!buffer || performance.now() - asked > 300) return;
+      var src = a.createBufferSource();
+      src.buffer = buffer;
+      src.connect(a.destination);
+      src.start();
+      GFWeb.soundLog.effects++;
+      GFWeb.soundLog.lastEffect = fsPath;
+    });
+  },
+
+  stopMusic: function () {
+    var m = GFWeb.music;
+    m.wanted = '';
+    if (m.source) {
+      try { m.source.stop(); } catch (e) {}
+      m.source.disconnect();
+    }
+    m.source = null;
+    m.path = '';
+  },
+
+  playMusic: function (fsPath, loop) {
+    var a = GFWeb.audio;
+    GFWeb.stopMusic();
+    if (!a) return;
+    var m = GFWeb.music;
+    m.wanted = fsPath;
+    GFWeb.clip(fsPath, function (buffer) {
+      if (!buffer || m.wanted !== fsPath || m.source) return;
+      var src = a.createBufferSource();
+      src.buffer = buffer;
+      src.loop = !!loop;
+      src.connect(a.destination);
+      src.start();
+      m.source = src;
+      m.path = fsPath;
+      m.loop = !!loop;
+      GFWeb.soundLog.musicStarts++;
+      src.onended = function () { if (m.source === src) { m.source = null; m.path = ''; } };
+    });
+  },
+
+  // Decodes every clip under a folder of the packaged assets ahead of its first use.
+  warmSounds: function (dir) {
+    if (!GFWeb.audio) return;
+    var walk = function (d) {
+      var names;
+      try { names = FS.readdir(d); } catch (e) { return; }
+      names.forEach(function (n) {
+        if (n === '.' || n === '..') return;
+        var p = d + '/' + n;
+        var st = FS.stat(p);
+        if (FS.isDir(st.mode)) walk(p);
+        else if (/\.(ogg|wav)$/i.test(n)) GFWeb.clip(p, function () {});
+      });
+    };
+    walk(dir);
+  },
+
+  // ---- the browser's storage ---------------------------------------------------------------------
+  loaded: [],
+
+  // Reads every key of the game into a list for the C++ side; returns how many, or -1 when the storage
+  // cannot be read at all (blocked by the browser).
+  storageLoad: function () {
+    var out = [];
+    try {
+      var ls = window.localStorage;
+      for (var i = 0; i < ls.length; i++) {
+        var k = ls.key(i);
+        if (k !== null && k.indexOf(GFWeb.STORAGE_PREFIX) === 0)
+          out.push([k.substring(GFWeb.STORAGE_PREFIX.length), ls.getItem(k)]);
+      }
+    } catch (e) {
+      GFWeb.loaded = [];
+      return -1;
+    }
+    GFWeb.loaded = out;
+    return out.length;
+  },
+
+  newString: function (s) {
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+  },
+
+  storageSet: function (key, value) {
+    try {
+      window.localStorage.setItem(GFWeb.STORAGE_PREFIX + key, value);
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  storageClear: function () {
+    try {
+      var ls = window.localStorage, mine = [];
+      for (var i = 0; i < ls.length; i++) {
+        var k = ls.key(i);
+        if (k !== null && k.indexOf(GFWeb.STORAGE_PREFIX) === 0) mine.push(k);
+      }
+      mine.forEach(function (k) { ls.removeItem(k); });
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+};
+
+// The first frame waits for the game's font (the page preloads it), so that no text is drawn in a fallback
+// font and then jumps; a font that does not come within three seconds is not waited for.
+if (typeof Module['preRun'] === 'function') Module['preRun'] = [Module['preRun']];
+(Module['preRun'] = Module['preRun'] || []).push(function () {
+  if (!document.fonts || !document.fonts.load) return;
+  addRunDependency('gf-font');
+  var done = false;
+  var finish = function () {
+    if (done) return;
+    done = true;
+    removeRunDependency('gf-font');
+  };
+  document.fonts.load('24px "GridfighterHangul"', '가').then(finish, finish);
+  setTimeout(finish, 3000);
+});
+
+// Read-only views for the browser tests and for measuring.
+Module['gfLayout'] = function () {
+  var L = GFWeb.layout;
+  return { scale: L.scale, ox: L.ox, oy: L.oy, dpr: L.dpr, cssW: L.cssW, cssH: L.cssH, backW: L.backW, backH: L.backH };
+};
+Module['gfSound'] = function () {
+  var m = GFWeb.music, a = GFWeb.audio;
+  return {
+    context: a ? a.state : 'none',
+    music: m.path,
+    musicLoops: m.loop,
+    musicWanted: m.wanted,
+    effects: GFWeb.soundLog.effects,
+    lastEffect: GFWeb.soundLog.lastEffect,
+    musicStarts: GFWeb.soundLog.musicStarts,
+  };
+};
+Module['gfFirstFrameAt'] = function () { return GFWeb.firstFrameAt; };
+Module['gfSnapshot'] = function () { return JSON.parse(UTF8ToString(_gf_snapshot())); };
+Module['gfStats'] = function () { return JSON.parse(UTF8ToString(_gf_stats())); };

@@ -1,0 +1,118 @@
+#include "frontends/web/web_services.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+#include "frontends/web/storage_codec.h"
+
+// clang-format off
+EM_JS(int, gf_storage_load, (), { return GFWeb.storageLoad(); });
+EM_JS(char*, gf_storage_key, (int i), { return GFWeb.newString(GFWeb.loaded[i][0]); });
+EM_JS(char*, gf_storage_value, (int i), { return GFWeb.newString(GFWeb.loaded[i][1]); });
+EM_JS(void, gf_storage_done, (), { GFWeb.loaded = []; });
+EM_JS(int, gf_storage_set, (const char* key, const char* value), {
+    return GFWeb.storageSet(UTF8ToString(key), UTF8ToString(value));
+});
+EM_JS(int, gf_storage_clear, (), { return GFWeb.storageClear(); });
+EM_JS(void, gf_warn, (const char* line), { console.warn(UTF8ToString(line)); });
+EM_JS(void, gf_play_effect, (const char* path), { GFWeb.playEffect(UTF8ToString(path)); });
+EM_JS(void, gf_play_music, (const char* path, int loop), { GFWeb.playMusic(UTF8ToString(path), loop); });
+EM_JS(void, gf_stop_music, (), { GFWeb.stopMusic(); });
+EM_JS(void, gf_keep_awake, (int on), { GFWeb.keepAwake(on); });
+EM_JS(void, gf_open_url, (const char* url), { GFWeb.openUrl(UTF8ToString(url)); });
+// clang-format on
+
+namespace frontends::web {
+
+namespace {
+std::string TakeString(char* p) {
+    std::string s = p ? p : "";
+    std::free(p);
+    return s;
+}
+}  // namespace
+
+WebSettingsStore::WebSettingsStore() {
+    int count = gf_storage_load();
+    if (count < 0) {
+        saving_ = false;
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        std::string key = TakeString(gf_storage_key(i));
+        std::string stored = TakeString(gf_storage_value(i));
+        auto value = DecodeStored(stored);
+        if (!value) {
+            unreadable_.push_back(key);
+            gf_warn(
+                ("gridfighter: the saved value of \"" + key + "\" cannot be read; the game uses its default")
+                    .c_str());
+            continue;
+        }
+        if (auto* n = std::get_if<std::int32_t>(&*value))
+            memory_.SetInt(key, *n);
+        else
+            memory_.SetString(key, std::get<std::string>(*value));
+    }
+    gf_storage_done();
+}
+
+std::int32_t WebSettingsStore::GetInt(const std::string& key, std::int32_t default_value) const {
+    return memory_.GetInt(key, default_value);
+}
+
+std::string WebSettingsStore::GetString(const std::string& key, const std::string& default_value) const {
+    return memory_.GetString(key, default_value);
+}
+
+void WebSettingsStore::SetInt(const std::string& key, std::int32_t value) {
+    memory_.SetInt(key, value);
+    Written(gf_storage_set(key.c_str(), EncodeStored(value).c_str()) != 0);
+}
+
+void WebSettingsStore::SetString(const std::string& key, const std::string& value) {
+    memory_.SetString(key, value);
+    Written(gf_storage_set(key.c_str(), EncodeStored(value).c_str()) != 0);
+}
+
+void WebSettingsStore::DeleteAll() {
+    memory_.DeleteAll();
+    Written(gf_storage_clear() != 0);
+}
+
+void WebSettingsStore::Written(bool ok) {
+    saving_ = ok;
+    if (!ok && on_write_failed_) on_write_failed_();
+}
+
+void WebSoundPlayer::PlayOneShot(const std::string& clip_path) {
+    // A name with no clip (a misspelt name, an empty sound cell) plays nothing.
+    auto file = resources_.Locate(clip_path, platform::ResourceKind::Sound);
+    if (file) gf_play_effect(file->c_str());
+}
+
+void WebSoundPlayer::PlayMusic(const std::string& clip_path) {
+    auto file = resources_.Locate(clip_path, platform::ResourceKind::Sound);
+    if (file)
+        gf_play_music(file->c_str(), MusicRepeats(clip_path) ? 1 : 0);
+    else
+        gf_stop_music();  // no clip: the previous music stops and nothing plays
+}
+
+void WebSoundPlayer::StopMusic() {
+    gf_stop_music();
+}
+
+void WebDevice::KeepScreenAwake(bool on) {
+    platform::Device::KeepScreenAwake(on);
+    gf_keep_awake(on ? 1 : 0);
+}
+
+bool WebDevice::Launch(const std::string& url) {
+    // The address has been checked by Device::OpenUrl: http or https only.
+    gf_open_url(url.c_str());
+    return true;
+}
+
+}  // namespace frontends::web

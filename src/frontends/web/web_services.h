@@ -1,0 +1,69 @@
+// The platform services of the browser: the settings store in the browser's storage, Web Audio, and the
+// device (wake lock, opening web addresses in a new tab).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/resources.h"
+#include "platform/settings_store.h"
+#include "platform/sound.h"
+
+namespace frontends::web {
+
+// Every key of the game sits in the browser's storage under the prefix "gridfighter:". All values are also
+// kept in memory, which is what reads see: when the browser refuses a write (storage blocked or full) the
+// game plays on with the value in memory, and `on_write_failed` is told so that the player can be warned.
+class WebSettingsStore : public platform::SettingsStore {
+  public:
+    // Reads every saved key of the game from the browser's storage.
+    WebSettingsStore();
+
+    std::int32_t GetInt(const std::string& key, std::int32_t default_value) const override;
+    std::string GetString(const std::string& key, const std::string& default_value) const override;
+    bool HasKey(const std::string& key) const override { return memory_.HasKey(key); }
+    void SetInt(const std::string& key, std::int32_t value) override;
+    void SetString(const std::string& key, const std::string& value) override;
+    void DeleteAll() override;
+
+    // False when the storage could not be read at start or the last write was refused.
+    bool saving() const { return saving_; }
+    // Saved keys whose values could not be read (they read as missing).
+    const std::vector<std::string>& unreadable_keys() const { return unreadable_; }
+    void set_on_write_failed(std::function<void()> f) { on_write_failed_ = std::move(f); }
+
+  private:
+    void Written(bool ok);
+
+    platform::MemorySettingsStore memory_;
+    bool saving_ = true;
+    std::vector<std::string> unreadable_;
+    std::function<void()> on_write_failed_;
+};
+
+// Web Audio: effects overlap, one music track at a time. The track "Combat" repeats; the others play once.
+class WebSoundPlayer : public platform::SoundPlayer {
+  public:
+    explicit WebSoundPlayer(const platform::Resources& resources) : resources_(resources) {}
+    void PlayOneShot(const std::string& clip_path) override;
+    void PlayMusic(const std::string& clip_path) override;
+    void StopMusic() override;
+
+    static bool MusicRepeats(const std::string& clip_path) { return clip_path.ends_with("/Combat"); }
+
+  private:
+    const platform::Resources& resources_;
+};
+
+class WebDevice : public platform::Device {
+  public:
+    void KeepScreenAwake(bool on) override;
+
+  protected:
+    bool Launch(const std::string& url) override;
+};
+
+}  // namespace frontends::web

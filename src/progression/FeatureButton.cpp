@@ -1,0 +1,34 @@
+#include "progression/FeatureButton.h"
+
+#include "features/Feature.h"
+#include "frame/UI.h"
+#include "platform/widgets.h"
+#include "presentation/SoundManager.h"
+#include "progression/StatusView.h"
+
+void FeatureButton::SetFeature(Feature* value) {
+    feature = value;
+    if (auto* image = node().GetComponent<platform::Image>())
+        image->picture = "Image/FeatureIcon/" + value->node().name();
+}
+
+std::string FeatureButton::DescriptionText(int rowIndex, int level) {
+    const TableRow& row = Feature::data[static_cast<std::size_t>(rowIndex)];
+    auto cell = [&](const std::string& column) -> std::string {
+        auto it = row.find(column);
+        // A level past the table's last value column (only a hand-edited save gets there) shows a dash
+        // instead of stopping the game.
+        return it == row.end() ? std::string("-") : it->second.ToText();
+    };
+    const std::string levelText = std::to_string(level);
+    return cell("Name") + " (레벨" + levelText + ")" + "\n" + cell("Des") + "\n\n" + cell("Property") + ": " +
+           cell(levelText);
+}
+
+void FeatureButton::OnClick() {
+    Feature* f = feature.get();
+    if (!f) return;
+    // Level and value are read now, so a level gained since the view opened shows at once.
+    UI::i->statusView->desText->text = DescriptionText(f->GetIndex(), f->Level());
+    SoundManager::PlayOneShot("UI/Click");
+}

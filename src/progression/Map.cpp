@@ -1,0 +1,90 @@
+#include "progression/Map.h"
+
+#include "combat/CombatManager.h"
+#include "frame/GameManager.h"
+#include "frame/SavedProgress.h"
+#include "frame/UI.h"
+#include "platform/engine.h"
+#include "progression/LevelButton.h"
+#include "progression/StatusView.h"
+
+platform::Vec3 Map::ButtonPosition(int levelIndex) {
+    const int r = levelIndex / kColumns;
+    const int c = levelIndex % kColumns;
+    return {static_cast<float>(-351 + 120 * c), static_cast<float>(148 - 120 * r), 0.0f};
+}
+
+void Map::OnFirstFrame() {
+    auto& engine = platform::Engine::Get();
+    // The scene keeps one sample button here for editing; it goes before the real ones are made.
+    if (auto* sample = levelButtons->GetComponentInChildren<LevelButton>()) sample->node().Destroy();
+
+    levelButton = {};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            const int index = kColumns * r + c;
+            const platform::Vec3 position = ButtonPosition(index);
+
+            platform::Node& buttonNode =
+                engine.templates().Instantiate("Prefab/Map/LevelButton", levelButtons);
+            buttonNode.set_local_position(position);
+            auto* button = buttonNode.GetComponent<LevelButton>();
+            button->SetIndex(index);
+            if (button->leaf) button->leaf->SetActive(false);
+
+            // Made after its button under the same node, so it lies on top of it (and takes its touches).
+            platform::Node& lock = engine.templates().Instantiate("Prefab/Map/LockIcon", levelButtons);
+            lock.set_local_position(position);
+            button->lockIcon = &lock;
+
+            levelButton[static_cast<std::size_t>(index)] = button;
+
+            // Any other text, "locked" included, leaves the level showing as locked.
+            const std::string state = GetLevelState(index);
+            if (state == SavedProgress::kPlayable)
+                UnlockLevel(index);
+            else if (state == SavedProgress::kCleared)
+                ClearLevel(index);
+        }
+    }
+    // Only exactly "locked" opens the first level; a stored text of another kind keeps it shut.
+    if (GetLevelState(0) == SavedProgress::kLocked) UnlockLevel(0);
+}
+
+std::string Map::GetLevelState(int levelIndex) const {
+    return platform::Engine::Get().settings().GetString(SavedProgress::LevelStateKey(levelIndex),
+                                                        SavedProgress::kLocked);
+}
+
+void Map::UnlockLevel(int levelIndex) {
+    if (auto* button = levelButton[static_cast<std::size_t>(levelIndex)].get())
+        if (auto* lock = button->lockIcon.get()) lock->SetActive(false);
+    platform::Engine::Get().settings().SetString(SavedProgress::LevelStateKey(levelIndex),
+                                                 SavedProgress::kPlayable);
+}
+
+void Map::ClearLevel(int levelIndex) {
+    if (auto* button = levelButton[static_cast<std::size_t>(levelIndex)].get()) {
+        if (auto* lock = button->lockIcon.get()) lock->SetActive(false);
+        if (button->leaf) button->leaf->SetActive(true);
+    }
+    platform::Engine::Get().settings().SetString(SavedProgress::LevelStateKey(levelIndex),
+                                                 SavedProgress::kCleared);
+}
+
+void Map::OpenAfterVictory() {
+    const int level = CombatManager::i->currentLevelIndex;
+    node().SetActive(true);
+    ClearLevel(level);
+    if (level < kLevelCount - 1) {
+        // A next level that is already playable or cleared keeps its state.
+        if (GetLevelState(level + 1) == SavedProgress::kLocked) UnlockLevel(level + 1);
+        UI::i->statusView->Open();
+        return;
+    }
+    // The last level: the ending shows once per run (the flag is not saved).
+    if (GameManager::i->endingShowed) return;
+    GameManager::i->endingShowed = true;
+    node().SetActive(false);
+    UI::i->ending->SetActive(true);
+}

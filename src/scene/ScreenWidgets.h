@@ -1,0 +1,71 @@
+// Small builders for the interface nodes of the screens and their templates: a picture, a label, a button
+// with its picture and label. Positions are local, in reference pixels.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/node.h"
+#include "platform/widgets.h"
+
+namespace scene::widgets {
+
+inline platform::Node& Child(platform::Node& parent, const std::string& name, platform::Vec3 position = {}) {
+    platform::Node& node = parent.AddChild(name);
+    node.set_local_position(position);
+    return node;
+}
+
+inline platform::Image& AddImage(platform::Node& node, const std::string& picture, platform::Vec2 size,
+                                 bool blocksTouches = false, platform::Color color = {1, 1, 1, 1}) {
+    auto& image = node.AddComponent<platform::Image>();
+    image.picture = picture;
+    image.size = size;
+    image.blocks_touches = blocksTouches;
+    image.color = color;
+    return image;
+}
+
+inline platform::Text& AddText(platform::Node& node, const std::string& text, int fontSize,
+                               platform::Vec2 size, platform::TextAlign align = platform::TextAlign::Center,
+                               platform::Color color = {1, 1, 1, 1}) {
+    auto& label = node.AddComponent<platform::Text>();
+    label.text = text;
+    label.font_size = fontSize;
+    label.size = size;
+    label.align = align;
+    label.color = color;
+    return label;
+}
+
+// A touch-blocking picture filling the whole screen (a screen's backdrop or a popup's dimming), centred on a
+// screen node.
+inline platform::Node& Backdrop(platform::Node& screen, const std::string& picture,
+                                platform::Color color = {1, 1, 1, 1}) {
+    platform::Node& node = Child(screen, "Backdrop");
+    AddImage(node, picture, {960, 540}, true, color);
+    return node;
+}
+
+struct LabelledButton {
+    platform::Node* node = nullptr;
+    platform::Button* button = nullptr;
+    platform::Text* label = nullptr;
+};
+
+// A button with a picture and, when `label` is not empty, a centred label on a child named "Label".
+inline LabelledButton AddButton(platform::Node& parent, const std::string& name, platform::Vec3 position,
+                                platform::Vec2 size, const std::string& picture, const std::string& label,
+                                int fontSize = 24) {
+    LabelledButton made;
+    platform::Node& node = Child(parent, name, position);
+    AddImage(node, picture, size);
+    made.node = &node;
+    made.button = &node.AddComponent<platform::Button>();
+    made.button->size = size;
+    platform::Node& text = Child(node, "Label");
+    made.label = &AddText(text, label, fontSize, size);
+    return made;
+}
+
+}  // namespace scene::widgets

@@ -1,0 +1,282 @@
+#include "scene/Screens.h"
+
+#include <string>
+
+#include "frame/UI.h"
+#include "platform/engine.h"
+#include "presentation/Buttons.h"
+#include "presentation/CombatUI.h"
+#include "presentation/ControlModeButton.h"
+#include "progression/Map.h"
+#include "progression/PartyView.h"
+#include "progression/RewardButton.h"
+#include "progression/StatusView.h"
+#include "progression/VictoryOkButton.h"
+#include "progression/VictoryPopup.h"
+#include "scene/ScreenWidgets.h"
+#include "tutorial/TutorialManager.h"
+#include "tutorial/TutorialOkButton.h"
+#include "tutorial/TutorialUI.h"
+
+namespace scene {
+
+using namespace widgets;
+
+namespace {
+
+constexpr platform::Vec3 kScreenCentre{480, 270, 0};
+// Dark brown for texts on the parchment pictures, light for texts on dark pictures.
+constexpr platform::Color kInk{0.24f, 0.16f, 0.09f, 1.0f};
+constexpr platform::Color kLight{1.0f, 0.97f, 0.9f, 1.0f};
+constexpr platform::Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
+
+// A screen node centred on the reference screen, wherever its parent lies.
+platform::Node& Screen(platform::Node& parent, const std::string& name) {
+    platform::Node& node = parent.AddChild(name);
+    node.set_world_position(kScreenCentre);
+    return node;
+}
+
+template <class T>
+void Bind(platform::Button& button, T& component) {
+    button.on_click = [&component] { component.OnClick(); };
+}
+
+void BuildTitle(platform::Node& canvas, UI& ui) {
+    platform::Node& title = Screen(canvas, "Title");
+    Backdrop(title, "Image/Background/Title");
+    platform::Node& name = Child(title, "TitleText", {-200, 130, 0});
+    AddText(name, texts::kTitle, 64, {520, 90}, platform::TextAlign::Center, kLight).bold = true;
+    auto play =
+        AddButton(title, "PlayButton", {-200, -20, 0}, {240, 72}, "Image/UI/Button", texts::kPlay, 30);
+    play.label->color = kInk;
+    Bind(*play.button, play.node->AddComponent<PlayButton>());
+    ui.title = &title;
+}
+
+void BuildOpening(platform::Node& canvas, UI& ui) {
+    platform::Node& opening = Screen(canvas, "Opening");
+    // Hiding its own object hides the screen, so the handler sits on the screen's root.
+    auto& handler = opening.AddComponent<OpeningOkButton>();
+    Backdrop(opening, "Image/Background/Opening");
+    platform::Node& panel = Child(opening, "StoryPanel", {-150, 120, 0});
+    AddImage(panel, "Image/UI/Panel", {620, 230});
+    AddText(Child(panel, "StoryText"), texts::kOpeningStory, 20, {570, 190}, platform::TextAlign::Left, kInk);
+    auto ok =
+        AddButton(opening, "OpeningOkButton", {-150, -30, 0}, {240, 72}, "Image/UI/Button", texts::kOk, 30);
+    ok.label->color = kInk;
+    Bind(*ok.button, handler);
+    opening.SetActive(false);
+    ui.opening = &opening;
+}
+
+void BuildEnding(platform::Node& canvas, UI& ui) {
+    platform::Node& ending = Screen(canvas, "Ending");
+    Backdrop(ending, "Image/Background/Ending");
+    platform::Node& panel = Child(ending, "EndingPanel", {0, 60, 0});
+    AddImage(panel, "Image/UI/Panel", {700, 260});
+    AddText(Child(panel, "EndingText"), texts::kEnding, 22, {640, 220}, platform::TextAlign::Center, kInk);
+    // Nothing leaves the ending; the back key quits the game.
+    ending.SetActive(false);
+    ui.ending = &ending;
+}
+
+void BuildMap(platform::Node& canvas, UI& ui) {
+    platform::Node& mapNode = Screen(canvas, "Map");
+    auto& map = mapNode.AddComponent<Map>();
+    // Blocking: while the map shows, nothing of the combat beneath it can be touched.
+    Backdrop(mapNode, "Image/Map/Background");
+    AddText(Child(mapNode, "MapTitle", {0, 225, 0}), texts::kMapTitle, 30, {600, 50},
+            platform::TextAlign::Center, kInk)
+        .bold = true;
+    platform::Node& levelButtons = Child(mapNode, "LevelButtons");
+    map.levelButtons = &levelButtons;
+    // The sample button an editor would show; the map replaces it with the real ones when first shown.
+    platform::Engine::Get()
+        .templates()
+        .Instantiate("Prefab/Map/LevelButton", &levelButtons)
+        .set_name("LevelButton");
+    auto cafe =
+        AddButton(mapNode, "CafeButton", {-110, -205, 0}, {180, 56}, "Image/UI/Button", texts::kCafe, 24);
+    cafe.label->color = kInk;
+    Bind(*cafe.button, cafe.node->AddComponent<CafeButton>());
+    auto chat = AddButton(mapNode, "ChattingButton", {110, -205, 0}, {180, 56}, "Image/UI/Button",
+                          texts::kChatting, 24);
+    chat.label->color = kInk;
+    Bind(*chat.button, chat.node->AddComponent<ChattingButton>());
+    mapNode.SetActive(false);
+    ui.map = &map;
+}
+
+void BuildStatusView(platform::Node& canvas, UI& ui) {
+    platform::Node& viewNode = Screen(canvas, "StatusView");
+    auto& view = viewNode.AddComponent<StatusView>();
+    Backdrop(viewNode, "", kDim);
+    platform::Node& panel = Child(viewNode, "Panel");
+    AddImage(panel, "Image/UI/Panel", {760, 470}, true);
+    AddText(Child(viewNode, "StatusTitle", {0, 205, 0}), texts::kStatusTitle, 28, {300, 44},
+            platform::TextAlign::Center, kInk)
+        .bold = true;
+    platform::Node& des = Child(viewNode, "DesText", {0, 125, 0});
+    AddImage(des, "Image/UI/TextPanel", {680, 120});
+    view.desText =
+        &AddText(Child(des, "Text"), texts::kStatusHint, 18, {640, 104}, platform::TextAlign::Left, kInk);
+    // Eight columns from x = -140 in steps of 76 and rows from y = -86 down: placed so that the whole grid
+    // (three rows of the table's features) sits in the panel's middle.
+    platform::Node& buttons = Child(viewNode, "FeatureButtons", {-126, 128, 0});
+    view.featureButtons = &buttons;
+    // The status view has no closing of its own in the game; this button hides it.
+    auto close = AddButton(viewNode, "StatusCloseButton", {0, -195, 0}, {200, 56}, "Image/UI/Button",
+                           texts::kClose, 24);
+    close.label->color = kInk;
+    close.button->on_click = [&viewNode] { viewNode.SetActive(false); };
+    viewNode.SetActive(false);
+    ui.statusView = &view;
+}
+
+void BuildPartyView(platform::Node& canvas, UI& ui) {
+    // A strip in the top left corner, seen over the combat; the full screens cover it.
+    platform::Node& viewNode = canvas.AddChild("PartyView");
+    viewNode.set_world_position({48, 500, 0});
+    auto& view = viewNode.AddComponent<PartyView>();
+    platform::Node& buttons = Child(viewNode, "CharacterButtons");
+    view.characterButtons = &buttons;
+    // A sample that the view clears before its first frame.
+    platform::Engine::Get()
+        .templates()
+        .Instantiate("Prefab/_NoneCombat/CharacterButton", &buttons)
+        .set_name("CharacterButton");
+    auto status = AddButton(viewNode, "StatusButton", {0, -56, 0}, {64, 32}, "Image/UI/SmallButton",
+                            texts::kPartyStatus, 16);
+    view.statusButton = status.button;
+    auto inOut = AddButton(viewNode, "InOutButton", {72, -56, 0}, {64, 32}, "Image/UI/SmallButton",
+                           texts::kPartyInOut, 16);
+    view.inOutButton = inOut.button;
+    ui.partyView = &view;
+}
+
+void BuildTutorialPanel(platform::Node& canvas, TutorialManager& tutorial) {
+    platform::Node& panel = canvas.AddChild("TutorialPanel");
+    panel.set_world_position({480, 62, 0});
+    auto& tutorialUI = panel.AddComponent<TutorialUI>();
+    AddImage(panel, "Image/UI/TextPanel", {800, 104}, true);
+    tutorialUI.tutorialText = &AddText(Child(panel, "TutorialText", {-80, 0, 0}), "", 24, {600, 80},
+                                       platform::TextAlign::Left, kInk);
+    auto ok = AddButton(panel, "TutorialOkButton", {310, 0, 0}, {140, 56}, "Image/UI/Button", texts::kOk, 24);
+    ok.label->color = kInk;
+    Bind(*ok.button, ok.node->AddComponent<TutorialOkButton>());
+    tutorialUI.okButton = ok.button;
+    ok.node->SetActive(false);
+    panel.SetActive(false);
+    tutorial.ui = &tutorialUI;
+}
+
+void BuildVictoryPopup(platform::Node& combatNode, CombatUI& combat) {
+    platform::Node& popupNode = Screen(combatNode, "VictoryPopup");
+    auto& popup = popupNode.AddComponent<VictoryPopup>();
+    Backdrop(popupNode, "", kDim);
+    AddImage(Child(popupNode, "Panel"), "Image/UI/Panel", {800, 470}, true);
+    popup.titleText = &AddText(Child(popupNode, "TitleText", {0, 195, 0}), texts::kVictoryTitle, 28,
+                               {700, 44}, platform::TextAlign::Center, kInk);
+    popup.titleText->bold = true;
+    // The play time shows under the title, inside the popup.
+    if (combat.playTimeText) {
+        platform::Node& playTime = combat.playTimeText->node();
+        playTime.SetParent(&popupNode, false);
+        playTime.set_local_position({0, 158, 0});
+        combat.playTimeText->color = kInk;
+        combat.playTimeText->font_size = 18;
+    } else {
+        combat.playTimeText = &AddText(Child(popupNode, "PlayTimeText", {0, 158, 0}), "", 18, {400, 30},
+                                       platform::TextAlign::Center, kInk);
+    }
+    for (int k = 0; k < 3; ++k) {
+        platform::Node& node =
+            Child(popupNode, "RewardButton" + std::to_string(k), {-245.0f + 245.0f * k, -20, 0});
+        AddImage(node, "Image/UI/Slot", {230, 300});
+        auto& button = node.AddComponent<platform::Button>();
+        button.size = {230, 300};
+        auto& reward = node.AddComponent<RewardButton>();
+        Bind(button, reward);
+        reward.icon = &AddImage(Child(node, "Icon", {0, 100, 0}), "", {72, 72});
+        reward.des =
+            &AddText(Child(node, "Des", {0, -45, 0}), "", 17, {210, 190}, platform::TextAlign::Center, kInk);
+        popup.rewardButton.push_back(&reward);
+    }
+    // Shown only when no reward is offered.
+    auto ok =
+        AddButton(popupNode, "VictoryOkButton", {0, -40, 0}, {240, 72}, "Image/UI/Button", texts::kOk, 30);
+    ok.label->color = kInk;
+    Bind(*ok.button, ok.node->AddComponent<VictoryOkButton>());
+    popup.okButton = ok.button;
+    ok.node->SetActive(false);
+    popupNode.SetActive(false);
+    combat.victoryPopup = &popup;
+}
+
+void BuildDefeatPopup(platform::Node& combatNode, CombatUI& combat) {
+    // The combat interface may already hold the popup's root; it gets its contents here.
+    platform::Node* root = combat.defeatPopup;
+    if (!root) root = &Screen(combatNode, "DefeatPopup");
+    platform::Node& popupNode = *root;
+    popupNode.set_world_position(kScreenCentre);
+    popupNode.AddComponent<DefeatPopup>();
+    if (auto* panel = popupNode.GetComponent<platform::Image>()) {
+        panel->picture = "Image/UI/Panel";
+        panel->color = {1, 1, 1, 1};
+        panel->size = {420, 260};
+        panel->blocks_touches = true;
+    } else {
+        AddImage(popupNode, "Image/UI/Panel", {420, 260}, true);
+    }
+    AddText(Child(popupNode, "DefeatText", {0, 50, 0}), texts::kDefeat, 40, {360, 60},
+            platform::TextAlign::Center, kInk)
+        .bold = true;
+    auto button = AddButton(popupNode, "DefeatButton", {0, -55, 0}, {220, 64}, "Image/UI/Button",
+                            texts::kDefeatButton, 26);
+    button.label->color = kInk;
+    Bind(*button.button, button.node->AddComponent<DefeatButton>());
+    popupNode.SetActive(false);
+    combat.defeatPopup = &popupNode;
+}
+
+void BuildCombatControls(platform::Node& combatNode, CombatUI& combat) {
+    auto mode = AddButton(combatNode, "ControlModeButton", {}, {170, 52}, "Image/UI/Button",
+                          ControlModeButton::kAutoText, 20);
+    mode.node->set_world_position({862, 504, 0});
+    mode.label->color = kInk;
+    auto& button = mode.node->AddComponent<ControlModeButton>();
+    // Every run starts in automatic combat, and the label says so before the first touch.
+    button.modeText = mode.label;
+    Bind(*mode.button, button);
+    combat.controlModeButton = &button;
+    if (!combat.targetText) {
+        platform::Node& prompt = combatNode.AddChild("TargetText");
+        prompt.set_world_position({480, 470, 0});
+        combat.targetText =
+            &AddText(prompt, texts::kTargetPrompt, 26, {500, 44}, platform::TextAlign::Center, kLight);
+    }
+}
+
+}  // namespace
+
+void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialManager& tutorial) {
+    platform::Node& combatNode = combat.node();
+    BuildCombatControls(combatNode, combat);
+    // The popups are the combat interface's last children: they lie over the gauges.
+    BuildVictoryPopup(combatNode, combat);
+    BuildDefeatPopup(combatNode, combat);
+    ui.combat = &combat;
+
+    // Drawing order is hierarchy order: the party view over the combat, the map over both, the status view
+    // over the map, then the tutorial panel and the full screens, the title last (on top).
+    BuildPartyView(canvas, ui);
+    BuildMap(canvas, ui);
+    BuildStatusView(canvas, ui);
+    BuildTutorialPanel(canvas, tutorial);
+    BuildOpening(canvas, ui);
+    BuildEnding(canvas, ui);
+    BuildTitle(canvas, ui);
+}
+
+}  // namespace scene

@@ -1,0 +1,226 @@
+// The web front end on its own small scene ("?demo"): drawing, touches through the letterbox, the browser's
+// storage and its failures, resizing and the back key.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const fs = require('node:fs');
+const h = require('./harness');
+
+const SHOTS = path.join(__dirname, 'screenshots');
+let server;
+let browser;
+
+before(async () => {
+  fs.mkdirSync(SHOTS, { recursive: true });
+  server = await h.serve();
+  browser = await h.launch();
+});
+after(async () => {
+  await browser.close();
+  await server.close();
+});
+
+const DEMO = { query: '?demo' };
+const counterText = (s) => h.activeNode(s, 'Counter').text;
+
+test('the page starts with no console error and draws Korean text and the gauge', async () => {
+  const context = await h.newContext(browser);
+  const problems = [];
+  const page = await h.openGame(context, server.url, { ...DEMO, problems });
+  const snap = await h.waitForSnapshot(page, (s) => s.frame > 30);
+  assert.equal(h.activeNode(snap, 'Title').text, '그리드 파이터 화면 시험');
+  await page.screenshot({ path: path.join(SHOTS, 'demo.png') });
+  const texts = snap.nodes.filter((n) => n.text).map((n) => n.text).join('');
+  assert.deepEqual(await h.missingGlyphs(page, texts), []);
+  assert.equal(await page.evaluate(() => document.fonts.check('24px "GridfighterHangul"', '가')), true);
+  // The gauge grows from its left end: its scale follows the clock.
+  const a = h.activeNode(snap, 'Gauge').scale[0];
+  await page.waitForTimeout(300);
+  const b = h.activeNode(await h.snapshot(page), 'Gauge').scale[0];
+  assert.notEqual(a, b);
+  // Pictures are drawn, multiplied by their colour, and faded by their alpha; a missing one is named once.
+  const slime = await h.pixelAt(page, 110, 285);
+  const tinted = await h.pixelAt(page, 110, 175);
+  const faded = await h.pixelAt(page, 110, 65);
+  assert.ok(slime[1] > 150 && slime[1] > slime[0], `the slime is green: ${slime}`);
+  assert.ok(tinted[0] > tinted[1] * 2, `the tinted slime is red: ${tinted}`);
+  assert.ok(faded[1] < slime[1] * 0.6 && faded[1] > 25, `the faded slime is dim: ${faded}`);
+  assert.equal(page.warnings.filter((w) => w.includes('"Image/NoSuchPicture"')).length, 1, page.warnings.join('\n'));
+  const bar = await h.pixelAt(page, 332, 300);
+  assert.ok(bar[1] > 180 && bar[0] < 90, `the gauge's bar is green at its left end: ${bar}`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a touch on a button works, is saved at once and survives a reload', async () => {
+  const context = await h.newContext(browser);
+  const problems = [];
+  const page = await h.openGame(context, server.url, { ...DEMO, problems });
+  assert.equal(counterText(await h.snapshot(page)), '터치 0회');
+  await h.tapNode(page, 'PlayButton');
+  await h.tapNode(page, 'PlayButton');
+  await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 2회'));
+  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:demoCount')), 'i:2');
+  // Each touch played the click over whatever sounds.
+  await page.waitForFunction(() => Module.gfSound().context === 'running' && Module.gfSound().effects === 2);
+  assert.match((await page.evaluate(() => Module.gfSound())).lastEffect, /\/Sound\/Effect\/UI\/Click\.ogg$/);
+  await page.reload();
+  await h.waitForFirstFrame(page);
+  await h.waitForSnapshot(page, (s) => s.frame > 2);
+  assert.equal(counterText(await h.snapshot(page)), '터치 2회');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a full or refusing storage keeps the game playing and says progress cannot be saved', async () => {
+  const context = await h.newContext(browser);
+  await context.addInitScript(() => {
+    Storage.prototype.setItem = function () {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    };
+  });
+  const problems = [];
+  const page = await h.openGame(context, server.url, { ...DEMO, problems });
+  let snap = await h.snapshot(page);
+  assert.equal(snap.saving, true, 'nothing has been written yet');
+  assert.deepEqual(snap.notices, []);
+  await h.tapNode(page, 'PlayButton');
+  snap = await h.waitForSnapshot(page, (s) => s.notices.length > 0);
+  assert.deepEqual(snap.notices, ['진행 상황을 저장할 수 없습니다']);
+  assert.equal(snap.saving, false);
+  assert.equal(counterText(snap), '터치 1회', 'the value stays in memory');
+  await page.screenshot({ path: path.join(SHOTS, 'storage-full.png') });
+  // The game goes on; the notice goes after a few seconds.
+  await h.tapNode(page, 'PlayButton');
+  snap = await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 2회'));
+  await h.waitForSnapshot(page, (s) => s.notices.length === 0, null, 8000);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a storage the browser blocks altogether: the game starts from nothing and says so', async () => {
+  const context = await h.newContext(browser);
+  await context.addInitScript(() => {
+    Object.defineProperty(window, 'localStorage', {
+      get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+    });
+  });
+  const problems = [];
+  const page = await h.openGame(context, server.url, { ...DEMO, problems });
+  const snap = await h.snapshot(page);
+  assert.equal(snap.saving, false);
+  assert.deepEqual(snap.notices, ['진행 상황을 저장할 수 없습니다']);
+  await h.tapNode(page, 'PlayButton');
+  await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 1회'));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a damaged saved value reads as missing, with a warning that names the key', async () => {
+  const context = await h.newContext(browser);
+  await context.addInitScript(() => {
+    if (!sessionStorage.getItem('seeded')) {
+      localStorage.setItem('gridfighter:demoCount', '12 apples');
+      localStorage.setItem('someone-else', 'i:5');
+      sessionStorage.setItem('seeded', '1');
+    }
+  });
+  const problems = [];
+  const page = await h.openGame(context, server.url, { ...DEMO, problems });
+  await h.waitForSnapshot(page, (s) => s.frame > 2);
+  assert.equal(counterText(await h.snapshot(page)), '터치 0회');
+  assert.ok(page.warnings.some((w) => w.includes('"demoCount"')), page.warnings.join('\n'));
+  await h.tapNode(page, 'PlayButton');
+  await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 1회'));
+  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:demoCount')), 'i:1');
+  assert.equal(await page.evaluate(() => localStorage.getItem('someone-else')), 'i:5', 'other keys are left alone');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// Touches close to the edges of the game, on either side of the letterbox bars.
+for (const viewport of [{ width: 1280, height: 540 }, { width: 800, height: 760 }]) {
+  test(`touches near the letterbox edges at ${viewport.width} x ${viewport.height}`, async () => {
+    const context = await h.newContext(browser, { viewport });
+    const problems = [];
+    const page = await h.openGame(context, server.url, { ...DEMO, problems });
+    const L = await h.layout(page);
+    const last = async () => h.activeNode(await h.snapshot(page), 'LastCorner').text;
+    // Two pixels inside each corner of the game lands on that corner's button.
+    const inside = [[2, 2, 'Corner0'], [958, 2, 'Corner1'], [2, 538, 'Corner2'], [958, 538, 'Corner3']];
+    for (const [x, y, name] of inside) {
+      await h.tapReference(page, x, y);
+      await h.waitForSnapshot(page, (s, n) => s.nodes.some((x) => x.name === 'LastCorner' && x.text === n), name);
+    }
+    // In the bars, just outside the game, nothing is touched.
+    await h.tapReference(page, 2, 2);
+    await h.waitForSnapshot(page, (s) => s.nodes.some((x) => x.name === 'LastCorner' && x.text === 'Corner0'));
+    const barTouches = L.ox > 0 ? [[-6, 2], [966, 538]] : [[2, -6], [958, 546]];
+    for (const [x, y] of barTouches) {
+      const p = h.toPage(L, x, y);
+      assert.ok(p.x >= 0 && p.y >= 0 && p.x <= viewport.width && p.y <= viewport.height, 'the touch is on the page');
+      await page.touchscreen.tap(p.x, p.y);
+    }
+    await page.waitForTimeout(150);
+    assert.equal(await last(), 'Corner0');
+    await page.screenshot({ path: path.join(SHOTS, `letterbox-${viewport.width}x${viewport.height}.png`) });
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+}
+
+test('a resize and a turn of the phone: the canvas follows, sharp, and touches still land', async () => {
+  const context = await h.newContext(browser, { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                               isMobile: true });
+  const problems = [];
+  const page = await h.openGame(context, server.url, { ...DEMO, problems });
+  let L = await h.layout(page);
+  assert.equal(L.dpr, 3);
+  assert.equal(L.backW, 390 * 3, 'the backing store has the pixels of the screen');
+  await page.screenshot({ path: path.join(SHOTS, 'portrait.png') });
+  await h.tapNode(page, 'PlayButton');
+  await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 1회'));
+  // The phone turns to landscape mid-game.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForFunction(() => Module.gfLayout().cssW === 844);
+  L = await h.layout(page);
+  assert.equal(L.backW, 844 * 3);
+  assert.ok(Math.abs(L.scale - (390 * 3) / 540) < 1e-6);
+  await h.tapNode(page, 'PlayButton');
+  await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 2회'));
+  await h.tapNode(page, 'Corner3');
+  await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'LastCorner' && n.text === 'Corner3'));
+  await page.screenshot({ path: path.join(SHOTS, 'landscape-dpr3.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the back key does not end the game: it says how to leave, and the game goes on', async () => {
+  const context = await h.newContext(browser);
+  const problems = [];
+  const page = await h.openGame(context, server.url, { ...DEMO, problems });
+  await page.keyboard.press('Escape');
+  const snap = await h.waitForSnapshot(page, (s) => s.notices.length > 0);
+  assert.deepEqual(snap.notices, ['게임을 종료하려면 탭을 닫으세요']);
+  await page.screenshot({ path: path.join(SHOTS, 'back-key.png') });
+  await h.waitForSnapshot(page, (s, f) => s.frame > f + 10, snap.frame);
+  await h.tapNode(page, 'PlayButton');
+  await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 1회'));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a web-page button opens its address in a new tab', async () => {
+  const context = await h.newContext(browser);
+  const problems = [];
+  const page = await h.openGame(context, server.url, { ...DEMO, problems });
+  const popup = context.waitForEvent('page');
+  await h.tapNode(page, 'LinkButton');
+  const tab = await popup;
+  assert.equal(tab.url(), 'https://example.org/gridfighter');
+  assert.deepEqual((await h.snapshot(page)).opened, ['https://example.org/gridfighter']);
+  assert.deepEqual(problems, []);
+  await context.close();
+});

@@ -1,0 +1,194 @@
+// What the browser tests share: a static server for the built site, headless Chromium through Playwright,
+// and helpers that read the game's test views and touch the canvas where a player would.
+'use strict';
+
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const SITE = path.resolve(process.env.GRIDFIGHTER_SITE || path.join(__dirname, '..', '..', 'build', 'web', 'site'));
+const REF_W = 960;
+const REF_H = 540;
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.json': 'application/json', '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png', '.woff2': 'font/woff2', '.woff': 'font/woff', '.txt': 'text/plain; charset=utf-8',
+};
+
+// Serves the site on 127.0.0.1 (a free port unless one is given); counts the bytes it sent.
+function serve(port = 0) {
+  const server = http.createServer((req, res) => {
+    let rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (rel.endsWith('/')) rel += 'index.html';
+    const file = path.join(SITE, path.normalize(rel));
+    if (!file.startsWith(SITE + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end('not found');
+      return;
+    }
+    // Like a plain static server: a file that has not changed since the browser's copy costs a 304.
+    const modified = fs.statSync(file).mtime;
+    modified.setMilliseconds(0);
+    const since = req.headers['if-modified-since'];
+    if (since && new Date(since) >= modified) {
+      server.notModified++;
+      res.writeHead(304);
+      res.end();
+      return;
+    }
+    const body = fs.readFileSync(file);
+    server.sent += body.length;
+    server.files.push([rel, body.length]);
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                         'Content-Length': body.length, 'Last-Modified': modified.toUTCString() });
+    res.end(body);
+  });
+  server.sent = 0;
+  server.notModified = 0;
+  server.files = [];
+  // Keep-alive sockets would keep close() waiting.
+  const sockets = new Set();
+  server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
+  return new Promise((resolve) => {
+    server.listen(port, '127.0.0.1', () => {
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        port: server.address().port,
+        sent: () => server.sent,
+        files: () => server.files.slice(),
+        notModified: () => server.notModified,
+        close: () => new Promise((done) => { sockets.forEach((s) => s.destroy()); server.close(() => done()); }),
+      });
+    });
+  });
+}
+
+function findOnPath(name) {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const candidate = path.join(dir, name);
+    try {
+      fs.accessSync(candidate, fs.constants.X_OK);
+      return candidate;
+    } catch (e) { /* next */ }
+  }
+  throw new Error(`${name} is not on PATH: install Debian's chromium (scripts/deps.sh web)`);
+}
+
+async function launch() {
+  const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
+  return chromium.launch({
+    executablePath: process.env.GRIDFIGHTER_CHROMIUM || findOnPath('chromium'),
+    // The sandbox cannot start as root; anyone else keeps it.
+    chromiumSandbox: !asRoot,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// A fresh browser profile (empty storage) with a phone-like touch screen unless told otherwise.
+async function newContext(browser, options = {}) {
+  const context = await browser.newContext({ viewport: { width: 960, height: 540 }, hasTouch: true, ...options });
+  // The game must never reach out of its own site: the forum and chat addresses get a stand-in page here.
+  await context.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) =>
+    route.fulfill({ status: 200, contentType: 'text/html', body: '<title>outside</title>' }));
+  return context;
+}
+
+// Opens the game and waits for its first drawn frame. `problems` collects console errors and page errors.
+async function openGame(context, url, { query = '', problems = [] } = {}) {
+  const page = await context.newPage();
+  page.problems = problems;
+  page.warnings = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console: ${m.text()}`);
+    if (m.type() === 'warning') page.warnings.push(m.text());
+  });
+  page.on('pageerror', (e) => problems.push(`page: ${e.message}`));
+  await page.goto(url + query);
+  await waitForFirstFrame(page);
+  return page;
+}
+
+async function waitForFirstFrame(page, timeout = 15000) {
+  await page.waitForFunction(() => window.Module && Module.gfFirstFrameAt && Module.gfFirstFrameAt() >= 0,
+                             null, { timeout });
+}
+
+const snapshot = (page) => page.evaluate(() => Module.gfSnapshot());
+const stats = (page) => page.evaluate(() => Module.gfStats());
+const layout = (page) => page.evaluate(() => Module.gfLayout());
+
+function activeNode(snap, name, nth = 0) {
+  return snap.nodes.filter((n) => n.name === name)[nth];
+}
+
+// A point in reference pixels (origin bottom left, y up) as a point of the page, through the letterbox.
+function toPage(L, x, y) {
+  return { x: (L.ox + x * L.scale) / L.dpr, y: (L.oy + (REF_H - y) * L.scale) / L.dpr };
+}
+
+// Touches a point of the reference screen with a finger, as a player would.
+async function tapReference(page, x, y) {
+  const p = toPage(await layout(page), x, y);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+// Touches the centre of the active node of that name (it must take touches); returns its entry.
+async function tapNode(page, name, nth = 0) {
+  const node = activeNode(await snapshot(page), name, nth);
+  if (!node || !node.rect) throw new Error(`no active node "${name}" that takes touches`);
+  const [x, y, w, h] = node.rect;
+  await tapReference(page, x + w / 2, y + h / 2);
+  return node;
+}
+
+// Waits until the game's snapshot satisfies `test` (a function of the snapshot, run in the page).
+async function waitForSnapshot(page, test, arg, timeout = 10000) {
+  await page.waitForFunction(({ src, a }) => new Function('s', 'a', `return (${src})(s, a);`)(Module.gfSnapshot(), a),
+                             { src: test.toString(), a: arg }, { timeout, polling: 50 });
+  return snapshot(page);
+}
+
+// The colour drawn at a point of the reference screen, read back from the canvas: [r, g, b, a].
+async function pixelAt(page, x, y) {
+  return page.evaluate(({ x, y, h }) => {
+    const L = Module.gfLayout();
+    const c = document.getElementById('canvas');
+    const px = Math.floor(L.ox + x * L.scale);
+    const py = Math.floor(L.oy + (h - y) * L.scale);
+    return Array.from(c.getContext('2d').getImageData(px, py, 1, 1).data);
+  }, { x, y, h: REF_H });
+}
+
+const hasActive = (name) => (s, n) => s.nodes.some((x) => x.name === n);
+
+// Every distinct character of the texts drawn differs from the font's missing-glyph box: no text shows as
+// boxes. Checked in the page with the game's own font.
+async function missingGlyphs(page, text) {
+  return page.evaluate(async (t) => {
+    await document.fonts.ready;
+    const c = document.createElement('canvas');
+    c.width = 48;
+    c.height = 48;
+    const x = c.getContext('2d', { willReadFrequently: true });
+    const draw = (ch) => {
+      x.clearRect(0, 0, 48, 48);
+      x.font = '32px "GridfighterHangul"';
+      x.fillStyle = '#000';
+      x.textBaseline = 'middle';
+      x.fillText(ch, 4, 24);
+      return Array.from(x.getImageData(0, 0, 48, 48).data).join(',');
+    };
+    const box = draw('\uE000');
+    const missing = [];
+    for (const ch of new Set(Array.from(t))) if (ch.trim() && draw(ch) === box) missing.push(ch);
+    return missing;
+  }, text);
+}
+
+module.exports = {
+  SITE, REF_W, REF_H, serve, launch, newContext, openGame, waitForFirstFrame, snapshot, stats, layout,
+  activeNode, toPage, pixelAt, tapReference, tapNode, waitForSnapshot, hasActive, missingGlyphs,
+};
