@@ -228,9 +228,10 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
     auto& tutorial = scene.CreateNode("TutorialManager").AddComponent<TutorialManager>();
     scene.CreateNode("SoundManager").AddComponent<SoundManager>();
 
-    // The 5 x 3 grid at world (2x, 2y) in the middle, with room for the gauges below and above.
-    engine.camera().center = {4, 2.2f, -10};
-    engine.camera().pixels_per_unit = 75;
+    // The 5 x 3 grid at world (2x, 2y) in the middle: the gauges under the bottom row stay on the screen and the
+    // top row clears the buttons in the corners.
+    engine.camera().center = {4, 1.8f, -10};
+    engine.camera().pixels_per_unit = 70;
 
     // The title, the opening, the map, the views, the popups and the tutorial panel, under the canvas, and
     // the combat's backdrop.
