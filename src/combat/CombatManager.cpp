@@ -26,6 +26,17 @@ CombatManager* CombatManager::i = nullptr;
 
 namespace {
 
+// The highest level whose value column ("0", "1", ...) the feature row holds as a whole number; -1 when it
+// has none.
+std::int32_t HighestTableLevel(const TableRow& row) {
+    std::int32_t level = -1;
+    for (;;) {
+        auto cell = row.find(std::to_string(level + 1));
+        if (cell == row.end() || !cell->second.IsInt()) return level;
+        ++level;
+    }
+}
+
 std::int32_t IntCell(const TableRow& row, std::size_t rowIndex, const char* column) {
     auto it = row.find(column);
     if (it == row.end())
@@ -244,6 +255,17 @@ void CombatManager::CreateFighter() {
                                      SavedProgress::kFeatureLevelMissing);
         if (n < 0) continue;
         const std::string& typeName = rows[row].at("TypeName").AsText();
+        // A save can only hold levels that the table has values for; a damaged one (a level past the last
+        // value column, or a huge number) is brought back to the highest level the table knows, so the game
+        // neither stops at the first use of the feature nor spends forever replaying gains.
+        std::int32_t highest = HighestTableLevel(rows[row]);
+        if (highest < 0) continue;
+        if (n > highest) {
+            platform::Engine::Get().log().Write(
+                "saved " + SavedProgress::FeatureLevelKey(static_cast<int>(row)) + " = " + std::to_string(n) +
+                " is past the table's levels; restored at " + std::to_string(highest));
+            n = highest;
+        }
         for (std::int32_t gain = 0; gain <= n; ++gain) fighter->GainFeature(typeName);
     }
     auto attack = Feature::typeIndex.find("Attack");
