@@ -1,6 +1,7 @@
 #include "combat/CombatManager.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "combat/CombatEvents.h"
@@ -261,9 +262,10 @@ void CombatManager::CreateFighter() {
         std::int32_t highest = HighestTableLevel(rows[row]);
         if (highest < 0) continue;
         if (n > highest) {
-            platform::Engine::Get().log().Write(
-                "saved " + SavedProgress::FeatureLevelKey(static_cast<int>(row)) + " = " + std::to_string(n) +
-                " is past the table's levels; restored at " + std::to_string(highest));
+            // Told on the terminal, not in the debug log, which carries the game's own developer lines only.
+            std::fprintf(stderr,
+                         "gridfighter: saved %s = %d is past the feature table's levels; restored at %d\n",
+                         SavedProgress::FeatureLevelKey(static_cast<int>(row)).c_str(), n, highest);
             n = highest;
         }
         for (std::int32_t gain = 0; gain <= n; ++gain) fighter->GainFeature(typeName);
