@@ -142,6 +142,9 @@ TEST_F(PainterTest, FramesAfterTheFirstMakeNoTexturesAndAllocateNothing) {
     Paint(960, 540);
     std::size_t textures = texts_->textures_made();
     std::size_t pictures = pictures_->size();
+    std::size_t copies = pictures_->scaled_copies();
+    EXPECT_TRUE(pictures_->prescaling());  // the software renderer
+    EXPECT_GT(copies, 0u);
     auto box = frontends::Letterbox::For(960, 540);
     g_allocations = 0;
     g_counting = true;
@@ -149,12 +152,13 @@ TEST_F(PainterTest, FramesAfterTheFirstMakeNoTexturesAndAllocateNothing) {
         platform::BuildDrawList(engine_->scene(), engine_->camera(), items_);
         painter_->Draw(items_, box);
         SDL_RenderPresent(renderer_);
-        texts_->EndFrame();
+        painter_->EndFrame();
     }
     g_counting = false;
     EXPECT_EQ(g_allocations, 0);
     EXPECT_EQ(texts_->textures_made(), textures);
     EXPECT_EQ(pictures_->size(), pictures);
+    EXPECT_EQ(pictures_->scaled_copies(), copies);
 }
 
 }  // namespace
