@@ -92,6 +92,11 @@ test('a first visit: title, opening, the tutorial in its timed steps, then the m
   assert.deepEqual(await h.missingGlyphs(page, texts), []);
   assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:openingShowed')), 's:True');
   console.log(`tutorial OK delays seen: ${timings.map((t) => t.toFixed(2)).join(', ')} s`);
+  // The forum button opens its page in a new tab; the game stays as it was.
+  const tab = context.waitForEvent('page');
+  await h.tapNode(page, 'CafeButton');
+  assert.match((await tab).url(), /^https:\/\//);
+  assert.equal((await h.snapshot(page)).opened.length, 1);
   assert.deepEqual(problems, []);
   await context.close();
 });
