@@ -56,13 +56,7 @@ constexpr const char* kUsage =
 // Game seconds one combat may take before it is given up.
 constexpr float kCombatLimit = 600.0f;
 
-template <class T>
-bool ParseNumber(const std::string& text, T& value) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end && begin != end;
-}
+using tools::ParseNumber;
 
 struct Args {
     std::optional<std::int32_t> seed;

@@ -5,18 +5,13 @@
 #include <sstream>
 
 #include "game_session.h"
-#include "grid/tool_runner.h"
+#include "support/tool_runner.h"
 
 namespace {
 
 using testing_tools::RunTool;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using testing_tools::Lines;
 
 // The text of a field's value in a line of flat JSON (numbers, strings, true, null), or "" when absent.
 std::string Field(const std::string& line, const std::string& name) {
