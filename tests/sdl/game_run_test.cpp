@@ -425,4 +425,15 @@ TEST_F(GameRunTest, ACorruptSaveIsSetAsideAndTheGameStartsAsNew) {
     EXPECT_TRUE(Shows(ShotOf("opening.png"), opening.openingOk, "Image/UI/Button", 0.08f, 0.5f));
 }
 
+TEST_F(GameRunTest, ABrokenTableStopsStartUpWithItsMessage) {
+    fs::create_directories(dir_ / "assets");
+    fs::copy_file(fs::path(GRIDFIGHTER_ASSETS_DIR) / "Monster.csv", dir_ / "assets/Monster.csv");
+    std::ofstream(dir_ / "assets/Feature.csv") << "TypeName,Name,Des\nAttack,공격,때린다\n";
+    auto run = sdltest::Run(GRIDFIGHTER_BIN,
+                            {"--save", "progress.db", "--fixed-dt", kFrameTime, "--quit-after", "1"},
+                            {{"GRIDFIGHTER_ASSETS", (dir_ / "assets").string()}}, dir_.path());
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("gridfighter: Feature.csv: no column \"Property\""), std::string::npos) << run.err;
+}
+
 }  // namespace

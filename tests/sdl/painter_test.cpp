@@ -13,19 +13,50 @@
 #include "demo_scene.h"
 #include "sdl_test_support.h"
 
-// Counts the allocations made while `g_counting` is set (this test program's own operator new).
+// Counts the allocations made while `g_counting` is set: this test program's own operator new and delete,
+// every plain form of them on malloc and free, so that they always pair up (the sanitizer checks that). GCC's
+// check of matching pairs cannot see that they belong together once inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 
-void* operator new(std::size_t size) {
+namespace {
+void* CountedAllocation(std::size_t size) noexcept {
     if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    return std::malloc(size ? size : 1);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = CountedAllocation(size)) return p;
     throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = CountedAllocation(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return CountedAllocation(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return CountedAllocation(size);
 }
 void operator delete(void* p) noexcept {
     std::free(p);
 }
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
 void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 
