@@ -73,7 +73,9 @@ def main():
     for name, size, safe in (("icon-512.png", 512, 0.9), ("icon-192.png", 192, 0.9),
                              ("icon-maskable-512.png", 512, 0.72), ("icon-180.png", 180, 0.86),
                              ("icon-32.png", 32, 1.0)):
-        draw_icon(Image, ImageDraw, size, fighter, safe).save(args.out / name, optimize=True)
+        # The icons are opaque: 256 colours keep them small with no visible loss.
+        icon = draw_icon(Image, ImageDraw, size, fighter, safe).convert("RGB").quantize(256)
+        icon.save(args.out / name, optimize=True)
     print(f"make_icons: icons in {args.out.name}/ from {fighter.name if fighter else 'the grid alone'}")
 
 
