@@ -227,3 +227,21 @@ test('a web-page button opens its address in a new tab', async () => {
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test('a hidden page goes quiet and sounds again when it comes back', async () => {
+  const context = await h.newContext(browser);
+  const problems = [];
+  const page = await h.openGame(context, server.url, { ...DEMO, problems });
+  await h.tapNode(page, 'PlayButton');
+  await page.waitForFunction(() => Module.gfSound().context === 'running');
+  const hide = (hidden) => page.evaluate((on) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (on ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await hide(true);
+  await page.waitForFunction(() => Module.gfSound().context === 'suspended');
+  await hide(false);
+  await page.waitForFunction(() => Module.gfSound().context === 'running');
+  assert.deepEqual(problems, []);
+  await context.close();
+});

@@ -92,6 +92,11 @@ test('a first visit: title, opening, the tutorial in its timed steps, then the m
   assert.deepEqual(await h.missingGlyphs(page, texts), []);
   assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:openingShowed')), 's:True');
   console.log(`tutorial OK delays seen: ${timings.map((t) => t.toFixed(2)).join(', ')} s`);
+  // The forum button opens its page in a new tab; the game stays as it was.
+  const tab = context.waitForEvent('page');
+  await h.tapNode(page, 'CafeButton');
+  assert.match((await tab).url(), /^https:\/\//);
+  assert.equal((await h.snapshot(page)).opened.length, 1);
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -129,9 +134,15 @@ test('a level played to its end: combat with its gauges and music, victory, rewa
   assert.equal((await page.evaluate(() => Module.gfSound())).musicLoops, true);
   await page.waitForTimeout(1500);
   await shot(page, 'combat.png');
-  // The bars are drawn: the hit-point bar of the Fighter's gauge shows its colour under the Fighter.
-  const gauges = active(await h.snapshot(page), 'StaminaBar');
-  assert.ok(gauges.length >= 2, 'a stamina bar per combatant');
+  // The gauges are drawn: each combatant's hit-point bar shows green at its left end, on the screen where
+  // the scene puts it.
+  const bars = active(await h.snapshot(page), 'HpBar');
+  assert.ok(bars.length >= 2, 'a hit-point bar per combatant');
+  for (const bar of bars) {
+    const [bx, by, , bh] = bar.box;
+    const [r, g, b] = await h.pixelAt(page, bx + 4, by + bh / 2);
+    assert.ok(g > 150 && g > r + 60 && g > b + 60, `a hit-point bar is green: ${[r, g, b]}`);
+  }
 
   const end = await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'VictoryPopup' || n.name === 'DefeatPopup'),
                                       null, 120000);

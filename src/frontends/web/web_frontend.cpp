@@ -99,6 +99,8 @@ void SnapshotNode(platform::Node& node, const platform::Camera& camera, std::str
         AppendJsonString(out, image->picture);
         out += ",\"alpha\":";
         AppendNumber(out, image->color.a);
+        out += ",\"box\":";
+        AppendRect(out, image->ScreenRect());
     } else if (auto* sprite = node.GetComponent<platform::Sprite>()) {
         out += ",\"picture\":";
         AppendJsonString(out, sprite->picture);

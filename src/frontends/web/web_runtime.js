@@ -356,8 +356,19 @@ var GFWeb = {
   },
 
   onVisibility: function () {
+    var visible = document.visibilityState === 'visible';
     // The browser drops the wake lock when the page is hidden; take it again on return.
-    if (document.visibilityState === 'visible' && GFWeb.wantAwake) GFWeb.keepAwake(true);
+    if (visible && GFWeb.wantAwake) GFWeb.keepAwake(true);
+    // A hidden page gets no frames, so the game stands still: its sound goes quiet with it.
+    var a = GFWeb.audio;
+    if (!a) return;
+    if (!visible && a.state === 'running') {
+      GFWeb.hiddenWhileRunning = true;
+      a.suspend().catch(function () {});
+    } else if (visible && GFWeb.hiddenWhileRunning) {
+      GFWeb.hiddenWhileRunning = false;
+      a.resume().catch(function () {});
+    }
   },
 
   openUrl: function (url) {
