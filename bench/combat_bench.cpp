@@ -37,6 +37,8 @@ std::unique_ptr<frontends::HeadlessFrontend> StartGame(std::int32_t seed) {
 void BM_WholeCombat(benchmark::State& state) {
     if (!HaveTables(state)) return;
     const int level = static_cast<int>(state.range(0));
+    // 1: a Fighter of 2000 hit points, so the combat lasts until every monster has fallen.
+    const bool strong = state.range(1) != 0;
     std::int32_t seed = 1;
     std::int64_t frames = 0;
     for (auto _ : state) {
@@ -44,6 +46,7 @@ void BM_WholeCombat(benchmark::State& state) {
         auto game = StartGame(seed++);
         CombatManager& manager = *CombatManager::i;
         manager.currentLevelIndex = level;
+        if (strong) manager.fighter->InitHp(2000);
         state.ResumeTiming();
 
         manager.ArrangeCreature();
@@ -63,9 +66,11 @@ void BM_WholeCombat(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WholeCombat)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(19)
+    ->ArgNames({"level", "strong"})
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({19, 0})
+    ->Args({19, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Measures the desktop program as a player runs it, with SDL's dummy video driver and the software renderer:
 #   - the time from start to the first presented frame (median of 7 launches; also the whole launch-to-exit),
-#   - the CPU time per frame during a combat with six monsters (touch script bench/desktop_combat.txt),
-#   - the peak resident memory.
+#   - the CPU time per frame during a combat with six monsters (bench/sdl/combat_frame_bench.cpp: the game's
+#     frame, the draw list and the software renderer, as the program's loop runs them),
+#   - the peak resident memory, of the program after a few seconds of play and of the combat benchmark.
 # Aims: first frame < 150 ms, < 2 ms of CPU per combat frame, < 80 MB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
-cmake --build build/release -j"$(nproc)" --target gridfighter >/dev/null
+cmake --build build/release -j"$(nproc)" --target gridfighter gridfighter_sdl_bench >/dev/null
 game=build/release/apps/gridfighter
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -41,15 +42,10 @@ done
 echo "first frame presented: median $(printf '%s\n' "${firsts[@]}" | median) ms after main() (aim < 150 ms)"
 echo "launch to exit:        median $(printf '%s\n' "${walls[@]}" | median) ms"
 
+echo "== a few seconds of play"
+line=$(run --save "$work/play.db" --fresh --seed 1 --fixed-dt 0.0166667 --quit-after 5 --stats)
+echo "peak memory:           $(echo "$line" | figure 'memory') MB (aim < 80 MB)"
+
 echo "== combat with six monsters"
-if [ -s bench/desktop_combat.txt ]; then
-  # The script's first line says from when the combat runs: '# combat from SECONDS until SECONDS'.
-  read -r _ _ _ from _ until < bench/desktop_combat.txt
-  line=$(run --save "$work/combat.db" --fresh --seed 1 --fixed-dt 0.0166667 \
-         --touch-script bench/desktop_combat.txt --stats-after "$from" --quit-after "$until")
-  echo "$line"
-  echo "CPU per combat frame:  $(echo "$line" | figure 'CPU') ms (aim < 2 ms)"
-  echo "peak memory:           $(echo "$line" | figure 'memory') MB (aim < 80 MB)"
-else
-  echo "bench/desktop_combat.txt is missing: no combat to measure"
-fi
+build/release/bench/sdl/gridfighter_sdl_bench --benchmark_counters_tabular=true 2>&1 | grep -E "Benchmark|BM_"
+echo "(Time and CPU are per frame; aim < 2 ms. peak_MB is the benchmark process's peak memory.)"

@@ -2,14 +2,12 @@
 // touching its buttons as a player would (the map's level buttons, a reward or OK, the status view's close,
 // the defeat popup's button), and prints one JSON line per combat and a summary line. The balance work runs
 // it over many seeds, so a seed gives the same lines on every run and build.
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "command.h"
@@ -44,13 +42,7 @@ constexpr const char* kUsage =
     "T}\n"
     "Exit code: 0 when the campaign ran, 1 when the game could not be driven, 2 for bad arguments.\n";
 
-template <class T>
-bool ParseNumber(const std::string& text, T& value) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end && begin != end;
-}
+using tools::ParseNumber;
 
 struct Args {
     std::optional<std::int32_t> seed;

@@ -1,6 +1,7 @@
 // Subcommands of gridfighter-tools. Each lives in its own file and registers itself here.
 #pragma once
 
+#include <charconv>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,15 @@ std::vector<Command>& Commands();
 struct RegisterCommand {
     explicit RegisterCommand(Command command) { Commands().push_back(command); }
 };
+
+// Reads the whole of `text` as a number of T (no sign for unsigned, no spaces, nothing left over).
+template <class T>
+bool ParseNumber(const std::string& text, T& value) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    return ec == std::errc() && ptr == end && begin != end;
+}
 
 // True when args asks for help (-h or --help anywhere).
 bool WantsHelp(const std::vector<std::string>& args);

@@ -37,13 +37,7 @@ constexpr const char* kUsage =
     "S seeds the random source (a whole number from -2147483648 to 2147483647); without it the seed comes\n"
     "from the clock, as in the game.\n";
 
-template <class T>
-bool ParseNumber(const std::string& text, T& value) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end && begin != end;
-}
+using tools::ParseNumber;
 
 std::string Group(const std::vector<int>& group) {
     std::string out = "[";

@@ -51,13 +51,7 @@ constexpr const char* kUsage =
     "\"Monster#k\", k counting the monsters in the order they were created. Exit code: 0 when the combat\n"
     "ended, 1 when it ran out of time or broke an invariant, 2 for bad arguments.\n";
 
-template <class T>
-bool ParseNumber(const std::string& text, T& value) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end && begin != end;
-}
+using tools::ParseNumber;
 
 struct Args {
     int level = -1;

@@ -1,6 +1,7 @@
 #include "combat/CombatManager.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "combat/CombatEvents.h"
@@ -25,6 +26,17 @@
 CombatManager* CombatManager::i = nullptr;
 
 namespace {
+
+// The highest level whose value column ("0", "1", ...) the feature row holds as a whole number; -1 when it
+// has none.
+std::int32_t HighestTableLevel(const TableRow& row) {
+    std::int32_t level = -1;
+    for (;;) {
+        auto cell = row.find(std::to_string(level + 1));
+        if (cell == row.end() || !cell->second.IsInt()) return level;
+        ++level;
+    }
+}
 
 std::int32_t IntCell(const TableRow& row, std::size_t rowIndex, const char* column) {
     auto it = row.find(column);
@@ -244,6 +256,18 @@ void CombatManager::CreateFighter() {
                                      SavedProgress::kFeatureLevelMissing);
         if (n < 0) continue;
         const std::string& typeName = rows[row].at("TypeName").AsText();
+        // A save can only hold levels that the table has values for; a damaged one (a level past the last
+        // value column, or a huge number) is brought back to the highest level the table knows, so the game
+        // neither stops at the first use of the feature nor spends forever replaying gains.
+        std::int32_t highest = HighestTableLevel(rows[row]);
+        if (highest < 0) continue;
+        if (n > highest) {
+            // Told on the terminal, not in the debug log, which carries the game's own developer lines only.
+            std::fprintf(stderr,
+                         "gridfighter: saved %s = %d is past the feature table's levels; restored at %d\n",
+                         SavedProgress::FeatureLevelKey(static_cast<int>(row)).c_str(), n, highest);
+            n = highest;
+        }
         for (std::int32_t gain = 0; gain <= n; ++gain) fighter->GainFeature(typeName);
     }
     auto attack = Feature::typeIndex.find("Attack");

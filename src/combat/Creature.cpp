@@ -396,7 +396,9 @@ void Creature::Revive() {
     UpdateHpBar();
     deadTime = 0.0f;
     if (CreatureUI* gauge = ui.get(); gauge && gauge->deadMark) gauge->deadMark->SetActive(false);
-    if (ally) ally->push_back(this);
+    // Back in its party list, once: a creature revived while alive is not listed twice.
+    if (ally && std::none_of(ally->begin(), ally->end(), [this](const auto& c) { return c.get() == this; }))
+        ally->push_back(this);
 }
 
 void Creature::Destroy() {

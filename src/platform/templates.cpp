@@ -15,6 +15,12 @@ Node& Templates::Instantiate(const std::string& path, Node* parent, bool keep_wo
     return under.Adopt(std::move(copy), keep_world);
 }
 
+std::unique_ptr<Node> Templates::Build(const std::string& path) const {
+    auto it = builders_.find(path);
+    if (it == builders_.end()) throw std::runtime_error("missing object template \"" + path + "\"");
+    return it->second();
+}
+
 Node& Templates::Instantiate(const std::string& path, Vec3 world_position, Node* parent) {
     auto it = builders_.find(path);
     if (it == builders_.end()) throw std::runtime_error("missing object template \"" + path + "\"");

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/node.h"
@@ -18,6 +19,15 @@ class Templates {
 
     void Register(const std::string& path, Builder builder) { builders_[path] = std::move(builder); }
     bool Has(const std::string& path) const { return builders_.contains(path); }
+    // The registered resource paths, in order.
+    std::vector<std::string> Paths() const {
+        std::vector<std::string> paths;
+        for (auto& [path, builder] : builders_) paths.push_back(path);
+        return paths;
+    }
+    // A detached copy of the template that is not put into the scene (its components are not created), for
+    // looking at what the template holds.
+    std::unique_ptr<Node> Build(const std::string& path) const;
 
     // A copy of the template, named with the suffix "(Clone)", made the last child of `parent` (the scene
     // root when null). With keep_world the copy keeps the template's position as its world position,

@@ -7,6 +7,8 @@
 #include "combat/Creature.h"
 #include "combat/Fighter.h"
 #include "combat/Logic.h"
+#include "data/Monster.h"
+#include "features/Feature.h"
 #include "frame/GameManager.h"
 #include "frame/UI.h"
 #include "grid/PathManager.h"
@@ -25,7 +27,6 @@ namespace scene {
 
 namespace {
 
-using platform::Color;
 using platform::Image;
 using platform::Node;
 using platform::Vec2;
@@ -81,26 +82,24 @@ Image& AddImage(Node& parent, const std::string& name, const std::string& pictur
     return image;
 }
 
-// A bar with its back: the bar's pivot is its left end, so scaling it shrinks it towards the left.
-Image& AddBar(Node& gauge, const std::string& name, float y, float height, Color color) {
-    AddImage(gauge, name + "Back", "Image/Gauge/BarBack", {kBarLeft, y, 0}, {kBarWidth, height}, {0.0f, 0.5f})
-        .color = {0.1f, 0.1f, 0.1f, 0.8f};
-    Image& bar =
-        AddImage(gauge, name, "Image/Gauge/" + name, {kBarLeft, y, 0}, {kBarWidth, height}, {0.0f, 0.5f});
-    bar.color = color;
-    return bar;
+// A bar over its back: the bar's pivot is its left end, so scaling it shrinks it towards the left. The
+// pictures carry the colours.
+Image& AddBar(Node& gauge, const std::string& name, float y, float height) {
+    AddImage(gauge, name + "Back", "Image/Gauge/BarBack", {kBarLeft, y, 0}, {kBarWidth, height},
+             {0.0f, 0.5f});
+    return AddImage(gauge, name, "Image/Gauge/" + name, {kBarLeft, y, 0}, {kBarWidth, height}, {0.0f, 0.5f});
 }
 
 std::unique_ptr<Node> BuildCreatureUITemplate() {
     auto node = std::make_unique<Node>("CreatureUI");
     auto& gauge = node->AddComponent<CreatureUI>();
-    gauge.hpBar = &AddBar(*node, "HpBar", -68.0f, 8.0f, {0.85f, 0.2f, 0.2f, 1});
-    gauge.staminaBar = &AddBar(*node, "StaminaBar", -78.0f, 6.0f, {0.95f, 0.8f, 0.2f, 1});
-    gauge.attackBar = &AddBar(*node, "AttackBar", -87.0f, 6.0f, {0.95f, 0.5f, 0.1f, 1});
+    gauge.hpBar = &AddBar(*node, "HpBar", -68.0f, 8.0f);
+    gauge.staminaBar = &AddBar(*node, "StaminaBar", -78.0f, 6.0f);
+    gauge.attackBar = &AddBar(*node, "AttackBar", -87.0f, 6.0f);
     gauge.attackIcon =
         &AddImage(*node, "AttackIcon", "Image/Gauge/AttackIcon", {kBarLeft - 10.0f, -87.0f, 0}, {16, 16});
-    gauge.hittedBar = &AddBar(*node, "HittedBar", -96.0f, 5.0f, {0.6f, 0.6f, 1.0f, 1});
-    gauge.deadBar = &AddBar(*node, "DeadBar", -104.0f, 5.0f, {0.5f, 0.5f, 0.5f, 1});
+    gauge.hittedBar = &AddBar(*node, "HittedBar", -96.0f, 5.0f);
+    gauge.deadBar = &AddBar(*node, "DeadBar", -104.0f, 5.0f);
     gauge.hittedMark = &AddImage(*node, "HittedMark", "Image/Gauge/HittedMark", {0, 20, 0}, {44, 44}).node();
     gauge.deadMark = &AddImage(*node, "DeadMark", "Image/Gauge/DeadMark", {0, 0, 0}, {64, 64}).node();
     gauge.featureIcon = &AddImage(*node, "FeatureIcon", "", {44, 36, 0}, {32, 32});
@@ -206,6 +205,11 @@ void RegisterGameTemplates(platform::Templates& templates) {
 }
 
 void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
+    // Both tables are read now, with their checks, so that a missing table or a bad cell stops start-up with
+    // a message naming the file, row and column before anything is played (tables already in memory, such
+    // as a test's own, are kept).
+    if (!Monster::data.loaded()) Monster::data.LoadChecked();
+    if (!Feature::data.loaded()) Feature::data.LoadChecked();
     RegisterGameTemplates(engine.templates());
     platform::Scene& scene = engine.scene();
 
@@ -224,12 +228,14 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
     auto& tutorial = scene.CreateNode("TutorialManager").AddComponent<TutorialManager>();
     scene.CreateNode("SoundManager").AddComponent<SoundManager>();
 
-    // The title, the opening, the map, the views, the popups and the tutorial panel, under the canvas.
-    BuildScreens(canvas, ui, *ui.combat, tutorial);
+    // The 5 x 3 grid at world (2x, 2y) in the middle: the gauges under the bottom row stay on the screen and the
+    // top row clears the buttons in the corners.
+    engine.camera().center = {4, 1.8f, -10};
+    engine.camera().pixels_per_unit = 70;
 
-    // The 5 x 3 grid at world (2x, 2y) in the middle, with room for the gauges below and above.
-    engine.camera().center = {4, 2.2f, -10};
-    engine.camera().pixels_per_unit = 75;
+    // The title, the opening, the map, the views, the popups and the tutorial panel, under the canvas, and
+    // the combat's backdrop.
+    BuildScreens(canvas, ui, *ui.combat, tutorial);
     scene.Load();
 }
 

@@ -120,10 +120,10 @@ void BuildStatusView(platform::Node& canvas, UI& ui) {
     platform::Node& des = Child(viewNode, "DesText", {0, 125, 0});
     AddImage(des, "Image/UI/TextPanel", {680, 120});
     view.desText =
-        &AddText(Child(des, "Text"), texts::kStatusHint, 18, {640, 104}, platform::TextAlign::Left, kInk);
+        &AddText(Child(des, "Text"), texts::kStatusHint, 18, {640, 104}, platform::TextAlign::Left, kLight);
     // Eight columns from x = -140 in steps of 76 and rows from y = -86 down: placed so that the whole grid
     // (three rows of the table's features) sits in the panel's middle.
-    platform::Node& buttons = Child(viewNode, "FeatureButtons", {-126, 128, 0});
+    platform::Node& buttons = Child(viewNode, "FeatureButtons", {-126, 112, 0});
     view.featureButtons = &buttons;
     // The status view has no closing of its own in the game; this button hides it.
     auto close = AddButton(viewNode, "StatusCloseButton", {0, -195, 0}, {200, 56}, "Image/UI/Button",
@@ -161,7 +161,7 @@ void BuildTutorialPanel(platform::Node& canvas, TutorialManager& tutorial) {
     auto& tutorialUI = panel.AddComponent<TutorialUI>();
     AddImage(panel, "Image/UI/TextPanel", {800, 104}, true);
     tutorialUI.tutorialText = &AddText(Child(panel, "TutorialText", {-80, 0, 0}), "", 24, {600, 80},
-                                       platform::TextAlign::Left, kInk);
+                                       platform::TextAlign::Left, kLight);
     auto ok = AddButton(panel, "TutorialOkButton", {310, 0, 0}, {140, 56}, "Image/UI/Button", texts::kOk, 24);
     ok.label->color = kInk;
     Bind(*ok.button, ok.node->AddComponent<TutorialOkButton>());
@@ -199,8 +199,8 @@ void BuildVictoryPopup(platform::Node& combatNode, CombatUI& combat) {
         auto& reward = node.AddComponent<RewardButton>();
         Bind(button, reward);
         reward.icon = &AddImage(Child(node, "Icon", {0, 100, 0}), "", {72, 72});
-        reward.des =
-            &AddText(Child(node, "Des", {0, -45, 0}), "", 17, {210, 190}, platform::TextAlign::Center, kInk);
+        reward.des = &AddText(Child(node, "Des", {0, -45, 0}), "", 17, {210, 190},
+                              platform::TextAlign::Center, kLight);
         popup.rewardButton.push_back(&reward);
     }
     // Shown only when no reward is offered.
@@ -258,9 +258,22 @@ void BuildCombatControls(platform::Node& combatNode, CombatUI& combat) {
     }
 }
 
+// The combat's backdrop: a world picture behind the squares and the combatants, filling the camera's view.
+void BuildCombatBackground(platform::Node& sceneRoot, const platform::Camera& camera) {
+    platform::Node& node = sceneRoot.AddChild("CombatBackground");
+    node.set_local_position({camera.center.x, camera.center.y, 0});
+    auto& sprite = node.AddComponent<platform::Sprite>();
+    sprite.picture = "Image/Background/Combat";
+    sprite.size = {platform::Camera::kScreenWidth / camera.pixels_per_unit,
+                   platform::Camera::kScreenHeight / camera.pixels_per_unit};
+    // Under the squares (-10) and everything else of the world.
+    sprite.order = -100;
+}
+
 }  // namespace
 
 void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialManager& tutorial) {
+    if (canvas.parent()) BuildCombatBackground(*canvas.parent(), platform::Engine::Get().camera());
     platform::Node& combatNode = combat.node();
     BuildCombatControls(combatNode, combat);
     // The popups are the combat interface's last children: they lie over the gauges.

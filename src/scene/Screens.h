@@ -42,6 +42,7 @@ inline constexpr const char* kTargetPrompt = "공격할 대상을 누르세요";
 }  // namespace texts
 
 // Builds every screen under the interface root `canvas`, after the combat interface already built there,
+// and the combat's backdrop in the world, filling the camera's view (so the camera is placed first),
 // and sets the references of `ui`, `combat` and `tutorial`. The combat interface gets its control-mode
 // button and its two popups (and its target prompt and play-time text when it has none yet).
 //

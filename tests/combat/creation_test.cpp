@@ -49,6 +49,21 @@ TEST(FighterCreation, SavedFeatureLevelsAreReplayedWithoutAnExtraAttack) {
     EXPECT_EQ(f.GetTotalAttackDamage(), 10 + 2);
 }
 
+TEST(FighterCreation, ADamagedSavedLevelIsBroughtBackToTheTablesHighestLevel) {
+    for (std::int32_t damaged : {5, 9, 2000000000}) {
+        Options options;
+        options.save = [damaged](platform::SettingsStore& s) {
+            s.SetInt(SavedProgress::FeatureLevelKey(kAttackRow), damaged);
+        };
+        Game game(options);
+        Fighter& f = game.fighter();
+        ASSERT_NE(f.GetFeature("Attack"), nullptr);
+        EXPECT_EQ(f.GetFeature("Attack")->Level(), 4) << damaged;
+        EXPECT_EQ(game.settings->GetInt(SavedProgress::FeatureLevelKey(kAttackRow), -1), 4);
+        EXPECT_NO_THROW(f.GetTotalAttackDamage());
+    }
+}
+
 TEST(FighterCreation, SavedFighterValuesAreRestoredAtStartUp) {
     Options options;
     options.save = [](platform::SettingsStore& s) {

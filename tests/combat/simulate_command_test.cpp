@@ -5,18 +5,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "../grid/tool_runner.h"
+#include "support/tool_runner.h"
 
 namespace {
 
 using testing_tools::RunTool;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using testing_tools::Lines;
 
 TEST(SimulateCommand, SameSeedSameLinesAndTheLastLineIsTheEnd) {
     auto a = RunTool({"simulate", "--level", "4", "--seed", "11", "--check"});

@@ -1,12 +1,20 @@
 // Whole combats played headless from the arrangement to the shown result, at several frame times.
+#include "combat/CombatInvariants.h"
 #include "combat_fixture.h"
 
 namespace combat_test {
 namespace {
 
-struct FrameCase {
-    float frameTime;
-};
+// Plays frames until the result is shown, checking the combat's invariants after every frame.
+bool PlayToTheEnd(Game& game, float maxSeconds) {
+    return game.RunUntil(
+        [&] {
+            auto problems = combat::CheckInvariants(game.manager());
+            for (auto& p : problems) ADD_FAILURE() << p;
+            return !problems.empty() || game.manager().GetState() == CombatManager::State::None;
+        },
+        maxSeconds);
+}
 
 class WholeCombat : public ::testing::TestWithParam<float> {};
 
@@ -18,8 +26,7 @@ TEST_P(WholeCombat, StrongFighterWinsAndLevelsUp) {
     game.manager().currentLevelIndex = 1;
     game.manager().ArrangeCreature();
     game.Open();
-    ASSERT_TRUE(
-        game.RunUntil([&] { return game.manager().GetState() == CombatManager::State::None; }, 600.0f));
+    ASSERT_TRUE(PlayToTheEnd(game, 600.0f));
     EXPECT_EQ(game.manager().GetResult(), CombatManager::Result::Victory);
     EXPECT_EQ(game.fighter().Level(), 1);
     EXPECT_EQ(game.settings->GetInt("fighterLevel", 0), 1);
@@ -35,8 +42,7 @@ TEST_P(WholeCombat, WeakFighterLosesAndMonstersStay) {
     game.manager().ArrangeCreature();
     std::size_t monsters = game.manager().partyCreature[1]->size();
     game.Open();
-    ASSERT_TRUE(
-        game.RunUntil([&] { return game.manager().GetState() == CombatManager::State::None; }, 600.0f));
+    ASSERT_TRUE(PlayToTheEnd(game, 600.0f));
     EXPECT_EQ(game.manager().GetResult(), CombatManager::Result::Defeat);
     EXPECT_EQ(game.fighter().GetState(), Creature::State::Dead);
     EXPECT_TRUE(UI::i->combat->defeatPopup->active_self());

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "grid/tool_runner.h"
+#include "support/tool_runner.h"
 
 namespace {
 
@@ -36,12 +36,7 @@ class EncountersCommandTest : public ::testing::Test {
     }
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using testing_tools::Lines;
 
 TEST_F(EncountersCommandTest, PrintsTheSearchOfOneLevel) {
     Outcome o = RunTool({"encounters", "--level", "1", "--monsters", SmallTable(), "--seed", "3"});

@@ -2,28 +2,25 @@
 // file, the time limit and its argument checks.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 #include "game_session.h"
-#include "grid/tool_runner.h"
+#include "support/tool_runner.h"
 
 namespace {
 
 using testing_tools::RunTool;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using testing_tools::Lines;
 
 // The text of a field's value in a line of flat JSON (numbers, strings, true, null), or "" when absent.
 std::string Field(const std::string& line, const std::string& name) {
-    std::smatch m;
-    if (std::regex_search(line, m, std::regex("\"" + name + "\": (\"[^\"]*\"|[^,}]+)"))) return m[1];
-    return "";
+    const std::string key = "\"" + name + "\": ";
+    const auto at = line.find(key);
+    if (at == std::string::npos) return "";
+    const auto begin = at + key.size();
+    if (line[begin] == '"') return line.substr(begin, line.find('"', begin + 1) - begin + 1);
+    return line.substr(begin, line.find_first_of(",}", begin) - begin);
 }
 
 TEST(CampaignCommandTest, ASeedGivesTheSameCampaignAndItsLinesAddUp) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "grid/PathManager.h"
-#include "grid/tool_runner.h"
+#include "support/tool_runner.h"
 #include "platform/engine.h"
 #include "scene/GridTemplates.h"
 

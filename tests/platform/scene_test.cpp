@@ -79,6 +79,21 @@ TEST_F(SceneTest, ComponentUnderHiddenObjectWaitsUntilFirstShown) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "p:created"), 1);
 }
 
+TEST_F(SceneTest, ShowingAChildOfAHiddenObjectWaitsForTheObject) {
+    Node& panel = scene().CreateNode("panel");
+    panel.SetActive(false);
+    Node& icon = panel.AddChild("icon");
+    icon.SetActive(false);
+    auto& probe = icon.AddComponent<Probe>(&journal, "i");
+    scene().Load();
+    icon.SetActive(true);
+    EXPECT_FALSE(probe.created()) << "its parent is still hidden";
+    engine.Frame(0.1f);
+    EXPECT_TRUE(journal.empty());
+    panel.SetActive(true);
+    EXPECT_EQ(journal, std::vector<std::string>{"i:created"});
+}
+
 TEST_F(SceneTest, RemovalTakesEffectAtTheEndOfTheFrame) {
     scene().Load();
     Node& n = scene().CreateNode("n");

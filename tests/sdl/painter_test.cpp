@@ -13,19 +13,50 @@
 #include "demo_scene.h"
 #include "sdl_test_support.h"
 
-// Counts the allocations made while `g_counting` is set (this test program's own operator new).
+// Counts the allocations made while `g_counting` is set: this test program's own operator new and delete,
+// every plain form of them on malloc and free, so that they always pair up (the sanitizer checks that). GCC's
+// check of matching pairs cannot see that they belong together once inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 
-void* operator new(std::size_t size) {
+namespace {
+void* CountedAllocation(std::size_t size) noexcept {
     if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    return std::malloc(size ? size : 1);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = CountedAllocation(size)) return p;
     throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = CountedAllocation(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return CountedAllocation(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return CountedAllocation(size);
 }
 void operator delete(void* p) noexcept {
     std::free(p);
 }
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
 void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 
@@ -142,6 +173,9 @@ TEST_F(PainterTest, FramesAfterTheFirstMakeNoTexturesAndAllocateNothing) {
     Paint(960, 540);
     std::size_t textures = texts_->textures_made();
     std::size_t pictures = pictures_->size();
+    std::size_t copies = pictures_->scaled_copies();
+    EXPECT_TRUE(pictures_->prescaling());  // the software renderer
+    EXPECT_GT(copies, 0u);
     auto box = frontends::Letterbox::For(960, 540);
     g_allocations = 0;
     g_counting = true;
@@ -149,12 +183,13 @@ TEST_F(PainterTest, FramesAfterTheFirstMakeNoTexturesAndAllocateNothing) {
         platform::BuildDrawList(engine_->scene(), engine_->camera(), items_);
         painter_->Draw(items_, box);
         SDL_RenderPresent(renderer_);
-        texts_->EndFrame();
+        painter_->EndFrame();
     }
     g_counting = false;
     EXPECT_EQ(g_allocations, 0);
     EXPECT_EQ(texts_->textures_made(), textures);
     EXPECT_EQ(pictures_->size(), pictures);
+    EXPECT_EQ(pictures_->scaled_copies(), copies);
 }
 
 }  // namespace

@@ -38,11 +38,14 @@ def draw_icon(Image, ImageDraw, size, fighter, safe):
             x0, y0 = margin + x * cell, top + y * cell
             d.rounded_rectangle([x0 + cell * 0.06, y0 + cell * 0.06, x0 + cell * 0.94, y0 + cell * 0.94],
                                 radius=cell * 0.12, fill=SQUARE, outline=EDGE, width=max(2, int(cell * 0.03)))
-    side = inner * 0.62
+    side = inner * 0.78
     box = (int(big / 2 - side / 2), int(margin + inner * 0.02), int(big / 2 + side / 2), int(margin + inner * 0.02 + side))
     if fighter:
         pic = Image.open(fighter).convert("RGBA")
-        pic.thumbnail((box[2] - box[0], box[3] - box[1]), Image.LANCZOS)
+        pic = pic.crop(pic.split()[-1].getbbox() or (0, 0, pic.width, pic.height))
+        # Scaled up or down to fill the box, keeping its proportions.
+        k = min((box[2] - box[0]) / pic.width, (box[3] - box[1]) / pic.height)
+        pic = pic.resize((max(1, round(pic.width * k)), max(1, round(pic.height * k))), Image.LANCZOS)
         ox = box[0] + (box[2] - box[0] - pic.width) // 2
         oy = box[1] + (box[3] - box[1] - pic.height) // 2
         img.alpha_composite(pic, (ox, oy))
@@ -70,7 +73,9 @@ def main():
     for name, size, safe in (("icon-512.png", 512, 0.9), ("icon-192.png", 192, 0.9),
                              ("icon-maskable-512.png", 512, 0.72), ("icon-180.png", 180, 0.86),
                              ("icon-32.png", 32, 1.0)):
-        draw_icon(Image, ImageDraw, size, fighter, safe).save(args.out / name, optimize=True)
+        # The icons are opaque: 256 colours keep them small with no visible loss.
+        icon = draw_icon(Image, ImageDraw, size, fighter, safe).convert("RGB").quantize(256)
+        icon.save(args.out / name, optimize=True)
     print(f"make_icons: icons in {args.out.name}/ from {fighter.name if fighter else 'the grid alone'}")
 
 

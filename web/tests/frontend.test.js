@@ -197,7 +197,7 @@ test('a resize and a turn of the phone: the canvas follows, sharp, and touches s
   await context.close();
 });
 
-test('the back key does not end the game: it says how to leave, and the game goes on', async () => {
+test('the back key does not end the game: it says how to leave, and the game goes on under the mouse', async () => {
   const context = await h.newContext(browser);
   const problems = [];
   const page = await h.openGame(context, server.url, { ...DEMO, problems });
@@ -206,7 +206,10 @@ test('the back key does not end the game: it says how to leave, and the game goe
   assert.deepEqual(snap.notices, ['게임을 종료하려면 탭을 닫으세요']);
   await page.screenshot({ path: path.join(SHOTS, 'back-key.png') });
   await h.waitForSnapshot(page, (s, f) => s.frame > f + 10, snap.frame);
-  await h.tapNode(page, 'PlayButton');
+  // A mouse click counts as a touch too.
+  const [x, y, w, hh] = h.activeNode(await h.snapshot(page), 'PlayButton').rect;
+  const p = h.toPage(await h.layout(page), x + w / 2, y + hh / 2);
+  await page.mouse.click(p.x, p.y);
   await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 1회'));
   assert.deepEqual(problems, []);
   await context.close();
@@ -221,6 +224,24 @@ test('a web-page button opens its address in a new tab', async () => {
   const tab = await popup;
   assert.equal(tab.url(), 'https://example.org/gridfighter');
   assert.deepEqual((await h.snapshot(page)).opened, ['https://example.org/gridfighter']);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a hidden page goes quiet and sounds again when it comes back', async () => {
+  const context = await h.newContext(browser);
+  const problems = [];
+  const page = await h.openGame(context, server.url, { ...DEMO, problems });
+  await h.tapNode(page, 'PlayButton');
+  await page.waitForFunction(() => Module.gfSound().context === 'running');
+  const hide = (hidden) => page.evaluate((on) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (on ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await hide(true);
+  await page.waitForFunction(() => Module.gfSound().context === 'suspended');
+  await hide(false);
+  await page.waitForFunction(() => Module.gfSound().context === 'running');
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -13,6 +13,45 @@ const args = process.argv.slice(2);
 const query = args.includes('--query') ? args[args.indexOf('--query') + 1] : '';
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
+// A combat with six monsters (levels 10 and 15 can draw them; the draw follows the clock, so the level is
+// opened again until six come), fought by a Fighter that does not fall, for five seconds.
+async function busyCombat(browser) {
+  const server = await h.serve();
+  try {
+    for (let attempt = 0; attempt < 60; attempt++) {
+      const context = await h.newContext(browser);
+      await context.addInitScript(() => {
+        const set = (k, v) => localStorage.setItem('gridfighter:' + k, v);
+        set('openingShowed', 's:True');
+        for (let i = 0; i <= 20; i++) set(`levelState[${i}]`, 's:playable');
+        set('fighterLevel', 'i:10');
+        set('fighterAttackDamage', 'i:1');
+        set('fighterHpMaxBase', 'i:100000');
+        set('fighterHp', 'i:100000');
+      });
+      const page = await h.openGame(context, server.url, {});
+      await h.tapNode(page, 'PlayButton');
+      const map = await h.waitForSnapshot(page, (s) => s.nodes.filter((n) => n.name === 'LevelButton(Clone)').length === 21);
+      const [x, y, w, hh] = map.nodes.filter((n) => n.name === 'LevelButton(Clone)')[attempt % 2 ? 15 : 10].rect;
+      await h.tapReference(page, x + w / 2, y + hh / 2);
+      await page.waitForTimeout(300);
+      const monsters = (await h.snapshot(page)).nodes.filter((n) => n.parent === 'Creatures' && n.name !== 'Fighter');
+      if (monsters.length === 6) {
+        await page.waitForTimeout(5000);
+        const stats = await h.stats(page);
+        await page.screenshot({ path: path.join(__dirname, 'screenshots', 'six-monsters.png') });
+        const still = (await h.snapshot(page)).nodes.filter((n) => n.parent === 'Creatures').length;
+        await context.close();
+        return { attempt, creaturesAtEnd: still, ...stats };
+      }
+      await context.close();
+    }
+    return { error: 'no six-monster encounter in 60 tries' };
+  } finally {
+    await server.close();
+  }
+}
+
 async function main() {
   const files = [];
   const walk = (dir) => fs.readdirSync(dir, { withFileTypes: true }).forEach((e) => {
@@ -57,7 +96,10 @@ async function main() {
     await context.close();
     await server.close();
   }
+  let combat = null;
+  if (args.includes('--combat')) combat = await busyCombat(browser);
   await browser.close();
+  if (combat) console.log('six-monster combat:', JSON.stringify(combat));
   console.log(JSON.stringify({ sizes, raw, gzip: gz, firstVisitBytes, firstFrameMs: first, returnFrameMs: again },
                              null, 1));
   console.log(`site: ${raw} bytes, ${gz} gzip -9; a first visit sent ${firstVisitBytes} bytes to the page ` +

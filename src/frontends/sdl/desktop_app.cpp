@@ -155,7 +155,8 @@ bool DesktopApp::LoadScript(std::string& error) {
 }
 
 std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
-    std::filesystem::path file = options_.save ? *options_.save : platform::SqliteSettingsStore::DefaultPath();
+    std::filesystem::path file =
+        options_.save ? *options_.save : platform::SqliteSettingsStore::DefaultPath();
     auto opened = platform::SqliteSettingsStore::Open(file);
     std::string notice = opened.notice;
     std::string summary;  // the banner's first line, in the game's language
@@ -434,7 +435,7 @@ void DesktopApp::Draw(float frame_time) {
         cpu_at_count_start_ = ProcessCpuSeconds();
         frames_at_count_start_ = frames_;
     }
-    texts_->EndFrame();
+    painter_->EndFrame();
     if (last) {
         closing_ = true;
         return;

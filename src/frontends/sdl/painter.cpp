@@ -20,7 +20,34 @@ SDL_FRect ToSdl(const Letterbox::WindowRect& r) {
 
 }  // namespace
 
+// Pictures drawn smaller than this (bars, small marks) are scaled while drawing: their copies would change
+// with every bar length. Copies unused for about four seconds are let go; the sweep runs every 64 frames.
+constexpr int kPrescaleMinimum = 24;
+constexpr std::uint64_t kIdleFrames = 240;
+constexpr std::uint64_t kSweepEvery = 64;
+
+namespace {
+bool IsFullyOpaque(SDL_Surface* argb) {
+    for (int y = 0; y < argb->h; ++y) {
+        auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+}  // namespace
+
+PictureCache::PictureCache(SDL_Renderer* renderer, const platform::Resources& resources)
+    : renderer_(renderer), resources_(resources) {
+    SDL_RendererInfo info{};
+    prescale_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+                std::string_view(info.name) == "software" && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+}
+
 PictureCache::~PictureCache() {
+    for (auto& [key, copy] : scaled_)
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
     for (auto& [path, texture] : textures_)
         if (texture) SDL_DestroyTexture(texture);
 }
@@ -32,15 +59,83 @@ SDL_Texture* PictureCache::Get(const std::string& path) {
     if (!file) {
         std::cerr << "gridfighter: picture '" << path << "' is not in the assets folder; it is not drawn\n";
     } else {
-        texture = IMG_LoadTexture(renderer_, file->c_str());
-        if (!texture)
-            std::cerr << "gridfighter: cannot load the picture " << file->string() << ": " << IMG_GetError()
-                      << "\n";
-        else
+        SDL_Surface* loaded = IMG_Load(file->c_str());
+        SDL_Surface* surface =
+            loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (loaded) SDL_FreeSurface(loaded);
+        if (surface) texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        if (!texture) {
+            std::cerr << "gridfighter: cannot load the picture " << file->string() << ": "
+                      << (surface ? SDL_GetError() : IMG_GetError()) << "\n";
+        } else {
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            if (IsFullyOpaque(surface)) opaque_.insert(texture);
+        }
+        if (surface) SDL_FreeSurface(surface);
     }
     textures_.emplace(path, texture);
     return texture;
+}
+
+SDL_Texture* PictureCache::AtSize(SDL_Texture* texture, int w, int h) {
+    if (!prescale_ || w < kPrescaleMinimum || h < kPrescaleMinimum) return texture;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    if (tw == w && th == h) return texture;
+    auto it = scaled_.find(ScaledKey{texture, w, h});
+    if (it == scaled_.end()) {
+        it = scaled_.emplace(ScaledKey{texture, w, h}, Scaled{MakeScaled(texture, w, h), 0}).first;
+        if (it->second.texture && IsOpaque(texture)) opaque_.insert(it->second.texture);
+    }
+    it->second.last_used = frame_;
+    return it->second.texture ? it->second.texture : texture;
+}
+
+SDL_Texture* PictureCache::MakeScaled(SDL_Texture* source, int w, int h) {
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, copy) != 0) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    // The copy takes the picture's own colours and alpha; tint and fading are applied when it is drawn.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(source, &mode);
+    SDL_GetTextureScaleMode(source, &scale);
+    SDL_GetTextureColorMod(source, &r, &g, &b);
+    SDL_GetTextureAlphaMod(source, &a);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+    SDL_SetTextureBlendMode(source, mode);
+    SDL_SetTextureScaleMode(source, scale);
+    SDL_SetTextureColorMod(source, r, g, b);
+    SDL_SetTextureAlphaMod(source, a);
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    return copy;
+}
+
+void PictureCache::EndFrame() {
+    ++frame_;
+    if (frame_ % kSweepEvery != 0) return;
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (it->second.last_used + kIdleFrames < frame_) {
+            opaque_.erase(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Painter::Draw(const std::vector<platform::DrawItem>& items, const Letterbox& box) {
@@ -50,14 +145,50 @@ void Painter::Draw(const std::vector<platform::DrawItem>& items, const Letterbox
     SDL_Rect clip{static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
                   static_cast<int>(std::lround(box.width)), static_cast<int>(std::lround(box.height))};
     SDL_RenderSetClipRect(renderer_, &clip);
-    for (const auto& item : items) {
-        if (item.color.a <= 0.0f) continue;  // fading effects go below zero and stay invisible
+    FindHidden(items, box);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto& item = items[i];
+        if (item.color.a <= 0.0f || hidden_[i]) continue;  // fading effects go below zero and stay invisible
         if (item.kind == platform::DrawItem::Picture)
             DrawPicture(item, box);
         else if (item.text)
             DrawText(*item.text, item.rect, item.color, box);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool Painter::IsOccluder(const platform::DrawItem& item) {
+    if (item.kind != platform::DrawItem::Picture || Channel(item.color.a) != 255) return false;
+    if (!item.picture || item.picture->empty()) return true;
+    SDL_Texture* texture = pictures_.Get(*item.picture);
+    return texture && pictures_.IsOpaque(texture);
+}
+
+void Painter::FindHidden(const std::vector<platform::DrawItem>& items, const Letterbox& box) {
+    // From the top down: a picture lying wholly under an opaque picture drawn after it (a screen's backdrop
+    // over the combat grid) is not drawn. Texts are always drawn: their glyphs may reach out of their rect.
+    hidden_.assign(items.size(), 0);
+    occluders_.clear();
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const auto& item = items[i];
+        if (item.color.a <= 0.0f) continue;
+        Letterbox::WindowRect r = box.ToWindow(item.rect);
+        if (item.kind == platform::DrawItem::Picture) {
+            for (const SDL_Rect& o : occluders_) {
+                if (r.x >= static_cast<float>(o.x) && r.y >= static_cast<float>(o.y) &&
+                    r.x + r.w <= static_cast<float>(o.x + o.w) &&
+                    r.y + r.h <= static_cast<float>(o.y + o.h)) {
+                    hidden_[i] = 1;
+                    break;
+                }
+            }
+        }
+        if (hidden_[i] || !IsOccluder(item)) continue;
+        // The whole pixels it surely covers.
+        int x0 = static_cast<int>(std::ceil(r.x)), y0 = static_cast<int>(std::ceil(r.y));
+        int x1 = static_cast<int>(std::floor(r.x + r.w)), y1 = static_cast<int>(std::floor(r.y + r.h));
+        if (x1 > x0 && y1 > y0) occluders_.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+    }
 }
 
 void Painter::DrawPicture(const platform::DrawItem& item, const Letterbox& box) {
@@ -72,9 +203,28 @@ void Painter::DrawPicture(const platform::DrawItem& item, const Letterbox& box) 
     }
     SDL_Texture* texture = pictures_.Get(*item.picture);
     if (!texture) return;
-    SDL_SetTextureColorMod(texture, Channel(item.color.r), Channel(item.color.g), Channel(item.color.b));
-    SDL_SetTextureAlphaMod(texture, Channel(item.color.a));
+    if (pictures_.prescaling()) {
+        // Whole pixels, so that the scaled copy is drawn at exactly its own size.
+        int x0 = static_cast<int>(std::lround(dest.x)), y0 = static_cast<int>(std::lround(dest.y));
+        SDL_Rect snapped{x0, y0, static_cast<int>(std::lround(dest.x + dest.w)) - x0,
+                         static_cast<int>(std::lround(dest.y + dest.h)) - y0};
+        if (snapped.w <= 0 || snapped.h <= 0) return;
+        texture = pictures_.AtSize(texture, snapped.w, snapped.h);
+        Modulate(texture, item.color);
+        SDL_RenderCopy(renderer_, texture, nullptr, &snapped);
+        return;
+    }
+    Modulate(texture, item.color);
     SDL_RenderCopyF(renderer_, texture, nullptr, &dest);
+}
+
+void Painter::Modulate(SDL_Texture* texture, platform::Color color) {
+    Uint8 alpha = Channel(color.a);
+    SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
+    SDL_SetTextureAlphaMod(texture, alpha);
+    // An opaque picture drawn at full alpha covers what lies beneath: copying is much cheaper than blending.
+    SDL_SetTextureBlendMode(
+        texture, alpha == 255 && pictures_.IsOpaque(texture) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void Painter::DrawText(const platform::Text& text, const platform::Rect& rect, platform::Color color,
@@ -86,7 +236,9 @@ void Painter::DrawText(const platform::Text& text, const platform::Rect& rect, p
         static_cast<int>(std::lround(static_cast<float>(text.font_size) * node_scale * box.scale));
     if (pixel_size < 1) return;
     int wrap = static_cast<int>(std::floor(area.w));
-    const TextCache::Entry* entry = texts_.Get(text.text, pixel_size, text.bold, wrap, text.align);
+    const TextCache::Entry* entry =
+        texts_.Get(text.text, pixel_size, text.bold, wrap, text.align,
+                   SDL_Color{Channel(color.r), Channel(color.g), Channel(color.b), 255});
     if (!entry || !entry->texture) return;
     float w = static_cast<float>(entry->width), h = static_cast<float>(entry->height);
     float x = text.align == platform::TextAlign::Left    ? area.x
@@ -95,7 +247,6 @@ void Painter::DrawText(const platform::Text& text, const platform::Rect& rect, p
     float y = area.y + (area.h - h) / 2;
     // Whole pixels keep the glyphs sharp.
     SDL_FRect dest{std::round(x), std::round(y), w, h};
-    SDL_SetTextureColorMod(entry->texture, Channel(color.r), Channel(color.g), Channel(color.b));
     SDL_SetTextureAlphaMod(entry->texture, Channel(color.a));
     SDL_RenderCopyF(renderer_, entry->texture, nullptr, &dest);
 }
@@ -104,7 +255,8 @@ void Painter::DrawBanner(std::string_view text, const Letterbox& box, float alph
     if (text.empty() || alpha <= 0) return;
     int pixel_size = std::max(1, static_cast<int>(std::lround(16 * box.scale)));
     int wrap = static_cast<int>(box.width - 24 * box.scale);
-    const TextCache::Entry* entry = texts_.Get(text, pixel_size, false, wrap, platform::TextAlign::Center);
+    const TextCache::Entry* entry =
+        texts_.Get(text, pixel_size, false, wrap, platform::TextAlign::Center, SDL_Color{255, 236, 160, 255});
     if (!entry || !entry->texture) return;
     float pad = 8 * box.scale;
     float h = static_cast<float>(entry->height) + 2 * pad;
@@ -115,7 +267,6 @@ void Painter::DrawBanner(std::string_view text, const Letterbox& box, float alph
     SDL_FRect dest{std::round(box.left + (box.width - static_cast<float>(entry->width)) / 2),
                    std::round(box.top + pad), static_cast<float>(entry->width),
                    static_cast<float>(entry->height)};
-    SDL_SetTextureColorMod(entry->texture, 255, 236, 160);
     SDL_SetTextureAlphaMod(entry->texture, Channel(alpha));
     SDL_RenderCopyF(renderer_, entry->texture, nullptr, &dest);
 }

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,22 +19,52 @@
 namespace frontends {
 
 // Pictures loaded with SDL2_image on first use and kept for the run.
+//
+// With the software renderer, scaling a picture while blending it is by far the costliest part of a frame, so
+// larger pictures are scaled once (smoothly) into a copy of the size they are drawn at, and the copy is drawn
+// unscaled from then on. Copies left unused for a few seconds are let go, like texts.
 class PictureCache {
   public:
-    PictureCache(SDL_Renderer* renderer, const platform::Resources& resources)
-        : renderer_(renderer), resources_(resources) {}
+    PictureCache(SDL_Renderer* renderer, const platform::Resources& resources);
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
     // The texture of the picture at a resource path; nullptr (reported once on stderr) when there is none.
     SDL_Texture* Get(const std::string& path);
+    // Whether every pixel of the picture (or of a scaled copy) is opaque: it is then drawn without blending.
+    bool IsOpaque(SDL_Texture* texture) const { return opaque_.contains(texture); }
+    // `texture` drawn at w x h window pixels: a scaled copy when that pays (see above), else `texture`.
+    SDL_Texture* AtSize(SDL_Texture* texture, int w, int h);
+    // Counts frames and lets go of scaled copies unused for a while. Call once per frame.
+    void EndFrame();
+
     std::size_t size() const { return textures_.size(); }
+    std::size_t scaled_copies() const { return scaled_.size(); }
+    bool prescaling() const { return prescale_; }
 
   private:
+    struct Scaled {
+        SDL_Texture* texture = nullptr;  // nullptr when no copy could be made: the original is drawn
+        std::uint64_t last_used = 0;
+    };
+    struct ScaledKey {
+        SDL_Texture* source;
+        int w, h;
+        friend bool operator<(const ScaledKey& a, const ScaledKey& b) {
+            if (a.source != b.source) return std::less<SDL_Texture*>()(a.source, b.source);
+            return a.w != b.w ? a.w < b.w : a.h < b.h;
+        }
+    };
+    SDL_Texture* MakeScaled(SDL_Texture* source, int w, int h);
+
     SDL_Renderer* renderer_;
     const platform::Resources& resources_;
+    bool prescale_ = false;
     std::unordered_map<std::string, SDL_Texture*> textures_;  // nullptr kept for missing pictures
+    std::unordered_set<SDL_Texture*> opaque_;
+    std::map<ScaledKey, Scaled> scaled_;
+    std::uint64_t frame_ = 0;
 };
 
 class Painter {
@@ -44,15 +76,25 @@ class Painter {
     void Draw(const std::vector<platform::DrawItem>& items, const Letterbox& box);
     // A strip of text across the top of the screen, over everything (notices of the desktop program).
     void DrawBanner(std::string_view text, const Letterbox& box, float alpha);
+    // Ends the frame for the caches (lets go of what has not been drawn for a while).
+    void EndFrame() {
+        texts_.EndFrame();
+        pictures_.EndFrame();
+    }
 
   private:
     void DrawPicture(const platform::DrawItem& item, const Letterbox& box);
+    void Modulate(SDL_Texture* picture, platform::Color color);
+    bool IsOccluder(const platform::DrawItem& item);
+    void FindHidden(const std::vector<platform::DrawItem>& items, const Letterbox& box);
     void DrawText(const platform::Text& text, const platform::Rect& rect, platform::Color color,
                   const Letterbox& box);
 
     SDL_Renderer* renderer_;
     PictureCache& pictures_;
     TextCache& texts_;
+    std::vector<char> hidden_;         // per item of the frame; kept between frames
+    std::vector<SDL_Rect> occluders_;  // kept between frames
 };
 
 }  // namespace frontends

@@ -31,14 +31,19 @@ std::string TextCache::OpenFonts(const FontFiles& files) {
 }
 
 const TextCache::Entry* TextCache::Get(std::string_view text, int pixel_size, bool bold, int wrap_width,
-                                       platform::TextAlign align) {
+                                       platform::TextAlign align, SDL_Color color) {
     if (text.empty() || !regular_) return nullptr;
-    KeyView view{std::clamp(pixel_size, 1, 1000), std::max(wrap_width, 0), bold ? 1 : 0,
-                 static_cast<int>(align), text};
+    Uint32 rgb = (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | Uint32{color.b};
+    KeyView view{std::clamp(pixel_size, 1, 1000),
+                 std::max(wrap_width, 0),
+                 bold ? 1 : 0,
+                 static_cast<int>(align),
+                 rgb,
+                 text};
     auto it = entries_.find(view);
     if (it == entries_.end()) {
         Entry entry = Render(view);
-        it = entries_.emplace(Key{view.size, view.wrap, view.bold, view.align, std::string(text)}, entry)
+        it = entries_.emplace(Key{view.size, view.wrap, view.bold, view.align, rgb, std::string(text)}, entry)
                  .first;
     }
     it->second.last_used = frame_;
@@ -56,8 +61,10 @@ TextCache::Entry TextCache::Render(const KeyView& key) {
               : key.align == static_cast<int>(platform::TextAlign::Right) ? TTF_WRAPPED_ALIGN_RIGHT
                                                                           : TTF_WRAPPED_ALIGN_CENTER);
     std::string text(key.text);  // SDL2_ttf wants a terminated string
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                          static_cast<Uint32>(key.wrap));
+    SDL_Color color{static_cast<Uint8>(key.rgb >> 16), static_cast<Uint8>(key.rgb >> 8),
+                    static_cast<Uint8>(key.rgb), 255};
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, static_cast<Uint32>(key.wrap));
     if (embolden) TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
     if (!surface) return entry;
     entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);

@@ -1,6 +1,8 @@
-// Text as textures: each distinct text, pixel size, face, wrap width and alignment is rendered once with
-// SDL2_ttf (white, so that colour and alpha come from texture modulation) and reused across frames. Entries
-// left unused for a few seconds are let go, so texts that change (a clock, a counter) do not pile up.
+// Text as textures: each distinct text, pixel size, face, wrap width, alignment and colour is rendered once
+// with SDL2_ttf and reused across frames; alpha comes from texture modulation when it is drawn. (The colour
+// is rendered in rather than modulated: modulating colour is the slowest way to blend with the software
+// renderer.) Entries left unused for a few seconds are let go, so texts that change (a clock, a counter) do
+// not pile up.
 #pragma once
 
 #include <SDL.h>
@@ -36,7 +38,7 @@ class TextCache {
     // The texture of `text`, made on first use. Lines break at '\n' and, when wrap_width > 0, at the last
     // word boundary that fits in wrap_width pixels; `align` places the lines within the block.
     const Entry* Get(std::string_view text, int pixel_size, bool bold, int wrap_width,
-                     platform::TextAlign align);
+                     platform::TextAlign align, SDL_Color color = {255, 255, 255, 255});
 
     // Counts frames and lets go of entries unused for a while. Call once per frame.
     void EndFrame();
@@ -51,6 +53,7 @@ class TextCache {
         int wrap;
         int bold;
         int align;
+        Uint32 rgb;
         std::string text;
     };
     struct KeyView {
@@ -58,6 +61,7 @@ class TextCache {
         int wrap;
         int bold;
         int align;
+        Uint32 rgb;
         std::string_view text;
     };
     // Ordered by the numbers first, then the text; compares keys with views so that a lookup allocates
@@ -70,6 +74,7 @@ class TextCache {
             if (a.wrap != b.wrap) return a.wrap < b.wrap;
             if (a.bold != b.bold) return a.bold < b.bold;
             if (a.align != b.align) return a.align < b.align;
+            if (a.rgb != b.rgb) return a.rgb < b.rgb;
             return std::string_view(a.text) < std::string_view(b.text);
         }
     };

@@ -30,6 +30,8 @@ EM_JS(int, gf_take_tap, (float* xy), { return GFWeb.takeTap(xy); });
 EM_JS(int, gf_take_back, (), { return GFWeb.takeBack(); });
 EM_JS(void, gf_console_warn, (const char* line), { console.warn(UTF8ToString(line)); });
 EM_JS(void, gf_warm_sounds, (const char* dir), { GFWeb.warmSounds(UTF8ToString(dir)); });
+EM_JS(void, gf_warm_pictures, (const char* dir), { GFWeb.warmPictures(UTF8ToString(dir)); });
+EM_JS(int, gf_picture_settled, (int id), { return GFWeb.pictureSettled(id); });
 EM_JS(double, gf_first_frame_at, (), { return GFWeb.firstFrameAt; });
 EM_JS(void, gf_stopped, (const char* what), { GFWeb.stopped(UTF8ToString(what)); });
 // clang-format on
@@ -97,6 +99,8 @@ void SnapshotNode(platform::Node& node, const platform::Camera& camera, std::str
         AppendJsonString(out, image->picture);
         out += ",\"alpha\":";
         AppendNumber(out, image->color.a);
+        out += ",\"box\":";
+        AppendRect(out, image->ScreenRect());
     } else if (auto* sprite = node.GetComponent<platform::Sprite>()) {
         out += ",\"picture\":";
         AppendJsonString(out, sprite->picture);
@@ -164,6 +168,14 @@ void WebFrontend::FrameThunk() {
 
 void WebFrontend::Frame() {
     double start = emscripten_get_now();
+    // The game's first frame waits (at most two seconds) for the pictures it shows to be decoded, so that it
+    // appears whole and the game's clock starts with what the player sees.
+    if (waiting_for_pictures_) {
+        if (loading_since_ms_ < 0) loading_since_ms_ = start;
+        if (!FirstPicturesReady() && start - loading_since_ms_ < 2000.0) return;
+        waiting_for_pictures_ = false;
+        gf_warm_pictures((std::string(kAssetsRoot) + "/Image").c_str());
+    }
     // A hidden tab gets no frames; coming back must not make the game jump by minutes.
     float frame_time = 1.0f / 60.0f;
     if (last_frame_ms_ >= 0)
@@ -187,6 +199,15 @@ void WebFrontend::TakeInput() {
     if (gf_take_back() > 0) quit_notice_ = kNoticeSeconds;
     float xy[2];
     while (gf_take_tap(xy)) platform::TouchAt(engine_->scene(), engine_->camera(), {xy[0], xy[1]});
+}
+
+bool WebFrontend::FirstPicturesReady() {
+    platform::BuildDrawList(engine_->scene(), engine_->camera(), draw_list_);
+    for (const platform::DrawItem& item : draw_list_) {
+        if (item.kind != platform::DrawItem::Picture || item.picture->empty()) continue;
+        if (int id = PictureId(*item.picture); id >= 0 && !gf_picture_settled(id)) return false;
+    }
+    return true;
 }
 
 int WebFrontend::PictureId(const std::string& path) {

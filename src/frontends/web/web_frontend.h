@@ -49,6 +49,7 @@ class WebFrontend {
     void TakeInput();
     void Draw();
     int PictureId(const std::string& path);
+    bool FirstPicturesReady();
 
     static WebFrontend* current_;
 
@@ -58,6 +59,8 @@ class WebFrontend {
     std::unordered_map<std::string, int> picture_ids_;
     int next_picture_id_ = 0;
     double last_frame_ms_ = -1.0;
+    bool waiting_for_pictures_ = true;
+    double loading_since_ms_ = -1.0;
     float save_notice_ = 0.0f;
     float quit_notice_ = 0.0f;
 

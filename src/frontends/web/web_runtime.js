@@ -109,24 +109,66 @@ var GFWeb = {
   },
 
   // ---- pictures ----------------------------------------------------------------------------------
-  registerPicture: function (id, fsPath) {
-    var pic = { img: new Image(), ok: false, path: fsPath, tints: new Map() };
-    GFWeb.pictures[id] = pic;
+  // Pictures by their file in the packaged assets, decoded by the browser once.
+  byPath: new Map(),
+
+  loadPicture: function (fsPath) {
+    var pic = GFWeb.byPath.get(fsPath);
+    if (pic) return pic;
+    pic = { img: new Image(), ok: false, path: fsPath, tints: new Map() };
+    GFWeb.byPath.set(fsPath, pic);
     var bytes;
     try {
       bytes = FS.readFile(fsPath);
     } catch (e) {
       console.warn('gridfighter: cannot read the picture ' + fsPath);
-      return;
+      pic.failed = true;
+      return pic;
     }
     var type = /\.bmp$/i.test(fsPath) ? 'image/bmp' : 'image/png';
     var url = URL.createObjectURL(new Blob([bytes], { type: type }));
     pic.img.onload = function () { pic.ok = true; URL.revokeObjectURL(url); };
     pic.img.onerror = function () {
       console.warn('gridfighter: the picture ' + fsPath + ' is not a picture the browser can read');
+      pic.failed = true;
       URL.revokeObjectURL(url);
     };
     pic.img.src = url;
+    return pic;
+  },
+
+  registerPicture: function (id, fsPath) {
+    GFWeb.pictures[id] = GFWeb.loadPicture(fsPath);
+  },
+
+  // Decodes every picture under a folder of the packaged assets ahead of its first use, a few at a time in
+  // the browser's idle moments, so that the frames keep their pace.
+  warmPictures: function (dir) {
+    var todo = [];
+    GFWeb.walk(dir, /\.(png|bmp)$/i, function (p) { todo.push(p); });
+    var idle = window.requestIdleCallback || function (f) { return setTimeout(f, 50); };
+    var step = function () {
+      for (var i = 0; i < 3 && todo.length; i++) GFWeb.loadPicture(todo.shift());
+      if (todo.length) idle(step);
+    };
+    idle(step);
+  },
+
+  // Whether the picture is decoded, or has failed to be: either way nothing more will come.
+  pictureSettled: function (id) {
+    var pic = GFWeb.pictures[id];
+    return !pic || pic.ok || pic.failed ? 1 : 0;
+  },
+
+  walk: function (dir, pattern, visit) {
+    var names;
+    try { names = FS.readdir(dir); } catch (e) { return; }
+    names.forEach(function (n) {
+      if (n === '.' || n === '..') return;
+      var p = dir + '/' + n;
+      if (FS.isDir(FS.stat(p).mode)) GFWeb.walk(p, pattern, visit);
+      else if (pattern.test(n)) visit(p);
+    });
   },
 
   // The picture multiplied by a colour (alpha kept), made once per picture and colour.
@@ -314,8 +356,19 @@ var GFWeb = {
   },
 
   onVisibility: function () {
+    var visible = document.visibilityState === 'visible';
     // The browser drops the wake lock when the page is hidden; take it again on return.
-    if (document.visibilityState === 'visible' && GFWeb.wantAwake) GFWeb.keepAwake(true);
+    if (visible && GFWeb.wantAwake) GFWeb.keepAwake(true);
+    // A hidden page gets no frames, so the game stands still: its sound goes quiet with it.
+    var a = GFWeb.audio;
+    if (!a) return;
+    if (!visible && a.state === 'running') {
+      GFWeb.hiddenWhileRunning = true;
+      a.suspend().catch(function () {});
+    } else if (visible && GFWeb.hiddenWhileRunning) {
+      GFWeb.hiddenWhileRunning = false;
+      a.resume().catch(function () {});
+    }
   },
 
   openUrl: function (url) {
@@ -426,18 +479,7 @@ var GFWeb = {
   // Decodes every clip under a folder of the packaged assets ahead of its first use.
   warmSounds: function (dir) {
     if (!GFWeb.audio) return;
-    var walk = function (d) {
-      var names;
-      try { names = FS.readdir(d); } catch (e) { return; }
-      names.forEach(function (n) {
-        if (n === '.' || n === '..') return;
-        var p = d + '/' + n;
-        var st = FS.stat(p);
-        if (FS.isDir(st.mode)) walk(p);
-        else if (/\.(ogg|wav)$/i.test(n)) GFWeb.clip(p, function () {});
-      });
-    };
-    walk(dir);
+    GFWeb.walk(dir, /\.(ogg|wav)$/i, function (p) { GFWeb.clip(p, function () {}); });
   },
 
   // ---- the browser's storage ---------------------------------------------------------------------

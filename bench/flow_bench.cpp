@@ -1,0 +1,147 @@
+// Whole combats the way the campaign command plays them: a level button's touch, the frames until a popup
+// shows, and the way back to the map. Also the idle frames of the map and of a combat in progress, with the
+// allocations they make (none is expected once a combat is under way).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "combat/CombatManager.h"
+#include "features/Feature.h"
+#include "frame/SavedProgress.h"
+#include "frame/UI.h"
+#include "frontends/headless/headless_frontend.h"
+#include "presentation/CombatUI.h"
+#include "progression/Map.h"
+#include "progression/VictoryPopup.h"
+#include "scene/GameScene.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+}  // namespace
+
+// Counts every allocation of the benchmark program. GCC takes the replaced pair for a mismatch between
+// new and free, which it is not: both sides of the replacement use malloc and free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+// A game on its map with every level open and a Fighter of a mid-campaign strength.
+std::unique_ptr<frontends::HeadlessFrontend> GameOnMap() {
+    frontends::HeadlessFrontend::Options options;
+    auto store = std::make_unique<platform::MemorySettingsStore>();
+    store->SetString(SavedProgress::kOpeningShowed, "True");
+    for (int level = 0; level < 21; ++level)
+        store->SetString(SavedProgress::LevelStateKey(level), SavedProgress::kPlayable);
+    store->SetInt(SavedProgress::kFighterLevel, 12);
+    store->SetInt(SavedProgress::kFighterAttackDamage, 18);
+    store->SetInt(SavedProgress::kFighterHpMaxBase, 60);
+    store->SetInt(SavedProgress::kFighterHp, 60);
+    options.settings = std::move(store);
+    options.now_ticks = [] { return std::int64_t{12345}; };
+    auto game = std::make_unique<frontends::HeadlessFrontend>(std::move(options));
+    game->engine().log().set_recording(false);
+    Feature::ResetClass();
+    scene::BuildGameScene(game->engine());
+    game->Step();
+    game->TouchNamed("PlayButton");
+    game->Step();
+    return game;
+}
+
+bool PopupShown() {
+    return UI::i->combat->victoryPopup->node().active_self() || UI::i->combat->defeatPopup->active_self();
+}
+
+void BackToMap(frontends::HeadlessFrontend& game) {
+    if (UI::i->combat->defeatPopup->active_self()) {
+        game.TouchNamed("DefeatButton");
+    } else if (!game.TouchNamed("RewardButton0")) {
+        game.TouchNamed("VictoryOkButton");
+    }
+    game.Step();
+    game.TouchNamed("StatusCloseButton");
+    game.Step();
+    if (!game.FindActive("Map")) UI::i->map->node().SetActive(true);
+}
+
+void BM_LevelCombat(benchmark::State& state) {
+    auto game = GameOnMap();
+    const int level = static_cast<int>(state.range(0));
+    long long frames = 0;
+    for (auto _ : state) {
+        const auto before = game->engine().scene().frame_count();
+        game->TouchNamed("LevelButton(Clone)", level);
+        game->RunUntil(PopupShown, 600.0f);
+        frames += static_cast<long long>(game->engine().scene().frame_count() - before);
+        state.PauseTiming();
+        BackToMap(*game);
+        state.ResumeTiming();
+    }
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LevelCombat)->Arg(0)->Arg(5)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// One frame of a combat under way: the gauges, the loop, the creatures' ticks. The allocations counted are
+// those of the frames themselves (new actions, effects and routes included), not of the restarts.
+void BM_CombatFrame(benchmark::State& state) {
+    auto game = GameOnMap();
+    game->TouchNamed("LevelButton(Clone)", 12);
+    game->Step(30);
+    long long frames = 0;
+    long long frameAllocations = 0;
+    long long framesAllocating = 0;
+    for (auto _ : state) {
+        if (PopupShown()) {
+            state.PauseTiming();
+            BackToMap(*game);
+            game->TouchNamed("LevelButton(Clone)", 12);
+            game->Step(30);
+            state.ResumeTiming();
+        }
+        const long long before = allocations.load(std::memory_order_relaxed);
+        game->Step();
+        const long long made = allocations.load(std::memory_order_relaxed) - before;
+        frameAllocations += made;
+        framesAllocating += made > 0;
+        ++frames;
+    }
+    const double counted = static_cast<double>(frames ? frames : 1);
+    state.counters["allocs/frame"] = static_cast<double>(frameAllocations) / counted;
+    // The share of frames that allocate at all: those in which an action, an effect or a route is made.
+    state.counters["allocating"] = static_cast<double>(framesAllocating) / counted;
+}
+BENCHMARK(BM_CombatFrame);
+
+void BM_MapFrame(benchmark::State& state) {
+    auto game = GameOnMap();
+    game->Step(10);
+    const long long allocationsBefore = allocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        game->Step();
+        ++frames;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(allocations.load() - allocationsBefore) /
+                                     static_cast<double>(frames ? frames : 1);
+}
+BENCHMARK(BM_MapFrame);
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The game in the browser, as a player meets it: the title, the opening, the tutorial's timed steps, the map,
+// a whole level, and the progress kept across a reload.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const fs = require('node:fs');
+const h = require('./harness');
+
+const SHOTS = path.join(__dirname, 'screenshots');
+let server;
+let browser;
+
+before(async () => {
+  fs.mkdirSync(SHOTS, { recursive: true });
+  server = await h.serve();
+  browser = await h.launch();
+});
+after(async () => {
+  await browser.close();
+  await server.close();
+});
+
+const active = (snap, name) => snap.nodes.filter((n) => n.name === name);
+const isShown = (name) => (s, n) => s.nodes.some((x) => x.name === n);
+// The level buttons of the map in index order, each with whether it is locked and cleared.
+function levels(snap) {
+  const out = [];
+  snap.nodes.forEach((n, i) => {
+    if (n.name !== 'LevelButton(Clone)') return;
+    const rest = snap.nodes.slice(i + 1);
+    const end = rest.findIndex((m) => m.name === 'LevelButton(Clone)');
+    const mine = end < 0 ? rest : rest.slice(0, end);
+    out.push({
+      index: Number((mine.find((m) => m.name === 'IndexText') || {}).text),
+      locked: mine.some((m) => m.name === 'LockIcon' || m.name === 'LockIcon(Clone)'),
+      cleared: mine.some((m) => m.name === 'Leaf'),
+      rect: n.rect,
+    });
+  });
+  return out;
+}
+
+async function shot(page, name) {
+  await page.screenshot({ path: path.join(SHOTS, name) });
+}
+
+// The first launch: title, opening, the five tutorial steps with their OK delays, then the map.
+async function playOpeningAndTutorial(page) {
+  await h.waitForSnapshot(page, isShown('PlayButton'), 'PlayButton');
+  await shot(page, 'title.png');
+  await h.tapNode(page, 'PlayButton');
+  await h.waitForSnapshot(page, isShown('OpeningOkButton'), 'OpeningOkButton');
+  await shot(page, 'opening.png');
+  await h.tapNode(page, 'OpeningOkButton');
+
+  const steps = [
+    ['여기, 당신과 몬스터가 있습니다', 2],
+    ['아래의 막대는 HP(생명) 입니다', 2],
+    ['얇은 막대는 당신의 기력입니다', 6],
+    ['기력을 모두 채우면 공격을 시작합니다', 4],
+    ['공격을 완료하면 피해를 입힙니다', 15],
+  ];
+  const timings = [];
+  for (const [sentence, delay] of steps) {
+    const shown = await h.waitForSnapshot(
+      page, (s, t) => s.nodes.some((n) => n.name === 'TutorialText' && n.text === t), sentence);
+    assert.equal(active(shown, 'TutorialOkButton').length, 0, `no OK button as "${sentence}" appears`);
+    const ok = await h.waitForSnapshot(page, isShown('TutorialOkButton'), 'TutorialOkButton', (delay + 5) * 1000);
+    const waited = ok.time - shown.time;
+    timings.push(waited);
+    assert.ok(waited >= delay - 0.1, `the OK button of "${sentence}" came after ${waited.toFixed(2)} s, not ${delay} s`);
+    if (delay === 6) await shot(page, 'tutorial-stamina.png');
+    await h.tapNode(page, 'TutorialOkButton');
+  }
+  const map = await h.waitForSnapshot(page, (s) => s.nodes.filter((n) => n.name === 'LevelButton(Clone)').length === 21);
+  return { map, timings };
+}
+
+test('a first visit: title, opening, the tutorial in its timed steps, then the map with level 0 open', async () => {
+  const context = await h.newContext(browser);
+  const problems = [];
+  const page = await h.openGame(context, server.url, { problems });
+  const { map, timings } = await playOpeningAndTutorial(page);
+  const buttons = levels(map);
+  assert.equal(buttons.length, 21);
+  assert.equal(buttons[0].locked, false, 'level 0 is open');
+  assert.ok(buttons.slice(1).every((b) => b.locked), 'the other levels are locked');
+  await shot(page, 'map.png');
+  const texts = map.nodes.filter((n) => n.text).map((n) => n.text).join('');
+  assert.deepEqual(await h.missingGlyphs(page, texts), []);
+  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:openingShowed')), 's:True');
+  console.log(`tutorial OK delays seen: ${timings.map((t) => t.toFixed(2)).join(', ')} s`);
+  // The forum button opens its page in a new tab; the game stays as it was.
+  const tab = context.waitForEvent('page');
+  await h.tapNode(page, 'CafeButton');
+  assert.match((await tab).url(), /^https:\/\//);
+  assert.equal((await h.snapshot(page)).opened.length, 1);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// A returning player: the opening was seen, so the play button goes straight to the map.
+async function seedReturningPlayer(context, extra = {}) {
+  await context.addInitScript((values) => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    localStorage.setItem('gridfighter:openingShowed', 's:True');
+    for (const [k, v] of Object.entries(values)) localStorage.setItem('gridfighter:' + k, v);
+  }, extra);
+}
+
+async function openMap(page) {
+  await h.waitForSnapshot(page, isShown('PlayButton'), 'PlayButton');
+  await h.tapNode(page, 'PlayButton');
+  return h.waitForSnapshot(page, (s) => s.nodes.filter((n) => n.name === 'LevelButton(Clone)').length === 21);
+}
+
+test('a level played to its end: combat with its gauges and music, victory, reward, and the map after a reload',
+     async () => {
+  const context = await h.newContext(browser);
+  await seedReturningPlayer(context);
+  const problems = [];
+  const page = await h.openGame(context, server.url, { problems });
+  const map = await openMap(page);
+  const [x, y, w, hh] = levels(map)[0].rect;
+  await h.tapReference(page, x + w / 2, y + hh / 2);
+
+  // The combat: the Fighter and its monsters with their gauges; the combat music repeats.
+  const combat = await h.waitForSnapshot(page, (s) => s.nodes.filter((n) => n.name === 'CreatureUI(Clone)').length >= 2);
+  assert.ok(active(combat, 'Fighter').length === 1);
+  await page.waitForFunction(() => /\/Sound\/Music\/Combat\.ogg$/.test(Module.gfSound().music));
+  assert.equal((await page.evaluate(() => Module.gfSound())).musicLoops, true);
+  await page.waitForTimeout(1500);
+  await shot(page, 'combat.png');
+  // The gauges are drawn: each combatant's hit-point bar shows green at its left end, on the screen where
+  // the scene puts it.
+  const bars = active(await h.snapshot(page), 'HpBar');
+  assert.ok(bars.length >= 2, 'a hit-point bar per combatant');
+  for (const bar of bars) {
+    const [bx, by, , bh] = bar.box;
+    const [r, g, b] = await h.pixelAt(page, bx + 4, by + bh / 2);
+    assert.ok(g > 150 && g > r + 60 && g > b + 60, `a hit-point bar is green: ${[r, g, b]}`);
+  }
+
+  const end = await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'VictoryPopup' || n.name === 'DefeatPopup'),
+                                      null, 120000);
+  if (active(end, 'DefeatPopup').length) {
+    // The Fighter can lose level 0 to bad luck: the defeat leads back to the map with nothing cleared.
+    await h.tapNode(page, 'DefeatButton');
+    const back = await h.waitForSnapshot(page, isShown('Map'), 'Map');
+    assert.equal(levels(back)[0].cleared, false);
+    assert.deepEqual(problems, []);
+    await context.close();
+    return;
+  }
+  await page.waitForFunction(() => /\/Sound\/Music\/Victory\.ogg$/.test(Module.gfSound().music) && !Module.gfSound().musicLoops);
+  await shot(page, 'victory.png');
+  const victoryTexts = end.nodes.filter((n) => n.text).map((n) => n.text).join('');
+  assert.deepEqual(await h.missingGlyphs(page, victoryTexts), []);
+  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:fighterLevel')), 'i:1');
+  await h.tapNode(page, active(end, 'RewardButton0').length ? 'RewardButton0' : 'VictoryOkButton');
+  const after = await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'StatusView'), null, 10000);
+  await shot(page, 'status-view.png');
+  const cleared = levels(after);
+  assert.equal(cleared[0].cleared, true, 'level 0 is cleared');
+  assert.equal(cleared[1].locked, false, 'level 1 is open');
+  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:levelState[0]')), 's:cleared');
+  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:levelState[1]')), 's:playable');
+
+  // A reload keeps all of it.
+  await page.reload();
+  await h.waitForFirstFrame(page);
+  const again = levels(await openMap(page));
+  assert.deepEqual(again.map((l) => [l.cleared, l.locked]).slice(0, 3), [[true, false], [false, false], [false, true]]);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('with the storage refusing every write the game still plays, and says progress cannot be saved', async () => {
+  const context = await h.newContext(browser);
+  await context.addInitScript(() => {
+    Storage.prototype.setItem = function () {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    };
+  });
+  const problems = [];
+  const page = await h.openGame(context, server.url, { problems });
+  await h.waitForSnapshot(page, isShown('PlayButton'), 'PlayButton');
+  await h.tapNode(page, 'PlayButton');
+  const opening = await h.waitForSnapshot(page, (s) => s.notices.length > 0 && s.nodes.some((n) => n.name === 'OpeningOkButton'));
+  assert.deepEqual(opening.notices, ['진행 상황을 저장할 수 없습니다']);
+  await shot(page, 'game-storage-full.png');
+  await h.tapNode(page, 'OpeningOkButton');
+  await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'TutorialText' && n.text === '여기, 당신과 몬스터가 있습니다'));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('mid-combat the phone turns and the window changes size: the game follows and touches still land',
+     async () => {
+  const context = await h.newContext(browser, { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2,
+                                               isMobile: true, hasTouch: true });
+  await seedReturningPlayer(context);
+  const problems = [];
+  const page = await h.openGame(context, server.url, { problems });
+  const map = await openMap(page);
+  const [x, y, w, hh] = levels(map)[0].rect;
+  await h.tapReference(page, x + w / 2, y + hh / 2);
+  await h.waitForSnapshot(page, (s) => s.nodes.filter((n) => n.name === 'CreatureUI(Clone)').length >= 2);
+  for (const viewport of [{ width: 390, height: 844 }, { width: 1024, height: 600 }, { width: 844, height: 390 }]) {
+    await page.setViewportSize(viewport);
+    await page.waitForFunction((v) => Module.gfLayout().cssW === v.width && Module.gfLayout().cssH === v.height, viewport);
+    const L = await h.layout(page);
+    assert.equal(L.backW, viewport.width * 2);
+    assert.ok(Math.abs(L.scale - Math.min((viewport.width * 2) / 960, (viewport.height * 2) / 540)) < 1e-6);
+    const mode = (s) => s.nodes.find((n) => n.parent === 'ControlModeButton' && n.name === 'Label').text;
+    const was = mode(await h.snapshot(page));
+    await h.tapNode(page, 'ControlModeButton');
+    await h.waitForSnapshot(page, (s, t) => s.nodes.find((n) => n.parent === 'ControlModeButton' && n.name === 'Label').text !== t, was);
+    await shot(page, `combat-${viewport.width}x${viewport.height}.png`);
+  }
+  // The combat goes on: after the three switches it is in manual mode, so it comes to the Fighter's target
+  // prompt, or to its end.
+  await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'VictoryPopup' || n.name === 'DefeatPopup' ||
+                                                          n.name === 'TargetText'), null, 120000);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
