@@ -15,7 +15,7 @@ each feature is worth.  It writes:
 
 Usage:
     python3 tools/balance/run_campaigns.py [--seeds N] [--feature-seeds M]
-        [--first-seed S] [--jobs J] [--tools PATH] [--out DIR]
+        [--first-seed S] [--jobs J] [--tools PATH] [--out DIR] [--max-attempts K]
 
 It needs only Python's standard library.  The exit status is 0 when every
 campaign ran (whether or not the goals hold), 1 when a campaign failed, 2 for
