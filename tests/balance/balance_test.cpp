@@ -253,7 +253,9 @@ TEST(BalanceTest, EveryFeatureTakenWinsMoreOfTheLevelsAfterItThanNoReward) {
               << Percent(g.gain) << " +- " << Percent(g.halfWidth) << "\n";
     std::printf("%s", table.str().c_str());
 
-    for (const std::string& name : FeatureTypeNames()) {
+    const std::vector<std::string> names = FeatureTypeNames();
+    ASSERT_FALSE(names.empty()) << "no feature table under " << platform::FileResources::DefaultRoot();
+    for (const std::string& name : names) {
         auto it = gains.find(name);
         ASSERT_NE(it, gains.end()) << name << " was never taken\n" << table.str();
         EXPECT_TRUE(it->second.measured) << name << "\n" << table.str();
