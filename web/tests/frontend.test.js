@@ -219,9 +219,12 @@ test('a web-page button opens its address in a new tab', async () => {
   const context = await h.newContext(browser);
   const problems = [];
   const page = await h.openGame(context, server.url, { ...DEMO, problems });
+  // The address is answered here, so the new tab loads with no network.
+  await context.route('https://example.org/**', (route) => route.fulfill({ contentType: 'text/html', body: 'ok' }));
   const popup = context.waitForEvent('page');
   await h.tapNode(page, 'LinkButton');
   const tab = await popup;
+  await tab.waitForURL('https://example.org/**');
   assert.equal(tab.url(), 'https://example.org/gridfighter');
   assert.deepEqual((await h.snapshot(page)).opened, ['https://example.org/gridfighter']);
   assert.deepEqual(problems, []);

@@ -93,9 +93,13 @@ test('a first visit: title, opening, the tutorial in its timed steps, then the m
   assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:openingShowed')), 's:True');
   console.log(`tutorial OK delays seen: ${timings.map((t) => t.toFixed(2)).join(', ')} s`);
   // The forum button opens its page in a new tab; the game stays as it was.
+  // The address is answered here, so the new tab loads with no network.
+  await context.route('https://example.org/**', (route) => route.fulfill({ contentType: 'text/html', body: 'ok' }));
   const tab = context.waitForEvent('page');
   await h.tapNode(page, 'CafeButton');
-  assert.match((await tab).url(), /^https:\/\//);
+  const opened = await tab;
+  await opened.waitForURL('https://example.org/**');
+  assert.match(opened.url(), /^https:\/\//);
   assert.equal((await h.snapshot(page)).opened.length, 1);
   assert.deepEqual(problems, []);
   await context.close();
