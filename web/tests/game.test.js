@@ -5,22 +5,14 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const fs = require('node:fs');
 const h = require('./harness');
 
-const SHOTS = path.join(__dirname, 'screenshots');
+const SHOTS = h.SHOTS;
 let server;
 let browser;
 
-before(async () => {
-  fs.mkdirSync(SHOTS, { recursive: true });
-  server = await h.serve();
-  browser = await h.launch();
-});
-after(async () => {
-  await browser.close();
-  await server.close();
-});
+before(async () => ({ server, browser } = await h.startSuite()));
+after(() => h.stopSuite({ server, browser }));
 
 const active = (snap, name) => snap.nodes.filter((n) => n.name === name);
 const isShown = (name) => (s, n) => s.nodes.some((x) => x.name === n);

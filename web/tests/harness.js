@@ -188,7 +188,20 @@ async function missingGlyphs(page, text) {
   }, text);
 }
 
+// Screenshots of the tests, for a person to look at.
+const SHOTS = path.join(__dirname, 'screenshots');
+
+// One local server of the site and one browser for all the tests of a file.
+async function startSuite() {
+  fs.mkdirSync(SHOTS, { recursive: true });
+  return { server: await serve(), browser: await launch() };
+}
+async function stopSuite({ server, browser }) {
+  if (browser) await browser.close();
+  if (server) await server.close();
+}
+
 module.exports = {
-  SITE, REF_W, REF_H, serve, launch, newContext, openGame, waitForFirstFrame, snapshot, stats, layout,
+  SHOTS, startSuite, stopSuite, SITE, REF_W, REF_H, serve, launch, newContext, openGame, waitForFirstFrame, snapshot, stats, layout,
   activeNode, toPage, pixelAt, tapReference, tapNode, waitForSnapshot, hasActive, missingGlyphs,
 };
