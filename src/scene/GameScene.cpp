@@ -20,6 +20,7 @@
 #include "presentation/WorldEffect.h"
 #include "scene/GridTemplates.h"
 #include "scene/ProgressionTemplates.h"
+#include "scene/ScreenWidgets.h"
 #include "scene/Screens.h"
 #include "tutorial/TutorialManager.h"
 
@@ -155,7 +156,12 @@ void BuildCombatInterface(Node& canvas, UI& ui) {
     combat.effects = &root.AddChild("Effects");
 
     Node& target = root.AddChild("TargetText");
-    target.set_local_position({480, 500, 0});
+    target.set_local_position({480, 504, 0});
+    // A dark plate under the prompt keeps it readable over the bright sky.
+    auto& plate = target.AddComponent<Image>();
+    plate.picture = "Image/UI/TextPanel";
+    plate.size = {520, 56};
+    plate.slice = widgets::SliceOf(plate.picture);
     auto& targetText = target.AddComponent<platform::Text>();
     targetText.text = "공격할 대상을 터치하세요";
     targetText.size = {500, 40};
@@ -228,8 +234,8 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
     auto& tutorial = scene.CreateNode("TutorialManager").AddComponent<TutorialManager>();
     scene.CreateNode("SoundManager").AddComponent<SoundManager>();
 
-    // The 5 x 3 grid at world (2x, 2y) in the middle: the gauges under the bottom row stay on the screen and the
-    // top row clears the buttons in the corners.
+    // The 5 x 3 grid at world (2x, 2y) in the middle: the gauges under the bottom row stay on the screen and
+    // the top row clears the buttons in the corners.
     engine.camera().center = {4, 1.8f, -10};
     engine.camera().pixels_per_unit = 70;
 

@@ -16,6 +16,17 @@ inline platform::Node& Child(platform::Node& parent, const std::string& name, pl
     return node;
 }
 
+// The corner size of the pictures that are stretched to many sizes (panels, buttons, cards): they are drawn
+// in nine parts, so their borders stay sharp at any size. 0 for every other picture.
+inline float SliceOf(const std::string& picture) {
+    if (picture == "Image/UI/Panel") return 40;
+    if (picture == "Image/UI/TextPanel") return 28;
+    if (picture == "Image/UI/Slot") return 22;
+    if (picture == "Image/UI/Button") return 30;
+    if (picture == "Image/UI/SmallButton") return 21;
+    return 0;
+}
+
 inline platform::Image& AddImage(platform::Node& node, const std::string& picture, platform::Vec2 size,
                                  bool blocksTouches = false, platform::Color color = {1, 1, 1, 1}) {
     auto& image = node.AddComponent<platform::Image>();
@@ -23,6 +34,7 @@ inline platform::Image& AddImage(platform::Node& node, const std::string& pictur
     image.size = size;
     image.blocks_touches = blocksTouches;
     image.color = color;
+    image.slice = SliceOf(picture);
     return image;
 }
 

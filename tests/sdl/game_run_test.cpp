@@ -22,6 +22,7 @@
 #include "progression/Map.h"
 #include "progression/RewardButton.h"
 #include "progression/VictoryPopup.h"
+#include "scene/ScreenWidgets.h"
 #include "sdl_test_support.h"
 
 namespace {
@@ -56,6 +57,8 @@ class Picture {
         return c;
     }
     bool loaded() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
 
   private:
     SDL_Surface* surface_ = nullptr;
@@ -68,11 +71,9 @@ SDL_Color Tinted(SDL_Color c, platform::Color tint) {
 
 // Whether the screenshot shows `picture` (tinted) over `rect` at the given fractions of it. Where the picture
 // is not opaque it is blended over `beneath`, the colour of what lies under it.
-::testing::AssertionResult Shows(const Shot& shot, const Rect& rect, const std::string& picture, float fx,
-                                 float fy, platform::Color tint = {1, 1, 1, 1}, int tolerance = 14,
-                                 std::optional<SDL_Color> beneath = std::nullopt) {
-    Picture source(picture);
-    if (!source.loaded()) return ::testing::AssertionFailure() << "no picture " << picture;
+::testing::AssertionResult ShowsAt(const Shot& shot, float x, float y, const Picture& source,
+                                   const std::string& picture, float fx, float fy, platform::Color tint,
+                                   int tolerance, std::optional<SDL_Color> beneath) {
     SDL_Color expected = source.At(fx, fy);
     if (expected.a != 255 && !beneath)
         return ::testing::AssertionFailure() << picture << " is not opaque at that point";
@@ -85,11 +86,40 @@ SDL_Color Tinted(SDL_Color c, platform::Color tint) {
         expected = {mix(expected.r, beneath->r), mix(expected.g, beneath->g), mix(expected.b, beneath->b),
                     255};
     }
-    SDL_Color seen = shot.At(rect.x + fx * rect.w, rect.y + fy * rect.h);
+    SDL_Color seen = shot.At(x, y);
     if (sdltest::Near(seen, expected, tolerance)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << picture << " at (" << rect.x + fx * rect.w << ", " << rect.y + fy * rect.h << "): expected "
-           << Describe(expected) << ", seen " << Describe(seen);
+    return ::testing::AssertionFailure() << picture << " at (" << x << ", " << y << "): expected "
+                                         << Describe(expected) << ", seen " << Describe(seen);
+}
+
+::testing::AssertionResult Shows(const Shot& shot, const Rect& rect, const std::string& picture, float fx,
+                                 float fy, platform::Color tint = {1, 1, 1, 1}, int tolerance = 14,
+                                 std::optional<SDL_Color> beneath = std::nullopt) {
+    Picture source(picture);
+    if (!source.loaded()) return ::testing::AssertionFailure() << "no picture " << picture;
+    return ShowsAt(shot, rect.x + fx * rect.w, rect.y + fy * rect.h, source, picture, fx, fy, tint, tolerance,
+                   beneath);
+}
+
+// Where a point `d` pixels into a panel drawn `dest` long in nine parts (corners of `slice` pixels, this
+// screen being the reference size) comes from in its picture `source` long, as a fraction of it.
+float NineSliceSource(float d, float dest, float source, float slice) {
+    float c = std::min(slice, dest / 2);
+    if (d < c) return d * (slice / c) / source;
+    if (d > dest - c) return (source - (dest - d) * (slice / c)) / source;
+    return (slice + (d - c) * (source - 2 * slice) / (dest - 2 * c)) / source;
+}
+
+// Like Shows, for a panel picture drawn in nine parts.
+::testing::AssertionResult ShowsPanel(const Shot& shot, const Rect& rect, const std::string& picture,
+                                      float fx, float fy) {
+    Picture source(picture);
+    if (!source.loaded()) return ::testing::AssertionFailure() << "no picture " << picture;
+    float slice = scene::widgets::SliceOf(picture);
+    float sfx = NineSliceSource(fx * rect.w, rect.w, static_cast<float>(source.width()), slice);
+    float sfy = NineSliceSource(fy * rect.h, rect.h, static_cast<float>(source.height()), slice);
+    return ShowsAt(shot, rect.x + fx * rect.w, rect.y + fy * rect.h, source, picture, sfx, sfy, {1, 1, 1, 1},
+                   14, std::nullopt);
 }
 
 // The pixels of a small square around a reference point, for comparing two places of a screenshot.
@@ -379,8 +409,12 @@ TEST_F(GameRunTest, ACombatDrawsItsGaugesAndEndsInTheVictoryPopup) {
     // The victory popup with its reward slots (or its OK button when nothing is offered).
     const Seen& won = seen_[victory];
     Shot won_shot = ShotOf(victory);
-    EXPECT_TRUE(Shows(won_shot, won.victoryPanel, "Image/UI/Panel", 0.02f, 0.5f));
-    for (const Rect& reward : won.rewards) EXPECT_TRUE(Shows(won_shot, reward, "Image/UI/Slot", 0.5f, 0.03f));
+    EXPECT_TRUE(ShowsPanel(won_shot, won.victoryPanel, "Image/UI/Panel", 0.02f, 0.5f));
+    EXPECT_TRUE(ShowsPanel(won_shot, won.victoryPanel, "Image/UI/Panel", 0.5f, 0.04f));
+    for (const Rect& reward : won.rewards) {
+        EXPECT_TRUE(ShowsPanel(won_shot, reward, "Image/UI/Slot", 0.5f, 0.03f));
+        EXPECT_TRUE(ShowsPanel(won_shot, reward, "Image/UI/Slot", 0.01f, 0.5f));
+    }
     auto saved = platform::SqliteSettingsStore::Open(dir_ / "progress.db");
     EXPECT_GE(saved.store->GetInt(SavedProgress::kFighterLevel, 0),
               1);  // the level-up is saved with the victory
