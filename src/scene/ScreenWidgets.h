@@ -50,12 +50,16 @@ inline platform::Text& AddText(platform::Node& node, const std::string& text, in
     return label;
 }
 
+// Backdrops are wider than the reference screen: on screens wider than 16:9 (up to 21.3:9) they reach the
+// edges, while the layout and its touches stay within the 960 x 540 in the middle.
+inline constexpr platform::Vec2 kBackdropSize{1280, 540};
+
 // A touch-blocking picture filling the whole screen (a screen's backdrop or a popup's dimming), centred on a
 // screen node.
 inline platform::Node& Backdrop(platform::Node& screen, const std::string& picture,
                                 platform::Color color = {1, 1, 1, 1}) {
     platform::Node& node = Child(screen, "Backdrop");
-    AddImage(node, picture, {960, 540}, true, color);
+    AddImage(node, picture, kBackdropSize, true, color);
     return node;
 }
 

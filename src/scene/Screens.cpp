@@ -282,8 +282,8 @@ void BuildCombatBackground(platform::Node& sceneRoot, const platform::Camera& ca
     node.set_local_position({camera.center.x, camera.center.y, 0});
     auto& sprite = node.AddComponent<platform::Sprite>();
     sprite.picture = "Image/Background/Combat";
-    sprite.size = {platform::Camera::kScreenWidth / camera.pixels_per_unit,
-                   platform::Camera::kScreenHeight / camera.pixels_per_unit};
+    sprite.size = {widgets::kBackdropSize.x / camera.pixels_per_unit,
+                   widgets::kBackdropSize.y / camera.pixels_per_unit};
     // Under the squares (-10) and everything else of the world.
     sprite.order = -100;
 }

@@ -112,14 +112,14 @@ float NineSliceSource(float d, float dest, float source, float slice) {
 
 // Like Shows, for a panel picture drawn in nine parts.
 ::testing::AssertionResult ShowsPanel(const Shot& shot, const Rect& rect, const std::string& picture,
-                                      float fx, float fy) {
+                                      float fx, float fy, std::optional<SDL_Color> beneath = std::nullopt) {
     Picture source(picture);
     if (!source.loaded()) return ::testing::AssertionFailure() << "no picture " << picture;
     float slice = scene::widgets::SliceOf(picture);
     float sfx = NineSliceSource(fx * rect.w, rect.w, static_cast<float>(source.width()), slice);
     float sfy = NineSliceSource(fy * rect.h, rect.h, static_cast<float>(source.height()), slice);
     return ShowsAt(shot, rect.x + fx * rect.w, rect.y + fy * rect.h, source, picture, sfx, sfy, {1, 1, 1, 1},
-                   14, std::nullopt);
+                   14, beneath);
 }
 
 // The pixels of a small square around a reference point, for comparing two places of a screenshot.
@@ -262,8 +262,9 @@ TEST_F(GameRunTest, AFirstLaunchGoesFromTheTitleThroughTheOpeningToTheTutorial) 
     const Seen& title = seen_["title.png"];
     ASSERT_TRUE(title.active.at("Title"));
     Shot title_shot = ShotOf("title.png");
-    EXPECT_TRUE(Shows(title_shot, title.playButton, "Image/UI/Button", 0.08f, 0.5f));
-    EXPECT_TRUE(Shows(title_shot, {0, 0, 960, 540}, "Image/Background/Title", 0.9f, 0.05f));
+    EXPECT_TRUE(ShowsPanel(title_shot, title.playButton, "Image/UI/Button", 0.08f, 0.5f));
+    // The backdrop is wider than the screen (it reaches the edges of wider screens): its middle 960 shows.
+    EXPECT_TRUE(Shows(title_shot, {-160, 0, 1280, 540}, "Image/Background/Title", 0.8f, 0.05f));
     // The name of the game in light letters over the backdrop.
     int letters = 0;
     for (float y = 350; y < 420; y += 1)
@@ -275,19 +276,18 @@ TEST_F(GameRunTest, AFirstLaunchGoesFromTheTitleThroughTheOpeningToTheTutorial) 
     ASSERT_TRUE(opening.active.at("Opening"));
     EXPECT_FALSE(opening.active.at("Title"));
     Shot opening_shot = ShotOf("opening.png");
-    EXPECT_TRUE(Shows(opening_shot, opening.storyPanel, "Image/UI/Panel", 0.05f, 0.5f));
-    EXPECT_TRUE(Shows(opening_shot, opening.openingOk, "Image/UI/Button", 0.08f, 0.5f));
+    EXPECT_TRUE(ShowsPanel(opening_shot, opening.storyPanel, "Image/UI/Panel", 0.05f, 0.5f));
+    EXPECT_TRUE(ShowsPanel(opening_shot, opening.openingOk, "Image/UI/Button", 0.08f, 0.5f));
 
     const Seen& tutorial = seen_["tutorial.png"];
     ASSERT_TRUE(tutorial.active.at("TutorialPanel"));
     Shot tutorial_shot = ShotOf("tutorial.png");
     // The panel is half transparent: it darkens what lies beside it on the screen.
     SDL_Color beside = tutorial_shot.At(tutorial.tutorialPanel.x - 6, tutorial.tutorialPanel.y + 40);
-    EXPECT_TRUE(Shows(tutorial_shot, tutorial.tutorialPanel, "Image/UI/TextPanel", 0.03f, 0.6f, {1, 1, 1, 1},
-                      14, beside));
+    EXPECT_TRUE(ShowsPanel(tutorial_shot, tutorial.tutorialPanel, "Image/UI/TextPanel", 0.03f, 0.6f, beside));
     EXPECT_TRUE(Shows(tutorial_shot, tutorial.fighter, "Image/Character/Fighter", 0.45f, 0.5f));
     if (tutorial.tutorialOkShown) {
-        EXPECT_TRUE(Shows(tutorial_shot, tutorial.tutorialOk, "Image/UI/Button", 0.08f, 0.5f));
+        EXPECT_TRUE(ShowsPanel(tutorial_shot, tutorial.tutorialOk, "Image/UI/Button", 0.08f, 0.5f));
     }
 
     auto saved = platform::SqliteSettingsStore::Open(dir_ / "progress.db");
@@ -456,7 +456,7 @@ TEST_F(GameRunTest, ACorruptSaveIsSetAsideAndTheGameStartsAsNew) {
     // A new player: the play button shows the opening.
     const Seen& opening = seen_["opening.png"];
     EXPECT_TRUE(opening.active.at("Opening"));
-    EXPECT_TRUE(Shows(ShotOf("opening.png"), opening.openingOk, "Image/UI/Button", 0.08f, 0.5f));
+    EXPECT_TRUE(ShowsPanel(ShotOf("opening.png"), opening.openingOk, "Image/UI/Button", 0.08f, 0.5f));
 }
 
 TEST_F(GameRunTest, ABrokenTableStopsStartUpWithItsMessage) {
