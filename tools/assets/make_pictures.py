@@ -7,9 +7,8 @@ one lighter highlight and one darker shade per shape, readable at phone size.
 Monsters face left, the Fighter faces right.
 
 The 2x pictures are the same drawings rendered at twice the pixels, for screens
-of high density (phones); they are stored with a palette of 256 colours
-(libimagequant, dithered), which keeps them small and shows no banding at that
-density.  Backgrounds are 1280 x 540: the middle 960 is the reference screen,
+of high density (phones).  Every file is stored with a palette of 256 colours
+(libimagequant, dithered), which keeps it small and shows no banding.  Backgrounds are 1280 x 540: the middle 960 is the reference screen,
 the rest shows on screens wider than 16:9.  Panels and buttons are drawn so
 that they can be stretched in nine parts: their middle row and column are flat.
 
@@ -170,8 +169,9 @@ class Renderer:
         w, h: the drawing's own coordinates (its viewBox is 0 0 w h unless `view`
         gives x, y, w, h); the 1x file is that size times `scale`, the 2x file
         twice that.
-        colours: when given, the 1x picture is stored with a palette of that many
-        colours (with alpha), which keeps big flat pictures small.
+        Both are stored with a palette (with alpha) of `colours` colours, 256
+        unless told, chosen by libimagequant and dithered: a quarter of the
+        bytes of full colour, with no banding to see.
         """
         doc = svg_doc(w, h, body, defs, view)
         vw, vh = (view[2], view[3]) if view else (w, h)
@@ -190,10 +190,8 @@ class Renderer:
                 raise RuntimeError(f"{name}: rendered at {img.size}, expected {(pw, ph)}")
             dest = out_dir / (name + ".png")
             dest.parent.mkdir(parents=True, exist_ok=True)
-            if density == 2:
-                img = img.quantize(colors=256, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.FLOYDSTEINBERG)
-            elif colours:
-                img = img.quantize(colors=colours, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
+            img = img.quantize(colors=colours or 256, method=Image.Quantize.LIBIMAGEQUANT,
+                               dither=Image.Dither.FLOYDSTEINBERG)
             img.save(dest, optimize=True)
             self.written.append(dest)
 
