@@ -125,11 +125,11 @@ TEST(Arrangement, TheChosenGroupIsShuffledOverThePlaces) {
     bool someRise = false;
     for (int arrangement = 0; arrangement < 20 && !someRise; ++arrangement) {
         std::vector<std::int32_t> rows;
-        combat::Sink() = [&](const combat::CombatEvent& e) {
+        auto listening = manager.events().Listen([&](const combat::CombatEvent& e) {
             if (e.kind == combat::CombatEvent::Kind::Arrange) rows.push_back(e.monsterIndex);
-        };
+        });
         manager.ArrangeCreature();
-        combat::Sink() = nullptr;
+        listening.reset();
         ASSERT_FALSE(rows.empty());
         someRise = !std::is_sorted(rows.begin(), rows.end(), std::greater<>());
         manager.CloseCombat();
