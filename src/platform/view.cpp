@@ -254,7 +254,8 @@ ScreenChanges::ScreenChanges() {
 }
 
 bool ScreenChanges::Same(const Entry& e, const DrawItem& item) {
-    if (e.kind != item.kind || e.world != item.world || !(e.color == item.color)) return false;
+    if (e.kind != item.kind || e.world != item.world || !(e.color == item.color) || e.slice != item.slice)
+        return false;
     if (e.rect.x != item.rect.x || e.rect.y != item.rect.y || e.rect.w != item.rect.w ||
         e.rect.h != item.rect.h)
         return false;
@@ -269,6 +270,7 @@ void ScreenChanges::Remember(Entry& e, const DrawItem& item) {
     e.world = item.world;
     e.rect = item.rect;
     e.color = item.color;
+    e.slice = item.slice;
     if (item.kind == DrawItem::Label) {
         e.font_size = item.text->font_size;
         e.align = item.text->align;
