@@ -8,6 +8,7 @@
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
 #include "combat/Logic.h"
+#include "combat/Saturating.h"
 #include "features/Feature.h"
 #include "features/Features.h"
 #include "features/Spell.h"
@@ -40,13 +41,7 @@ bool TutorialAt(TutorialManager::State step) {
     return TutorialManager::i && TutorialManager::i->GetState() == step;
 }
 
-void EmitTurn(const Creature* self, const Creature* target) {
-    if (!combat::Listening()) return;
-    combat::CombatEvent event{combat::CombatEvent::Kind::Turn};
-    event.creature = self;
-    event.other = target;
-    combat::Emit(event);
-}
+using Kind = combat::CombatEvent::Kind;
 
 }  // namespace
 
@@ -151,13 +146,13 @@ void Creature::StartTurn() {
         attackTarget = GetRandomEnemy();
         // The tutorial's stamina step shows a full gauge without a fight.
         if (TutorialAt(TutorialManager::State::Stamina)) attackTarget.reset();
-        EmitTurn(this, attackTarget.get());
+        combat::Emit({.kind = Kind::Turn, .creature = this, .other = attackTarget.get()});
         DetermineResponse();
         return;
     }
 
     attackTarget = GetRandomEnemy();
-    EmitTurn(this, attackTarget.get());
+    combat::Emit({.kind = Kind::Turn, .creature = this, .other = attackTarget.get()});
     if (partyIndex == 0) {
         if (attackTarget) {
             state = State::Selecting;
@@ -293,12 +288,7 @@ void Creature::SetSquare(Square* value) {
             closed.erase(it);
     }
     nextSquare = nullptr;
-    if (combat::Listening() && square) {
-        combat::CombatEvent event{combat::CombatEvent::Kind::Move};
-        event.creature = this;
-        event.square = square;
-        combat::Emit(event);
-    }
+    if (square) combat::Emit({.kind = Kind::Move, .creature = this, .square = square});
 }
 
 void Creature::SetNextSquare(Square* value) {
@@ -317,24 +307,23 @@ void Creature::HpMaxBase(std::int32_t value) {
 std::int32_t Creature::GetTotalAttackDamage() {
     std::int32_t total = attackDamage;
     // Every creature gains "Attack" at creation.
-    if (Feature* attack = GetFeature("Attack")) total += attack->GetPropertyValue();
-    if (Feature* bonus = GetFeature("AttackDamage")) total += bonus->GetPropertyValue();
+    if (Feature* attack = GetFeature("Attack"))
+        total = combat::SaturatingAdd(total, attack->GetPropertyValue());
+    if (Feature* bonus = GetFeature("AttackDamage"))
+        total = combat::SaturatingAdd(total, bonus->GetPropertyValue());
     return total;
 }
 
 void Creature::TakeDamage(std::int32_t damage) {
     std::int32_t passed = damage;
     if (auto* shield = FirstSpell<SpellManaShield>()) passed = shield->TakeDamage(damage);
-    hp -= passed;
+    hp = combat::SaturatingSub(hp, passed);
     UpdateHpBar();
-    if (combat::Listening()) {
-        combat::CombatEvent event{combat::CombatEvent::Kind::Damage};
-        event.creature = this;
-        event.amount = passed;
-        event.hpAfter = hp > 0 ? hp : 0;
-        event.absorbed = damage - passed;
-        combat::Emit(event);
-    }
+    combat::Emit({.kind = Kind::Damage,
+                  .creature = this,
+                  .amount = passed,
+                  .hpAfter = hp > 0 ? hp : 0,
+                  .absorbed = damage - passed});
     if (hp > 0) return;
     hp = 0;
     UpdateHpBar();
@@ -342,19 +331,13 @@ void Creature::TakeDamage(std::int32_t damage) {
 }
 
 void Creature::Heal(std::int32_t value) {
-    hp += value;
+    hp = combat::SaturatingAdd(hp, value);
     UpdateHpBar();
     if (hp > hpMax) {
         hp = hpMax;
         UpdateHpBar();
     }
-    if (combat::Listening()) {
-        combat::CombatEvent event{combat::CombatEvent::Kind::Heal};
-        event.creature = this;
-        event.amount = value;
-        event.hpAfter = hp;
-        combat::Emit(event);
-    }
+    combat::Emit({.kind = Kind::Heal, .creature = this, .amount = value, .hpAfter = hp});
 }
 
 void Creature::Die() {
@@ -369,11 +352,7 @@ void Creature::Die() {
     UpdateHpBar();
     stamina = 0.0f;
     if (ally) std::erase_if(*ally, [this](const platform::Ref<Creature>& c) { return c.get() == this; });
-    if (combat::Listening()) {
-        combat::CombatEvent event{combat::CombatEvent::Kind::Death};
-        event.creature = this;
-        combat::Emit(event);
-    }
+    combat::Emit({.kind = Kind::Death, .creature = this});
 
     CombatManager* manager = CombatManager::i;
     if (manager && manager->GetResult() == CombatManager::Result::None &&
@@ -446,7 +425,7 @@ void Creature::UpdateHpBar() {
 void Creature::UpdateHpMax() {
     std::int32_t health = 0;
     if (Feature* f = GetFeature("Health")) health = f->GetPropertyValue();
-    hpMax = hpMaxBase + health;
+    hpMax = combat::SaturatingAdd(hpMaxBase, health);
     UpdateHpBar();
 }
 
@@ -535,13 +514,8 @@ void Creature::AddSpell(Spell* spell) {
     if (!spell) return;
     spell->node().SetParent(spells, false);
     if (CreatureUI* gauge = ui.get()) spell->spellIcon = gauge->CreateSpellIcon(spell->node().name());
-    if (combat::Listening()) {
-        combat::CombatEvent event{combat::CombatEvent::Kind::Spell};
-        event.creature = this;
-        event.name = spell->node().name();
-        event.added = true;
-        combat::Emit(event);
-    }
+    combat::Emit(
+        {.kind = Kind::Spell, .creature = this, .name = spell->node().name(), .added = true, .spell = spell});
 }
 
 void Creature::AddSpell(const std::string& spellName) {
