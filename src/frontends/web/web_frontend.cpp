@@ -269,6 +269,12 @@ const std::string& WebFrontend::Snapshot() {
     snapshot_ += std::to_string(engine_->scene().frame_count());
     snapshot_ += ",\"time\":";
     AppendNumber(snapshot_, engine_->clock().time_since_load());
+    snapshot_ += ",\"realTime\":";
+    AppendNumber(snapshot_, engine_->clock().real_time());
+    snapshot_ += ",\"paused\":";
+    snapshot_ += engine_->pace().paused() ? "true" : "false";
+    snapshot_ += ",\"speed\":";
+    snapshot_ += std::to_string(engine_->pace().speed());
     snapshot_ += ",\"saving\":";
     snapshot_ += settings_->saving() ? "true" : "false";
     snapshot_ += ",\"notices\":[";
