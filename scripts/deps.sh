@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that gridfighter needs, when they are missing.
-# Usage: scripts/deps.sh build|desktop|test|web   (each includes what it needs)
+# Usage: scripts/deps.sh build|desktop|test|web|package   (each includes what it needs)
 set -euo pipefail
 
 want=(g++ cmake make pkg-config libsqlite3-dev)
@@ -13,7 +13,9 @@ for what in "$@"; do
     web) want+=(emscripten nodejs chromium python3 fonts-nanum fonttools python3-brotli python3-pil)
          # Some nodejs builds carry npm themselves (and conflict with Debian's npm package).
          command -v npm >/dev/null 2>&1 || want+=(npm) ;;
-    *) echo "deps.sh: unknown group '$what' (use build, desktop, test or web)" >&2; exit 2 ;;
+    # The Debian package (scripts/package.sh) and its test in a fresh Debian system (scripts/test-package.sh).
+    package) want+=(dpkg-dev python3 python3-pil lintian debootstrap) ;;
+    *) echo "deps.sh: unknown group '$what' (use build, desktop, test, web or package)" >&2; exit 2 ;;
   esac
 done
 
