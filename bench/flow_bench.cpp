@@ -13,6 +13,7 @@
 #include "frame/SavedProgress.h"
 #include "frame/UI.h"
 #include "frontends/headless/headless_frontend.h"
+#include "platform/view.h"
 #include "presentation/CombatUI.h"
 #include "progression/Map.h"
 #include "progression/VictoryPopup.h"
@@ -130,15 +131,25 @@ void BM_CombatFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CombatFrame);
 
+// A frame of the still map, with the front ends' check of whether anything on screen changed (nothing does,
+// so nothing is drawn).
 void BM_MapFrame(benchmark::State& state) {
     auto game = GameOnMap();
     game->Step(10);
+    std::vector<platform::DrawItem> items;
+    platform::ScreenChanges changes;
+    platform::BuildDrawList(game->engine().scene(), game->engine().camera(), items);
+    changes.Update(items);
     const long long allocationsBefore = allocations.load();
     long long frames = 0;
+    long long changed = 0;
     for (auto _ : state) {
         game->Step();
+        platform::BuildDrawList(game->engine().scene(), game->engine().camera(), items);
+        changed += changes.Update(items);
         ++frames;
     }
+    state.counters["changed"] = static_cast<double>(changed);
     state.counters["allocs/frame"] = static_cast<double>(allocations.load() - allocationsBefore) /
                                      static_cast<double>(frames ? frames : 1);
 }

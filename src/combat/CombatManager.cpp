@@ -1,5 +1,6 @@
 #include "combat/CombatManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -38,6 +39,16 @@ std::int32_t HighestTableLevel(const TableRow& row) {
     }
 }
 
+// A saved value brought back into the range a Fighter can have; a value outside it is told on the terminal
+// (the debug log carries the game's own developer lines only).
+std::int32_t SavedInRange(const char* key, std::int32_t value, std::int32_t lowest, std::int32_t highest) {
+    if (value >= lowest && value <= highest) return value;
+    std::int32_t kept = value < lowest ? lowest : highest;
+    std::fprintf(stderr, "gridfighter: saved %s = %d is out of range [%d, %d]; restored at %d\n", key, value,
+                 lowest, highest, kept);
+    return kept;
+}
+
 std::int32_t IntCell(const TableRow& row, std::size_t rowIndex, const char* column) {
     auto it = row.find(column);
     if (it == row.end())
@@ -73,10 +84,16 @@ void CombatManager::OnFirstFrame() {
     auto& save = platform::Engine::Get().settings();
     std::int32_t savedLevel = save.GetInt(SavedProgress::kFighterLevel, 0);
     if (savedLevel >= 1) {
-        fighter->Level(savedLevel);
-        fighter->AttackDamage(save.GetInt(SavedProgress::kFighterAttackDamage, 0));
-        fighter->HpMaxBase(save.GetInt(SavedProgress::kFighterHpMaxBase, 0));
-        fighter->SetHp(save.GetInt(SavedProgress::kFighterHp, 0));
+        fighter->Level(
+            SavedInRange(SavedProgress::kFighterLevel, savedLevel, 1, SavedProgress::kFighterLevelMax));
+        fighter->AttackDamage(SavedInRange(SavedProgress::kFighterAttackDamage,
+                                           save.GetInt(SavedProgress::kFighterAttackDamage, 0), 0,
+                                           SavedProgress::kFighterAttackDamageMax));
+        fighter->HpMaxBase(SavedInRange(SavedProgress::kFighterHpMaxBase,
+                                        save.GetInt(SavedProgress::kFighterHpMaxBase, 0), 1,
+                                        SavedProgress::kFighterHpMaxBaseMax));
+        fighter->SetHp(SavedInRange(SavedProgress::kFighterHp, save.GetInt(SavedProgress::kFighterHp, 0), 0,
+                                    std::max(0, fighter->hpMax)));
     }
 }
 
@@ -254,6 +271,7 @@ void CombatManager::CreateFighter() {
     for (std::size_t row = 0; row < rows.size(); ++row) {
         std::int32_t n = save.GetInt(SavedProgress::FeatureLevelKey(static_cast<int>(row)),
                                      SavedProgress::kFeatureLevelMissing);
+        // Only -1 is written for a missing feature; any other negative number reads as missing too.
         if (n < 0) continue;
         const std::string& typeName = rows[row].at("TypeName").AsText();
         // A save can only hold levels that the table has values for; a damaged one (a level past the last
@@ -273,8 +291,7 @@ void CombatManager::CreateFighter() {
     auto attack = Feature::typeIndex.find("Attack");
     if (attack == Feature::typeIndex.end())
         throw ::data::TableError("Feature.csv has no \"Attack\" row (every creature gains it)");
-    if (save.GetInt(SavedProgress::FeatureLevelKey(attack->second), SavedProgress::kFeatureLevelMissing) ==
-        -1)
+    if (save.GetInt(SavedProgress::FeatureLevelKey(attack->second), SavedProgress::kFeatureLevelMissing) < 0)
         fighter->GainFeature("Attack");
 
     if (GameManager::i && GameManager::i->featureDebugging) {

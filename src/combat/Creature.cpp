@@ -8,6 +8,7 @@
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
 #include "combat/Logic.h"
+#include "combat/Saturating.h"
 #include "features/Feature.h"
 #include "features/Features.h"
 #include "features/Spell.h"
@@ -317,15 +318,17 @@ void Creature::HpMaxBase(std::int32_t value) {
 std::int32_t Creature::GetTotalAttackDamage() {
     std::int32_t total = attackDamage;
     // Every creature gains "Attack" at creation.
-    if (Feature* attack = GetFeature("Attack")) total += attack->GetPropertyValue();
-    if (Feature* bonus = GetFeature("AttackDamage")) total += bonus->GetPropertyValue();
+    if (Feature* attack = GetFeature("Attack"))
+        total = combat::SaturatingAdd(total, attack->GetPropertyValue());
+    if (Feature* bonus = GetFeature("AttackDamage"))
+        total = combat::SaturatingAdd(total, bonus->GetPropertyValue());
     return total;
 }
 
 void Creature::TakeDamage(std::int32_t damage) {
     std::int32_t passed = damage;
     if (auto* shield = FirstSpell<SpellManaShield>()) passed = shield->TakeDamage(damage);
-    hp -= passed;
+    hp = combat::SaturatingSub(hp, passed);
     UpdateHpBar();
     if (combat::Listening()) {
         combat::CombatEvent event{combat::CombatEvent::Kind::Damage};
@@ -342,7 +345,7 @@ void Creature::TakeDamage(std::int32_t damage) {
 }
 
 void Creature::Heal(std::int32_t value) {
-    hp += value;
+    hp = combat::SaturatingAdd(hp, value);
     UpdateHpBar();
     if (hp > hpMax) {
         hp = hpMax;
@@ -446,7 +449,7 @@ void Creature::UpdateHpBar() {
 void Creature::UpdateHpMax() {
     std::int32_t health = 0;
     if (Feature* f = GetFeature("Health")) health = f->GetPropertyValue();
-    hpMax = hpMaxBase + health;
+    hpMax = combat::SaturatingAdd(hpMaxBase, health);
     UpdateHpBar();
 }
 

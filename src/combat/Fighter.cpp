@@ -2,15 +2,16 @@
 
 #include <string>
 
+#include "combat/Saturating.h"
 #include "frame/SavedProgress.h"
 #include "platform/engine.h"
 
 void Fighter::LevelUp() {
     auto& engine = platform::Engine::Get();
-    level += 1;
+    level = combat::SaturatingAdd(level, 1);
     engine.log().Write("level " + std::to_string(level));
-    HpMaxBase(hpMaxBase + engine.random().Range(1, 3));
-    attackDamage += engine.random().Range(0, 2);
+    HpMaxBase(combat::SaturatingAdd(hpMaxBase, engine.random().Range(1, 3)));
+    attackDamage = combat::SaturatingAdd(attackDamage, engine.random().Range(0, 2));
     engine.log().Write("hpMax: " + std::to_string(hpMax) + ", attackDamage: " + std::to_string(attackDamage));
 
     auto& save = engine.settings();

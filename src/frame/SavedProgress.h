@@ -18,6 +18,14 @@ std::string FeatureLevelKey(int featureIndex);
 std::string LevelStateKey(int levelIndex);
 
 inline constexpr int kFeatureLevelMissing = -1;
+
+// What a restored Fighter may hold: no more than a million victories could give (each adds one level, at most
+// 2 base hit points and 1 attack damage to the 12 and 10 a Fighter starts with), a base of at least 1 and no
+// negative damage; the hit points lie between 0 and the maximum. A hand-edited save past these ends is
+// brought back to them when it loads, so no sum in combat can pass the range of a whole number.
+inline constexpr int kFighterLevelMax = 1'000'000;
+inline constexpr int kFighterAttackDamageMax = 10 + kFighterLevelMax;
+inline constexpr int kFighterHpMaxBaseMax = 12 + 2 * kFighterLevelMax;
 inline constexpr const char* kLocked = "locked";
 inline constexpr const char* kPlayable = "playable";
 inline constexpr const char* kCleared = "cleared";

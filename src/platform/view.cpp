@@ -205,3 +205,133 @@ bool TouchNodeCentre(Scene& scene, const Camera& camera, Node& node) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+float LabelSize(const DrawItem& item) {
+    float size = static_cast<float>(item.text->font_size);
+    if (item.text->size.y != 0) size *= std::fabs(item.rect.h / item.text->size.y);
+    return size;
+}
+
+Rect PaintExtent(const DrawItem& item) {
+    Rect r = item.rect;
+    if (item.kind != DrawItem::Label) return r;
+    float size = LabelSize(item);
+    return {r.x - size * 0.25f, r.y - size, r.w + size * 0.5f, r.h + 2 * size};
+}
+
+namespace {
+
+Rect Union(const Rect& a, const Rect& b) {
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+float Area(const Rect& r) {
+    return r.w * r.h;
+}
+
+const std::string& Content(const DrawItem& item) {
+    return item.kind == DrawItem::Label ? item.text->text : *item.picture;
+}
+
+}  // namespace
+
+ScreenChanges::ScreenChanges() {
+    regions_.reserve(kMaxRegions + 1);
+}
+
+bool ScreenChanges::Same(const Entry& e, const DrawItem& item) {
+    if (e.kind != item.kind || e.world != item.world || !(e.color == item.color)) return false;
+    if (e.rect.x != item.rect.x || e.rect.y != item.rect.y || e.rect.w != item.rect.w ||
+        e.rect.h != item.rect.h)
+        return false;
+    if (item.kind == DrawItem::Label &&
+        (e.font_size != item.text->font_size || e.align != item.text->align || e.bold != item.text->bold))
+        return false;
+    return e.content == Content(item);
+}
+
+void ScreenChanges::Remember(Entry& e, const DrawItem& item) {
+    e.kind = item.kind;
+    e.world = item.world;
+    e.rect = item.rect;
+    e.color = item.color;
+    if (item.kind == DrawItem::Label) {
+        e.font_size = item.text->font_size;
+        e.align = item.text->align;
+        e.bold = item.text->bold;
+    }
+    e.extent = PaintExtent(item);
+    e.content.assign(Content(item));  // keeps the buffer when it is big enough
+}
+
+void ScreenChanges::AddRegion(Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    // Touching or overlapping regions become one, and so do the regions that union touches in turn.
+    for (std::size_t i = 0; i < regions_.size();) {
+        if (Overlap(regions_[i], r)) {
+            r = Union(r, regions_[i]);
+            regions_[i] = regions_.back();
+            regions_.pop_back();
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    if (regions_.size() < kMaxRegions) {
+        regions_.push_back(r);
+        return;
+    }
+    // Too many apart: the new one joins the region that grows least by it.
+    std::size_t best = 0;
+    float growth = -1;
+    for (std::size_t i = 0; i < regions_.size(); ++i) {
+        float g = Area(Union(regions_[i], r)) - Area(regions_[i]);
+        if (growth < 0 || g < growth) {
+            growth = g;
+            best = i;
+        }
+    }
+    r = Union(regions_[best], r);
+    regions_[best] = regions_.back();
+    regions_.pop_back();
+    AddRegion(r);
+}
+
+bool ScreenChanges::Update(const std::vector<DrawItem>& list) {
+    regions_.clear();
+    bool changed = !valid_ || list.size() != count_;
+    whole_screen_ = !valid_;
+    std::size_t common = std::min(list.size(), count_);
+    if (valid_) {
+        for (std::size_t i = 0; i < common; ++i) {
+            if (Same(entries_[i], list[i])) continue;
+            changed = true;
+            AddRegion(entries_[i].extent);
+            AddRegion(PaintExtent(list[i]));
+        }
+        // Items that came or went at the end of the list.
+        for (std::size_t i = common; i < count_; ++i) AddRegion(entries_[i].extent);
+        for (std::size_t i = common; i < list.size(); ++i) AddRegion(PaintExtent(list[i]));
+    }
+    if (entries_.size() < list.size()) entries_.resize(list.size());
+    if (changed)
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (i >= common || !valid_ || !Same(entries_[i], list[i])) Remember(entries_[i], list[i]);
+    count_ = list.size();
+    valid_ = true;
+    float area = 0;
+    for (const Rect& r : regions_) area += Area(r);
+    if (area > kWholeScreenShare * Camera::kScreenWidth * Camera::kScreenHeight) whole_screen_ = true;
+    if (whole_screen_) regions_.clear();
+    return changed;
+}
+
+}  // namespace platform

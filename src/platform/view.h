@@ -5,6 +5,7 @@
 // that block touches); when none is hit, to the topmost world touch area.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,59 @@ struct DrawItem {
 
 // Fills `out` (cleared first; keep it between frames so that no frame allocates).
 void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& out);
+
+// The letter size a label is drawn at: the node's scale stretches the text box, the letters grow with its
+// height.
+float LabelSize(const DrawItem& item);
+
+// Where an item may paint, in reference pixels: its rectangle, and for a label one letter size more above and
+// below and a little to the sides (letters reach out of their box by a little).
+Rect PaintExtent(const DrawItem& item);
+
+// What changed on screen since the last frame that was drawn, so that a front end draws only when something
+// did, and then only where. It keeps a copy of the last list (texts and picture paths too), reusing its
+// buffers: a steady frame allocates nothing.
+class ScreenChanges {
+  public:
+    ScreenChanges();
+
+    // Compares `list` with the one of the last call and remembers it. Returns whether anything differs.
+    bool Update(const std::vector<DrawItem>& list);
+
+    // After an Update that found changes: the regions to draw again (the old and the new place of every item
+    // that differs, merged into a few rectangles), or the whole screen.
+    bool whole_screen() const { return whole_screen_; }
+    const std::vector<Rect>& regions() const { return regions_; }
+
+    // The next Update reports the whole screen as changed (a new window size, a picture that came in).
+    void Invalidate() { valid_ = false; }
+
+    // Merged regions beyond this many become one; a changed area over this share of the screen draws it all.
+    static constexpr std::size_t kMaxRegions = 8;
+    static constexpr float kWholeScreenShare = 0.6f;
+
+  private:
+    struct Entry {
+        DrawItem::Kind kind = DrawItem::Picture;
+        bool world = false;
+        Rect rect;
+        Color color;
+        int font_size = 0;
+        TextAlign align = TextAlign::Center;
+        bool bold = false;
+        Rect extent;
+        std::string content;  // picture path or text
+    };
+    static bool Same(const Entry& e, const DrawItem& item);
+    static void Remember(Entry& e, const DrawItem& item);
+    void AddRegion(Rect r);
+
+    std::vector<Entry> entries_;  // never shrinks, so that the strings keep their buffers
+    std::size_t count_ = 0;
+    bool valid_ = false;
+    bool whole_screen_ = true;
+    std::vector<Rect> regions_;
+};
 
 // Delivers a touch at a point in reference pixels. Returns the node that took it (nullptr when none did).
 Node* TouchAt(Scene& scene, const Camera& camera, Vec2 point);

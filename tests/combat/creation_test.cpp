@@ -1,5 +1,6 @@
 // Creating the Fighter and the monsters, the start-up restore from the save, and the arrangement of a combat.
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "combat_fixture.h"
@@ -79,6 +80,61 @@ TEST(FighterCreation, SavedFighterValuesAreRestoredAtStartUp) {
     EXPECT_EQ(game.fighter().hpMax, 17);
     EXPECT_EQ(game.fighter().hp, 9);
     EXPECT_FLOAT_EQ(game.fighter().ui->hpBar->node().local_scale().x, 9.0f / 17.0f);
+}
+
+TEST(FighterCreation, HandEditedFighterValuesLoadClampedAndFightWithoutOverflow) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        std::int32_t level, attackDamage, hpMaxBase, hp;
+        std::int32_t wantLevel, wantAttackDamage, wantHpMaxBase, wantHp;
+    };
+    const Case cases[] = {
+        {kMax, 10, 1000, 1000, SavedProgress::kFighterLevelMax, 10, 1000, 1000},
+        {5, kMax, kMax, kMax, 5, SavedProgress::kFighterAttackDamageMax, SavedProgress::kFighterHpMaxBaseMax,
+         SavedProgress::kFighterHpMaxBaseMax},
+        {5, kMin, kMin, kMin, 5, 0, 1, 0},
+        {2, 11, 20, 25, 2, 11, 20, 20},  // more hit points than the maximum
+        {2, 11, 20, -3, 2, 11, 20, 0},
+    };
+    for (const Case& c : cases) {
+        Options options;
+        options.save = [c](platform::SettingsStore& s) {
+            s.SetInt(SavedProgress::kFighterLevel, c.level);
+            s.SetInt(SavedProgress::kFighterAttackDamage, c.attackDamage);
+            s.SetInt(SavedProgress::kFighterHpMaxBase, c.hpMaxBase);
+            s.SetInt(SavedProgress::kFighterHp, c.hp);
+        };
+        Game game(options);
+        Fighter& f = game.fighter();
+        EXPECT_EQ(f.Level(), c.wantLevel) << c.level;
+        EXPECT_EQ(f.AttackDamage(), c.wantAttackDamage) << c.attackDamage;
+        EXPECT_EQ(f.HpMaxBase(), c.wantHpMaxBase) << c.hpMaxBase;
+        EXPECT_EQ(f.hp, c.wantHp) << c.hp;
+        // The level-up, a heal, a hit and the total damage stay inside the range (the sanitizer build
+        // checks).
+        f.LevelUp();
+        f.Heal(kMax);
+        EXPECT_EQ(f.hp, f.hpMax);
+        EXPECT_GE(f.GetTotalAttackDamage(), f.AttackDamage());
+        f.TakeDamage(kMax);
+        EXPECT_EQ(f.hp, 0);
+    }
+}
+
+TEST(FighterCreation, SumsAtTheEndsOfTheRangeStopThere) {
+    Game game;
+    Fighter& f = game.fighter();
+    f.Level(std::numeric_limits<std::int32_t>::max());
+    f.AttackDamage(std::numeric_limits<std::int32_t>::max());
+    f.HpMaxBase(std::numeric_limits<std::int32_t>::max());
+    f.SetHp(std::numeric_limits<std::int32_t>::min() + 1);
+    f.LevelUp();
+    EXPECT_EQ(f.Level(), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(f.HpMaxBase(), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(f.GetTotalAttackDamage(), std::numeric_limits<std::int32_t>::max());
+    f.TakeDamage(std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(f.hp, 0);
 }
 
 TEST(FighterCreation, FeatureDebuggingAddsTheThreeDebugFeatures) {

@@ -1,0 +1,144 @@
+// The screen-change check: a still screen reports nothing; a change reports where it was, before and after.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/view.h"
+
+namespace {
+
+bool Covers(const platform::Rect& outer, const platform::Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+           outer.y + outer.h >= inner.y + inner.h;
+}
+
+bool AnyCovers(const std::vector<platform::Rect>& regions, const platform::Rect& r) {
+    for (const auto& region : regions)
+        if (Covers(region, r)) return true;
+    return false;
+}
+
+// An interface with a bar, a label and a picture, and its screen-change check after a first frame.
+struct Screen {
+    platform::Engine engine;
+    platform::Node& canvas = engine.scene().CreateNode("Canvas");
+    platform::Image* bar = nullptr;
+    platform::Text* label = nullptr;
+    platform::Image* icon = nullptr;
+    std::vector<platform::DrawItem> items;
+    platform::ScreenChanges changes;
+
+    Screen() {
+        canvas.AddComponent<platform::Canvas>();
+        auto& backdrop = canvas.AddChild("Backdrop").AddComponent<platform::Image>();
+        backdrop.picture = "Image/Background/Title";
+        backdrop.size = {960, 540};
+        backdrop.node().set_local_position({480, 270, 0});
+        bar = &canvas.AddChild("Bar").AddComponent<platform::Image>();
+        bar->size = {64, 10};
+        bar->pivot = {0, 0.5f};
+        bar->node().set_local_position({100, 100, 0});
+        label = &canvas.AddChild("Label").AddComponent<platform::Text>();
+        label->text = "플레이 타임: 3분";
+        label->node().set_local_position({700, 400, 0});
+        icon = &canvas.AddChild("Icon").AddComponent<platform::Image>();
+        icon->picture = "Image/FeatureIcon/Attack";
+        icon->size = {32, 32};
+        icon->node().set_local_position({300, 300, 0});
+        EXPECT_TRUE(Frame()) << "the first frame draws";
+        EXPECT_TRUE(changes.whole_screen());
+    }
+
+    bool Frame() {
+        platform::BuildDrawList(engine.scene(), engine.camera(), items);
+        return changes.Update(items);
+    }
+};
+
+TEST(ScreenChangesTest, AStillScreenReportsNothing) {
+    Screen s;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(s.Frame());
+}
+
+TEST(ScreenChangesTest, AChangeReportsItsOldAndNewPlaceAndNothingElse) {
+    struct Case {
+        const char* what;
+        std::function<void(Screen&)> change;
+        platform::Rect before, after;  // must be covered by the regions
+    };
+    const std::vector<Case> cases = {
+        {"a bar shrinks",
+         [](Screen& s) {
+             s.bar->node().set_local_scale({0.5f, 1, 1});
+         },
+         {100, 95, 64, 10},
+         {100, 95, 32, 10}},
+        {"an icon moves",
+         [](Screen& s) {
+             s.icon->node().set_local_position({340, 300, 0});
+         },
+         {284, 284, 32, 32},
+         {324, 284, 32, 32}},
+        {"an icon fades", [](Screen& s) { s.icon->color.a = 0.5f; }, {284, 284, 32, 32}, {284, 284, 32, 32}},
+        {"an icon shows another picture",
+         [](Screen& s) { s.icon->picture = "Image/FeatureIcon/Heal"; },
+         {284, 284, 32, 32},
+         {284, 284, 32, 32}},
+        {"a text changes, its letters reach out of the box",
+         [](Screen& s) { s.label->text = "플레이 타임: 4분"; },
+         {600, 376, 200, 48},
+         {600, 376, 200, 48}},
+        {"a text turns bold",
+         [](Screen& s) { s.label->bold = true; },
+         {600, 380, 200, 40},
+         {600, 380, 200, 40}},
+        {"an icon goes away",
+         [](Screen& s) { s.icon->node().SetActive(false); },
+         {284, 284, 32, 32},
+         {284, 284, 32, 32}},
+    };
+    for (const Case& c : cases) {
+        Screen s;
+        c.change(s);
+        ASSERT_TRUE(s.Frame()) << c.what;
+        EXPECT_FALSE(s.changes.whole_screen()) << c.what;
+        EXPECT_TRUE(AnyCovers(s.changes.regions(), c.before)) << c.what;
+        EXPECT_TRUE(AnyCovers(s.changes.regions(), c.after)) << c.what;
+        float area = 0;
+        for (const auto& r : s.changes.regions()) area += r.w * r.h;
+        EXPECT_LT(area, 960.0f * 540.0f / 10) << c.what << ": only the changed part is drawn again";
+        EXPECT_FALSE(s.Frame()) << c.what << ": then the screen is still again";
+    }
+}
+
+TEST(ScreenChangesTest, TheWholeScreenWhenMostOfItChangedOrWhenToldSo) {
+    Screen s;
+    s.canvas.children()[0]->set_local_position({470, 270, 0});  // the backdrop moves
+    ASSERT_TRUE(s.Frame());
+    EXPECT_TRUE(s.changes.whole_screen());
+    EXPECT_TRUE(s.changes.regions().empty());
+    EXPECT_FALSE(s.Frame());
+    s.changes.Invalidate();
+    ASSERT_TRUE(s.Frame());
+    EXPECT_TRUE(s.changes.whole_screen());
+}
+
+TEST(ScreenChangesTest, ManyChangesApartAreMergedIntoAFewRegionsThatCoverThemAll) {
+    Screen s;
+    std::vector<platform::Image*> dots;
+    for (int i = 0; i < 20; ++i) {
+        auto& dot = s.canvas.AddChild("Dot").AddComponent<platform::Image>();
+        dot.size = {4, 4};
+        dot.node().set_local_position({20.0f + 45 * i, 20.0f + 20 * (i % 3), 0});
+        dots.push_back(&dot);
+    }
+    ASSERT_TRUE(s.Frame());
+    for (auto* dot : dots) dot->color.g = 0;
+    ASSERT_TRUE(s.Frame());
+    ASSERT_FALSE(s.changes.whole_screen());
+    EXPECT_LE(s.changes.regions().size(), platform::ScreenChanges::kMaxRegions);
+    for (auto* dot : dots) EXPECT_TRUE(AnyCovers(s.changes.regions(), dot->ScreenRect()));
+}
+
+}  // namespace
