@@ -27,8 +27,22 @@ for pkg in "${want[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  # A minimal Debian has no sudo, and a normal user cannot install packages: say what to do.
+  cat >&2 <<MESSAGE
+deps.sh: these Debian packages are missing: ${missing[*]}
+Installing them needs root, and this user is not root and has no sudo. Either install them as root:
+    su -c 'apt-get update && apt-get install --no-install-recommends ${missing[*]}'
+and run this command again, or run it as root, or install sudo (as root: apt-get install sudo;
+adduser $(id -un) sudo; then log in again).
+MESSAGE
+  exit 1
+fi
 echo "Installing Debian packages: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -q
 "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
