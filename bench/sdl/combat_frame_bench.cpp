@@ -25,6 +25,8 @@ namespace {
 class DesktopCombat {
   public:
     bool Start(std::string& error) {
+        // As the game does: the software renderer draws straight into the window's surface.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
             error = SDL_GetError();
             return false;

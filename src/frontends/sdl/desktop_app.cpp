@@ -7,7 +7,9 @@
 #include <SDL_ttf.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <fstream>
@@ -15,14 +17,17 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "frontends/sdl/font_finder.h"
+#include "frontends/sdl/frame_pacer.h"
 #include "frontends/sdl/letterbox.h"
 #include "frontends/sdl/painter.h"
 #include "frontends/sdl/sdl_device.h"
 #include "frontends/sdl/sdl_sound.h"
 #include "frontends/sdl/text_cache.h"
 #include "frontends/sdl/touch_script.h"
+#include "platform/input_file.h"
 #include "platform/sqlite_settings_store.h"
 #include "platform/view.h"
 
@@ -31,8 +36,7 @@ namespace {
 
 constexpr float kFirstFrameTime = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.25f;  // a stall (a dragged window, a breakpoint) counts as a quarter second
-constexpr double kPacedFrame = 1.0 / 60.0;  // frame rate kept when the renderer has no vsync
-constexpr double kMomentSlack = 1e-6;       // frame times add up in floats; a moment is reached within this
+constexpr double kMomentSlack = 1e-6;   // frame times add up in floats; a moment is reached within this
 constexpr float kNoticeSeconds = 6.0f;
 constexpr float kVolumeSeconds = 1.5f;
 
@@ -76,6 +80,7 @@ class DesktopApp {
     bool LoadScript(std::string& error);
     std::unique_ptr<platform::SettingsStore> OpenSave();
     bool OpenWindow(std::string& error);
+    void UpdateFrameRate();  // the pace of the display the window is on
     void HandleEvents();
     void HandleKey(const SDL_KeyboardEvent& key);
     void TouchWindowPoint(float x, float y);  // output pixels
@@ -90,7 +95,7 @@ class DesktopApp {
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    bool vsync_ = false;
+    FramePacer pacer_;
     bool sdl_started_ = false;
     std::unique_ptr<platform::Engine> engine_;
     SdlSoundPlayer* sound_ = nullptr;  // owned by the engine
@@ -118,6 +123,7 @@ class DesktopApp {
     double first_present_ = -1;  // seconds after the program started
     bool counting_started_ = false;
     double cpu_at_count_start_ = 0;
+    double wall_at_count_start_ = 0;
     std::uint64_t frames_at_count_start_ = 0;
 };
 
@@ -138,14 +144,12 @@ DesktopApp::~DesktopApp() {
 
 bool DesktopApp::LoadScript(std::string& error) {
     if (!options_.touch_script) return true;
-    std::ifstream in(*options_.touch_script, std::ios::binary);
-    if (!in) {
-        error = "cannot read the touch script " + options_.touch_script->string();
+    std::string text;
+    if (std::string problem = platform::ReadInputFile(*options_.touch_script, text); !problem.empty()) {
+        error = "the touch script " + problem;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    ParsedScript parsed = ParseTouchScript(text.str(), options_.touch_script->string());
+    ParsedScript parsed = ParseTouchScript(text, options_.touch_script->string());
     if (!parsed.error.empty()) {
         error = "touch script " + parsed.error;
         return false;
@@ -175,14 +179,54 @@ std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
     return store;
 }
 
+// The drivers that draw into memory only: they are used when asked for (tests, screenshots in a build
+// machine), never in place of a display that is missing.
+bool IsHeadlessDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+std::string NoDisplayMessage() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string why;
+    if ((!x || !*x) && (!wayland || !*wayland))
+        why = "DISPLAY and WAYLAND_DISPLAY are not set";
+    else
+        why = std::string("the display ") + ((x && *x) ? std::string("DISPLAY=") + x : std::string()) +
+              ((x && *x) && (wayland && *wayland) ? " or " : "") +
+              ((wayland && *wayland) ? std::string("WAYLAND_DISPLAY=") + wayland : std::string()) +
+              " does not answer";
+    return "no display to open the window on (" + why +
+           "); to run without a display on purpose, set SDL_VIDEODRIVER=dummy";
+}
+
 bool DesktopApp::OpenWindow(std::string& error) {
     // Touches arrive as finger events only; without this hint SDL would also send each as a mouse click.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // The software renderer draws into the window's own surface, which SDL would otherwise keep in an OpenGL
+    // texture and draw again with OpenGL every frame: under X without a GPU that doubled the cost of a frame
+    // and loaded a whole GL driver (about 90 MB). Plain X images are what a software renderer wants.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Whether the player (or a test) asked for a driver: SDL falls back to its offscreen driver when no
+    // display answers, which would show nothing and never end.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    bool driver_asked = asked && *asked;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        error = driver_asked ? std::string("cannot open a window: ") + SDL_GetError() : NoDisplayMessage();
         return false;
     }
     sdl_started_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsHeadlessDriver(driver)) {
+        if (!driver_asked) {
+            error = NoDisplayMessage();
+            return false;
+        }
+        // Drawing into memory is the software renderer's job. The offscreen driver's OpenGL surface is never
+        // shown, and presenting it never flushes the GL driver, which then keeps every frame it was given
+        // (close to a gigabyte after a second).
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
     if (TTF_Init() != 0) {
         error = std::string("cannot start the text renderer: ") + TTF_GetError();
         return false;
@@ -199,17 +243,25 @@ bool DesktopApp::OpenWindow(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 160, 90);
-    // SDL_RENDER_DRIVER, when set, picks the driver; vsync when the driver has it.
+    // SDL_RENDER_DRIVER, when set, picks the driver; vsync when the driver has it (the loop keeps its own
+    // pace as well: FramePacer).
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    UpdateFrameRate();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     return true;
+}
+
+void DesktopApp::UpdateFrameRate() {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window_);
+    double rate = 0;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) rate = mode.refresh_rate;
+    pacer_.SetRate(rate);
 }
 
 int DesktopApp::Run() {
@@ -313,6 +365,9 @@ void DesktopApp::HandleEvents() {
         switch (event.type) {
             case SDL_QUIT:
                 closing_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) UpdateFrameRate();
                 break;
             case SDL_KEYDOWN:
                 if (!event.key.repeat) HandleKey(event.key);
@@ -435,6 +490,7 @@ void DesktopApp::Draw(float frame_time) {
         // Frames are counted from here: the figures leave out start-up (and, with --stats-after, the menus).
         counting_started_ = true;
         cpu_at_count_start_ = ProcessCpuSeconds();
+        wall_at_count_start_ = MonotonicSeconds();
         frames_at_count_start_ = frames_;
     }
     painter_->EndFrame();
@@ -442,11 +498,9 @@ void DesktopApp::Draw(float frame_time) {
         closing_ = true;
         return;
     }
-    if (!vsync_ && !options_.fixed_dt) {
-        // Without vsync the loop keeps to 60 frames a second instead of spinning.
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - last_counter_) /
-                       static_cast<double>(SDL_GetPerformanceFrequency());
-        if (spent < kPacedFrame) SDL_Delay(static_cast<Uint32>((kPacedFrame - spent) * 1000.0));
+    if (!options_.fixed_dt) {
+        double wait = pacer_.WaitAfter(MonotonicSeconds());
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
 }
 
@@ -455,10 +509,13 @@ void DesktopApp::PrintStats() const {
     getrusage(RUSAGE_SELF, &usage);
     std::uint64_t frames = counting_started_ ? frames_ - frames_at_count_start_ : 0;
     double cpu = counting_started_ ? ProcessCpuSeconds() - cpu_at_count_start_ : 0;
+    double wall = counting_started_ ? MonotonicSeconds() - wall_at_count_start_ : 0;
     std::cerr << "gridfighter: stats: first frame presented " << first_present_ * 1000.0
               << " ms after start; " << frames << " frames counted, CPU "
               << (frames ? cpu * 1000.0 / static_cast<double>(frames) : 0.0) << " ms per frame; peak memory "
-              << static_cast<double>(usage.ru_maxrss) / 1024.0 << " MB\n";
+              << static_cast<double>(usage.ru_maxrss) / 1024.0 << " MB; frames a second "
+              << (wall > 0 ? static_cast<double>(frames) / wall : 0.0) << "; CPU share "
+              << (wall > 0 ? cpu * 100.0 / wall : 0.0) << " % of one core\n";
 }
 
 }  // namespace
