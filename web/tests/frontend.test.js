@@ -224,7 +224,7 @@ test('a web-page button opens its address in a new tab', async () => {
   await context.close();
 });
 
-test('a hidden page stands still and goes quiet, and plays and sounds again when it comes back', async () => {
+test('a hidden page stands still and goes quiet, and sounds again when it comes back, paused', async () => {
   const context = await h.newContext(browser);
   const problems = [];
   const page = await h.openGame(context, server.url, { ...DEMO, problems });
@@ -236,14 +236,20 @@ test('a hidden page stands still and goes quiet, and plays and sounds again when
   }, hidden);
   await hide(true);
   await page.waitForFunction(() => Module.gfSound().context === 'suspended');
-  // No game time passes while hidden, though this browser still gives the page its frames.
-  const hiddenAt = (await h.snapshot(page)).time;
+  // No time passes while hidden, though this browser still gives the page its frames.
+  const hiddenAt = await h.snapshot(page);
   await page.waitForTimeout(800);
-  assert.equal((await h.snapshot(page)).time, hiddenAt, 'the game stands still while the page is hidden');
+  const later = await h.snapshot(page);
+  assert.equal(later.time, hiddenAt.time, 'the game stands still while the page is hidden');
+  assert.equal(later.realTime, hiddenAt.realTime, "the player's time stands still too");
   await hide(false);
   await page.waitForFunction(() => Module.gfSound().context === 'running');
-  const back = await h.waitForSnapshot(page, (s, t) => s.time > t, hiddenAt);
-  assert.ok(back.time - hiddenAt < 0.5, `coming back moves the game by one frame, not ${back.time - hiddenAt} s`);
+  // Back on the page the game waits, paused, for the player.
+  const frames = (await h.stats(page)).frames;
+  await page.waitForFunction((f) => Module.gfStats().frames > f + 5, frames);
+  const back = await h.snapshot(page);
+  assert.equal(back.paused, true);
+  assert.equal(back.time, hiddenAt.time);
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -429,8 +429,18 @@ var GFWeb = {
     return document.visibilityState === 'hidden';
   },
 
+  // Set when the page went to the background; the game pauses itself at its next frame and waits for the
+  // player when it comes back.
+  wasHidden: false,
+  takeHidden: function () {
+    var hidden = GFWeb.wasHidden || document.visibilityState === 'hidden';
+    GFWeb.wasHidden = false;
+    return hidden ? 1 : 0;
+  },
+
   onVisibility: function () {
     var visible = document.visibilityState === 'visible';
+    if (!visible) GFWeb.wasHidden = true;
     // The browser drops the wake lock when the page is hidden; take it again on return.
     if (visible && GFWeb.wantAwake) GFWeb.keepAwake(true);
     // A hidden page stands still (the frames that some browsers still give it move nothing): its sound goes
