@@ -7,6 +7,7 @@
 #include "presentation/Buttons.h"
 #include "presentation/CombatUI.h"
 #include "presentation/ControlModeButton.h"
+#include "progression/FighterFigures.h"
 #include "progression/Map.h"
 #include "progression/PartyView.h"
 #include "progression/RewardButton.h"
@@ -40,6 +41,21 @@ platform::Node& Screen(platform::Node& parent, const std::string& name) {
 template <class T>
 void Bind(platform::Button& button, T& component) {
     button.on_click = [&component] { component.OnClick(); };
+}
+
+// The Fighter's level, hit points and attack in a row on a dark strip (reddened while hit points are low).
+FighterFigures& AddFighterFigures(platform::Node& screen, platform::Vec3 at) {
+    platform::Node& node = Child(screen, "FighterFigures", at);
+    auto& figures = node.AddComponent<FighterFigures>();
+    figures.band = &AddImage(node, "", {480, 36}, false, figures.bandColor);
+    figures.levelText = &AddText(Child(node, "FighterLevel", {-160, 0, 0}), "", 22, {150, 34},
+                                 platform::TextAlign::Center, FighterFigures::kNormal);
+    figures.hpText = &AddText(Child(node, "FighterHp", {0, 0, 0}), "", 22, {170, 34},
+                              platform::TextAlign::Center, FighterFigures::kNormal);
+    figures.attackText = &AddText(Child(node, "FighterAttack", {160, 0, 0}), "", 22, {150, 34},
+                                  platform::TextAlign::Center, FighterFigures::kNormal);
+    figures.hpText->bold = true;
+    return figures;
 }
 
 void BuildTitle(platform::Node& canvas, UI& ui) {
@@ -91,6 +107,8 @@ void BuildMap(platform::Node& canvas, UI& ui) {
         .bold = true;
     platform::Node& levelButtons = Child(mapNode, "LevelButtons");
     map.levelButtons = &levelButtons;
+    // Between the last row of levels and the buttons below them.
+    AddFighterFigures(mapNode, {0, -159, 0});
     // The sample button an editor would show; the map replaces it with the real ones when first shown.
     platform::Engine::Get()
         .templates()
@@ -117,13 +135,15 @@ void BuildStatusView(platform::Node& canvas, UI& ui) {
     AddText(Child(viewNode, "StatusTitle", {0, 205, 0}), texts::kStatusTitle, 28, {300, 44},
             platform::TextAlign::Center, kInk)
         .bold = true;
-    platform::Node& des = Child(viewNode, "DesText", {0, 125, 0});
-    AddImage(des, "Image/UI/TextPanel", {680, 120});
+    // The Fighter's figures under the title, over its features.
+    AddFighterFigures(viewNode, {0, 163, 0});
+    platform::Node& des = Child(viewNode, "DesText", {0, 85, 0});
+    AddImage(des, "Image/UI/TextPanel", {680, 106});
     view.desText =
-        &AddText(Child(des, "Text"), texts::kStatusHint, 18, {640, 104}, platform::TextAlign::Left, kLight);
-    // Eight columns from x = -140 in steps of 76 and rows from y = -86 down: placed so that the whole grid
-    // (three rows of the table's features) sits in the panel's middle.
-    platform::Node& buttons = Child(viewNode, "FeatureButtons", {-126, 112, 0});
+        &AddText(Child(des, "Text"), texts::kStatusHint, 18, {640, 96}, platform::TextAlign::Left, kLight);
+    // Eight columns from x = -140 in steps of 76 and rows from y = -86 down: placed so that the grid (two
+    // rows hold all sixteen features of the table) sits under the description.
+    platform::Node& buttons = Child(viewNode, "FeatureButtons", {-126, 76, 0});
     view.featureButtons = &buttons;
     // The status view has no closing of its own in the game; this button hides it.
     auto close = AddButton(viewNode, "StatusCloseButton", {0, -195, 0}, {200, 56}, "Image/UI/Button",
