@@ -54,11 +54,11 @@ FighterFigures& AddFighterFigures(platform::Node& screen, platform::Vec3 at) {
     platform::Node& node = Child(screen, "FighterFigures", at);
     auto& figures = node.AddComponent<FighterFigures>();
     figures.band = &AddImage(node, "", {480, 32}, false, figures.bandColor);
-    figures.levelText = &AddText(Child(node, "FighterLevel", {-160, 0, 0}), "", 22, {150, 34},
+    figures.levelText = &AddText(Child(node, "FighterLevel", {-160, 0, 0}), "", kBodyText, {150, 32},
                                  platform::TextAlign::Center, FighterFigures::kNormal);
-    figures.hpText = &AddText(Child(node, "FighterHp", {0, 0, 0}), "", 22, {170, 34},
+    figures.hpText = &AddText(Child(node, "FighterHp", {0, 0, 0}), "", kBodyText, {170, 32},
                               platform::TextAlign::Center, FighterFigures::kNormal);
-    figures.attackText = &AddText(Child(node, "FighterAttack", {160, 0, 0}), "", 22, {150, 34},
+    figures.attackText = &AddText(Child(node, "FighterAttack", {160, 0, 0}), "", kBodyText, {150, 32},
                                   platform::TextAlign::Center, FighterFigures::kNormal);
     figures.hpText->bold = true;
     return figures;
