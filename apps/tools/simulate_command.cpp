@@ -146,7 +146,7 @@ class Simulation {
         }
         if (args_.picksFile) manager.SetControlMode(CombatManager::ControlMode::Manual);
 
-        combat::Sink() = [this](const combat::CombatEvent& e) { Report(e); };
+        auto listening = manager.events().Listen([this](const combat::CombatEvent& e) { Report(e); });
         start_ = frontend.engine().clock().time_since_load();
         startFrame_ = frontend.engine().scene().frame_count();
         engine_ = &frontend.engine();
@@ -171,7 +171,7 @@ class Simulation {
                 if (broken) break;
             }
         }
-        combat::Sink() = nullptr;
+        listening.reset();
 
         bool ended = manager.GetState() == CombatManager::State::None;
         const char* result = !ended                                                  ? "none"

@@ -90,7 +90,8 @@ Played Play(const Combat& c, const std::filesystem::path& picks) {
 }
 
 TEST(GoldenCombats, EveryCombatPlaysAsRecorded) {
-    auto picks = std::filesystem::temp_directory_path() / "gridfighter_golden_picks.txt";
+    auto picks = std::filesystem::temp_directory_path() /
+                 ("gridfighter_golden_picks_" + std::to_string(getpid()) + ".txt");
     std::ofstream(picks) << "Monster#2\nMonster#1\nMonster#3\n";
     std::vector<Played> played;
     for (const Combat& c : AllCombats()) played.push_back(Play(c, picks));

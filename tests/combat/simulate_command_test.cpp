@@ -39,7 +39,8 @@ TEST(SimulateCommand, ExtraFeaturesShowInTheActions) {
 }
 
 TEST(SimulateCommand, ManualPicksTakeTheNamedTarget) {
-    auto file = std::filesystem::temp_directory_path() / "gridfighter_picks_test.txt";
+    auto file = std::filesystem::temp_directory_path() /
+                ("gridfighter_picks_test_" + std::to_string(getpid()) + ".txt");
     std::ofstream(file) << "Monster#2\nMonster#1\n";
     auto run =
         RunTool({"simulate", "--level", "3", "--seed", "42", "--manual-picks", file.string(), "--check"});
