@@ -41,17 +41,20 @@ def main():
         page.write_text(page.read_text(encoding="utf-8").replace("gridfighter-hangul.woff2", "gridfighter-hangul.woff")
                         .replace('type="font/woff2"', 'type="font/woff"'), encoding="utf-8")
 
-    # Every file the game needs, relative to the site, the page first ("./" is how it is asked for).
+    # Every file the game needs, relative to the site; the page once, as "./" (how it is asked for).
     files = sorted(p.relative_to(site).as_posix() for p in site.rglob("*")
-                   if p.is_file() and not p.name.startswith(".") and p.name != "sw.js")
+                   if p.is_file() and not p.name.startswith(".") and p.name not in ("sw.js", "index.html"))
+    page = site / "index.html"
     digest = hashlib.sha256()
-    for name in files:
+    for name in files + ["index.html"]:
         digest.update(name.encode() + b"\0" + (site / name).read_bytes())
     version = digest.hexdigest()[:16]
+    # The page names its build, so that a test (or a person) can tell which one runs.
+    page.write_text(page.read_text(encoding="utf-8").replace("@VERSION@", version), encoding="utf-8")
     worker = (static / "sw.js.in").read_text(encoding="utf-8")
     worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(["./"] + files, indent=2))
     (site / "sw.js").write_text(worker, encoding="utf-8")
-    total = sum((site / name).stat().st_size for name in files)
+    total = sum((site / name).stat().st_size for name in files + ["index.html"])
     print(f"make_site: {len(files) + 1} files, {total} bytes, offline cache version {version}")
 
 

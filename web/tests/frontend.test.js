@@ -253,3 +253,25 @@ test('a hidden page stands still and goes quiet, and sounds again when it comes 
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test('the first touch asks once that the storage be kept, never again on later touches or visits', async () => {
+  const context = await h.newContext(browser);
+  await context.addInitScript(() => {
+    window.persistAsked = 0;
+    if (navigator.storage) {
+      navigator.storage.persisted = () => Promise.resolve(false);
+      navigator.storage.persist = () => { window.persistAsked++; return Promise.resolve(false); };
+    }
+  });
+  const page = await h.openGame(context, server.url, DEMO);
+  assert.equal(await page.evaluate(() => window.persistAsked), 0, 'not before a touch');
+  await h.tapNode(page, 'PlayButton');
+  await h.tapNode(page, 'PlayButton');
+  await page.waitForFunction(() => window.persistAsked === 1);
+  await page.reload();
+  await h.waitForFirstFrame(page);
+  await h.tapNode(page, 'PlayButton');
+  await page.waitForTimeout(200);
+  assert.equal(await page.evaluate(() => window.persistAsked), 0, 'a later visit does not ask again');
+  await context.close();
+});

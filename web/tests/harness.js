@@ -17,13 +17,13 @@ const TYPES = {
   '.png': 'image/png', '.woff2': 'font/woff2', '.woff': 'font/woff', '.txt': 'text/plain; charset=utf-8',
 };
 
-// Serves the site on 127.0.0.1 (a free port unless one is given); counts the bytes it sent.
-function serve(port = 0) {
+// Serves the site (or another folder) on 127.0.0.1 (a free port unless one is given); counts the bytes it sent.
+function serve(port = 0, root = SITE) {
   const server = http.createServer((req, res) => {
     let rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (rel.endsWith('/')) rel += 'index.html';
-    const file = path.join(SITE, path.normalize(rel));
-    if (!file.startsWith(SITE + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const file = path.join(root, path.normalize(rel));
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
       res.end('not found');
       return;

@@ -4,6 +4,9 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 const h = require('./harness');
 
 let browser;
@@ -26,6 +29,13 @@ test('the manifest asks for a landscape, full-screen app with its icons', async 
     }
     return { ...m, decoded: icons };
   });
+  assert.equal(manifest.name, '그리드 파이터');
+  assert.ok(manifest.short_name && manifest.short_name.length <= 12);
+  assert.equal(typeof manifest.id, 'string');
+  const page_ = await page.evaluate(() => ({ title: document.title,
+    description: (document.querySelector('meta[name=description]') || {}).content }));
+  assert.equal(page_.title, '그리드 파이터');
+  assert.ok(page_.description && page_.description.length > 20);
   assert.equal(manifest.orientation, 'landscape');
   assert.equal(manifest.display, 'fullscreen');
   assert.deepEqual(manifest.decoded, manifest.icons.map((i) => i.sizes));
@@ -56,6 +66,13 @@ test('after one visit the game starts with no network at all', async () => {
   });
   assert.equal(cached.have, cached.files, 'every file of the site is cached');
   assert.ok(cached.files >= 8);
+  // Each file once: the page is kept as "./" only.
+  const entries = await page.evaluate(async () => {
+    const cache = await caches.open((await caches.keys())[0]);
+    return (await cache.keys()).map((r) => new URL(r.url).pathname);
+  });
+  assert.equal(new Set(entries).size, entries.length, entries.join(' '));
+  assert.ok(!entries.some((e) => e.endsWith('/index.html')), 'the page is not kept a second time');
   await server.close();
   // The server is gone: the page must come from the worker's cache, the game with it.
   await page.reload();
@@ -67,4 +84,54 @@ test('after one visit the game starts with no network at all', async () => {
   await h.waitForSnapshot(second, (s) => s.nodes.some((n) => n.name === 'PlayButton'));
   assert.deepEqual(problems.filter((p) => !/Failed to load resource/.test(p)), []);
   await context.close();
+});
+
+// The version a page runs, read from its page; null while it is between two loads.
+async function pageVersion(page) {
+  try {
+    return await page.evaluate(() => document.querySelector('meta[name=gridfighter-version]').content);
+  } catch (e) {
+    return null;
+  }
+}
+
+test('a new build is taken on the next load, with a short "새 버전" notice', async () => {
+  // A copy of the site, so that a new build can be put in its place.
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'gridfighter-site-'));
+  fs.cpSync(h.SITE, root, { recursive: true });
+  const server = await h.serve(0, root);
+  const context = await h.newContext(browser);
+  const problems = [];
+  const page = await h.openGame(context, server.url, { problems });
+  const before = await pageVersion(page);
+  assert.match(before, /^[0-9a-f]{16}$/);
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+  });
+  // The new build: another version of the page and of the worker.
+  const after = 'feedfacefeedface';
+  const later = new Date(Date.now() + 60000);
+  for (const name of ['index.html', 'sw.js']) {
+    const file = path.join(root, name);
+    fs.writeFileSync(file, fs.readFileSync(file, 'utf8').split(before).join(after));
+    fs.utimesSync(file, later, later);
+  }
+  // One reload: the page comes from the old cache, finds the new worker, and opens again on the new build.
+  await page.reload();
+  let version = null;
+  for (let i = 0; i < 150 && version !== after; i++) {
+    await new Promise((r) => setTimeout(r, 100));
+    version = await pageVersion(page);
+  }
+  assert.equal(version, after, 'the new build runs after one reload');
+  await h.waitForFirstFrame(page);
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('notice')).display), 'block');
+  assert.equal(await page.evaluate(() => document.getElementById('notice').textContent), '새 버전');
+  const keys = await page.evaluate(() => caches.keys());
+  assert.deepEqual(keys, ['gridfighter-' + after], 'the old build\'s cache is gone');
+  assert.deepEqual(problems, []);
+  await context.close();
+  await server.close();
+  fs.rmSync(root, { recursive: true, force: true });
 });

@@ -66,6 +66,11 @@ var GFWeb = {
   redrawWanted: true,
   counts: { frames: 0, regions: 0, calls: 0, tints: 0 },
 
+  // Tells the page that the game has everything it loads (the offline worker waits for it on a first visit).
+  loadedAll: function () {
+    window.dispatchEvent(new Event('gridfighter:loaded'));
+  },
+
   // Sizes the canvas to the page; true when that changed what the canvas shows.
   fitCanvas: function () {
     var self = GFWeb, c = self.canvas, L = self.layout;
@@ -147,6 +152,7 @@ var GFWeb = {
     GFWeb.ctx.restore();
     if (GFWeb.firstFrameAt < 0) {
       GFWeb.firstFrameAt = performance.now();
+      GFWeb.loadedAll();
       var status = document.getElementById('status');
       if (status) status.style.display = 'none';
     }
