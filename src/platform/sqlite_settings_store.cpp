@@ -91,18 +91,6 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
 
 }  // namespace
 
-std::filesystem::path SqliteSettingsStore::DefaultPath() {
-    std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME");
-        xdg && *xdg && std::filesystem::path(xdg).is_absolute())
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::filesystem::path(home) / ".local" / "share";
-    else
-        base = ".";
-    return base / "gridfighter" / "progress.db";
-}
-
 SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem::path& file) {
     OpenResult result;
     std::error_code ec;
@@ -269,7 +257,7 @@ void SqliteSettingsStore::DeleteAll() {
 
 void SqliteSettingsStore::ReportWriteError(const char* what) {
     last_error_ = "could not save " + std::string(what) + " to " + file_.string() + ": " + ErrorOf(db_);
-    std::fprintf(stderr, "gridfighter: %s\n", last_error_.c_str());
+    std::fprintf(stderr, "%s\n", last_error_.c_str());
 }
 
 }  // namespace platform

@@ -26,8 +26,6 @@ class SqliteSettingsStore : public SettingsStore {
 
     // Opens (or creates) the store at `file`, creating its folder when needed.
     static OpenResult Open(const std::filesystem::path& file);
-    // $XDG_DATA_HOME/gridfighter/progress.db, else ~/.local/share/gridfighter/progress.db.
-    static std::filesystem::path DefaultPath();
 
     ~SqliteSettingsStore() override;
 
