@@ -13,6 +13,7 @@
 #include "command.h"
 #include "frontends/headless/campaign.h"
 #include "json.h"
+#include "platform/clock.h"
 #include "platform/sqlite_settings_store.h"
 #include "progression/Map.h"
 
@@ -31,7 +32,7 @@ constexpr const char* kUsage =
     "alike), which the balance measurements compare with taking one. A lost level is tried again, up to K\n"
     "attempts (default 5); a level lost K times ends the campaign. A combat that has not ended after 600\n"
     "seconds of game time counts as a defeat with \"timeout\": true. S seeds the game (a whole number);\n"
-    "SECONDS is the frame time (default 1/60, above 0 and at most 5).\n"
+    "SECONDS is the frame time (default 1/60, from 0.0001 to 5).\n"
     "\n"
     "Prints one JSON object a line for each combat:\n"
     "  {\"level\": L, \"attempt\": A, \"result\": \"victory\"|\"defeat\", \"seconds\": T, \"fighterLevel\": "
@@ -83,8 +84,8 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Args& out
             out.save = v;
         } else if (a == "--dt") {
             float dt = 0;
-            if (!ParseNumber(v, dt) || !(dt > 0.0f) || dt > 5.0f)
-                return "--dt must be a number of seconds above 0 and at most 5, not \"" + v + "\"";
+            if (!ParseNumber(v, dt) || !(dt >= static_cast<float>(platform::kShortestFrameTime)) || dt > 5.0f)
+                return "--dt must be a number of seconds from 0.0001 to 5, not \"" + v + "\"";
             out.dt = dt;
         } else {
             return "unknown argument \"" + a + "\"";

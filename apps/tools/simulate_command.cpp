@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "frontends/headless/headless_frontend.h"
 #include "grid/Square.h"
 #include "json.h"
+#include "platform/clock.h"
+#include "platform/input_file.h"
 #include "presentation/CombatUI.h"
 #include "scene/GameScene.h"
 
@@ -34,7 +37,8 @@ constexpr const char* kUsage =
     "                                  [--feature NAME[=LEVEL]]... [--manual-picks FILE] [--check]\n"
     "\n"
     "Plays the combat of level index N (0 to 20) from its arrangement to its shown result, with the random\n"
-    "source seeded with S (a whole number), at a fixed frame time (default 1/60 s, at most 5), for at most "
+    "source seeded with S (a whole number), at a fixed frame time (default 1/60 s, from 0.0001 to 5), for at "
+    "most "
     "T\n"
     "seconds of frame time (default 600). Each --feature gives the Fighter a feature of the feature table\n"
     "before the combat, or raises it, to LEVEL (default 0). With --manual-picks the control mode is manual "
@@ -85,8 +89,9 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Args& out
             out.seed = s;
         } else if (a == "--dt") {
             float dt = 0;
-            if (!ParseNumber(*v, dt) || !(dt > 0.0f) || dt > 5.0f)
-                return "--dt must be a number of seconds above 0 and at most 5, not \"" + *v + "\"";
+            if (!ParseNumber(*v, dt) || !(dt >= static_cast<float>(platform::kShortestFrameTime)) ||
+                dt > 5.0f)
+                return "--dt must be a number of seconds from 0.0001 to 5, not \"" + *v + "\"";
             out.dt = dt;
         } else if (a == "--max-seconds") {
             double t = 0;
@@ -141,7 +146,7 @@ class Simulation {
         }
         if (args_.picksFile) manager.SetControlMode(CombatManager::ControlMode::Manual);
 
-        combat::Sink() = [this](const combat::CombatEvent& e) { Report(e); };
+        auto listening = manager.events().Listen([this](const combat::CombatEvent& e) { Report(e); });
         start_ = frontend.engine().clock().time_since_load();
         startFrame_ = frontend.engine().scene().frame_count();
         engine_ = &frontend.engine();
@@ -166,7 +171,7 @@ class Simulation {
                 if (broken) break;
             }
         }
-        combat::Sink() = nullptr;
+        listening.reset();
 
         bool ended = manager.GetState() == CombatManager::State::None;
         const char* result = !ended                                                  ? "none"
@@ -328,11 +333,12 @@ int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     std::vector<std::string> picks;
     if (parsed.picksFile) {
-        std::ifstream in(*parsed.picksFile);
-        if (!in) {
-            err << "gridfighter-tools simulate: cannot read the picks file \"" << *parsed.picksFile << "\"\n";
+        std::string text;
+        if (std::string problem = platform::ReadInputFile(*parsed.picksFile, text); !problem.empty()) {
+            err << "gridfighter-tools simulate: the picks file " << problem << "\n";
             return 2;
         }
+        std::istringstream in(text);
         for (std::string line; std::getline(in, line);) {
             while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
             picks.push_back(line);

@@ -1,13 +1,24 @@
-// An optional observer of what happens in a combat, for the designer's tool and the soak test. The game
-// leaves the sink empty; every report is one test of an empty std::function when nobody listens.
+// What happens in a combat, as the rules tell it. The combat manager holds one list of listeners; every event
+// goes to each of them at once, in the order they began to listen, and the events come in the order the rules
+// make them (so a listener sees a frame exactly as it was played). The designer's tool prints them, the tests
+// read them, and the screens and sounds follow the combat through them: the rules themselves know nothing of
+// any screen.
+//
+// To listen, keep the subscription that Listen gives: it unsubscribes when it is destroyed or reset, and a
+// subscription that outlives its combat manager reads as empty. See docs/architecture.md.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
+#include <vector>
+
+#include "platform/math.h"
 
 class Creature;
 class Feature;
+class Spell;
 class Square;
 
 namespace combat {
@@ -21,32 +32,66 @@ struct CombatEvent {
         Result,   // an action's result applies: the same
         Damage,   // hit points lost: creature, amount (after the shield), hpAfter, absorbed
         Heal,     // hit points gained: creature, amount (asked), hpAfter
-        Spell,    // a spell was added (added = true) or ended: creature, name
+        Spell,    // a spell was added (added = true) or ended: creature, name, spell
         Death,    // a creature died: creature
     };
-    explicit CombatEvent(Kind k) : kind(k) {}
     Kind kind;
     const Creature* creature = nullptr;
     const Creature* other = nullptr;
     const Feature* feature = nullptr;
     const Square* square = nullptr;
-    std::string_view name;
+    std::string_view name = {};
     std::int32_t amount = 0;
     std::int32_t hpAfter = 0;
     std::int32_t absorbed = 0;
     std::int32_t monsterIndex = 0;
     bool added = false;
+    const Spell* spell = nullptr;
 };
 
-using EventSink = std::function<void(const CombatEvent&)>;
+class CombatEvents {
+    struct Entry;
+    struct List;
 
-// The one sink; empty in the game.
-EventSink& Sink();
-inline bool Listening() {
-    return static_cast<bool>(Sink());
-}
-inline void Emit(const CombatEvent& event) {
-    if (auto& sink = Sink()) sink(event);
-}
+  public:
+    using Listener = std::function<void(const CombatEvent&)>;
+
+    // A listener's place in the list. Moving it moves the place; destroying or resetting it leaves the list.
+    class Subscription {
+      public:
+        Subscription() = default;
+        Subscription(Subscription&& other) noexcept;
+        Subscription& operator=(Subscription&& other) noexcept;
+        Subscription(const Subscription&) = delete;
+        Subscription& operator=(const Subscription&) = delete;
+        ~Subscription() { reset(); }
+
+        void reset();
+        // Whether it still listens (false once reset, or once its list is gone).
+        explicit operator bool() const;
+
+      private:
+        friend class CombatEvents;
+        Subscription(const std::shared_ptr<List>& list, Entry* entry) : list_(list), entry_(entry) {}
+        std::weak_ptr<List> list_;
+        Entry* entry_ = nullptr;
+    };
+
+    CombatEvents();
+    CombatEvents(const CombatEvents&) = delete;
+    CombatEvents& operator=(const CombatEvents&) = delete;
+
+    // Adds a listener at the end of the list. One added while an event is being told hears the next one.
+    [[nodiscard]] Subscription Listen(Listener listener);
+    // Tells every listener, in order. Allocates nothing.
+    void Emit(const CombatEvent& event) const;
+    std::size_t ListenerCount() const;
+
+  private:
+    std::shared_ptr<List> list_;
+};
+
+// Tells the listeners of the combat manager of the running game (nothing when there is none).
+void Emit(const CombatEvent& event);
 
 }  // namespace combat

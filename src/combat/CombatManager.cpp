@@ -318,13 +318,10 @@ Creature* CombatManager::CreateMonster(std::int32_t monsterIndex, Square* square
                                      " has no \"TypeName\" cell");
         sprite->picture = "Image/Monster/" + typeName->second.AsText();
     }
-    if (combat::Listening()) {
-        combat::CombatEvent event{combat::CombatEvent::Kind::Arrange};
-        event.creature = monster;
-        event.square = square;
-        event.monsterIndex = monsterIndex;
-        combat::Emit(event);
-    }
+    events_.Emit({.kind = combat::CombatEvent::Kind::Arrange,
+                  .creature = monster,
+                  .square = square,
+                  .monsterIndex = monsterIndex});
     return monster;
 }
 

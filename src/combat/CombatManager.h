@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/CombatEvents.h"
 #include "combat/Creature.h"
 #include "encounter/Encounter.h"
 #include "platform/component.h"
@@ -108,6 +109,10 @@ class CombatManager : public platform::Component {
         encounter::Shuffle(value, platform::Engine::Get().random());
     }
 
+    // --- Events ---
+    // The listeners of this combat: everything the rules tell happens goes to them (combat/CombatEvents.h).
+    combat::CombatEvents& events() { return events_; }
+
     // --- Spells and effects ---
     // A spell that is not yet on any creature, with its duration.
     Spell* CreateSpell(const std::string& spellName);
@@ -131,6 +136,7 @@ class CombatManager : public platform::Component {
     void OpenMapAfterVictory();
     void AddCharacterButton();
 
+    combat::CombatEvents events_;
     // Reused every frame for the set of creatures ticked in one frame.
     std::vector<Creature*> tickBuffer;
 };

@@ -41,13 +41,7 @@ bool TutorialAt(TutorialManager::State step) {
     return TutorialManager::i && TutorialManager::i->GetState() == step;
 }
 
-void EmitTurn(const Creature* self, const Creature* target) {
-    if (!combat::Listening()) return;
-    combat::CombatEvent event{combat::CombatEvent::Kind::Turn};
-    event.creature = self;
-    event.other = target;
-    combat::Emit(event);
-}
+using Kind = combat::CombatEvent::Kind;
 
 }  // namespace
 
@@ -152,13 +146,13 @@ void Creature::StartTurn() {
         attackTarget = GetRandomEnemy();
         // The tutorial's stamina step shows a full gauge without a fight.
         if (TutorialAt(TutorialManager::State::Stamina)) attackTarget.reset();
-        EmitTurn(this, attackTarget.get());
+        combat::Emit({.kind = Kind::Turn, .creature = this, .other = attackTarget.get()});
         DetermineResponse();
         return;
     }
 
     attackTarget = GetRandomEnemy();
-    EmitTurn(this, attackTarget.get());
+    combat::Emit({.kind = Kind::Turn, .creature = this, .other = attackTarget.get()});
     if (partyIndex == 0) {
         if (attackTarget) {
             state = State::Selecting;
@@ -294,12 +288,7 @@ void Creature::SetSquare(Square* value) {
             closed.erase(it);
     }
     nextSquare = nullptr;
-    if (combat::Listening() && square) {
-        combat::CombatEvent event{combat::CombatEvent::Kind::Move};
-        event.creature = this;
-        event.square = square;
-        combat::Emit(event);
-    }
+    if (square) combat::Emit({.kind = Kind::Move, .creature = this, .square = square});
 }
 
 void Creature::SetNextSquare(Square* value) {
@@ -330,14 +319,11 @@ void Creature::TakeDamage(std::int32_t damage) {
     if (auto* shield = FirstSpell<SpellManaShield>()) passed = shield->TakeDamage(damage);
     hp = combat::SaturatingSub(hp, passed);
     UpdateHpBar();
-    if (combat::Listening()) {
-        combat::CombatEvent event{combat::CombatEvent::Kind::Damage};
-        event.creature = this;
-        event.amount = passed;
-        event.hpAfter = hp > 0 ? hp : 0;
-        event.absorbed = damage - passed;
-        combat::Emit(event);
-    }
+    combat::Emit({.kind = Kind::Damage,
+                  .creature = this,
+                  .amount = passed,
+                  .hpAfter = hp > 0 ? hp : 0,
+                  .absorbed = damage - passed});
     if (hp > 0) return;
     hp = 0;
     UpdateHpBar();
@@ -351,13 +337,7 @@ void Creature::Heal(std::int32_t value) {
         hp = hpMax;
         UpdateHpBar();
     }
-    if (combat::Listening()) {
-        combat::CombatEvent event{combat::CombatEvent::Kind::Heal};
-        event.creature = this;
-        event.amount = value;
-        event.hpAfter = hp;
-        combat::Emit(event);
-    }
+    combat::Emit({.kind = Kind::Heal, .creature = this, .amount = value, .hpAfter = hp});
 }
 
 void Creature::Die() {
@@ -372,11 +352,7 @@ void Creature::Die() {
     UpdateHpBar();
     stamina = 0.0f;
     if (ally) std::erase_if(*ally, [this](const platform::Ref<Creature>& c) { return c.get() == this; });
-    if (combat::Listening()) {
-        combat::CombatEvent event{combat::CombatEvent::Kind::Death};
-        event.creature = this;
-        combat::Emit(event);
-    }
+    combat::Emit({.kind = Kind::Death, .creature = this});
 
     CombatManager* manager = CombatManager::i;
     if (manager && manager->GetResult() == CombatManager::Result::None &&
@@ -538,13 +514,8 @@ void Creature::AddSpell(Spell* spell) {
     if (!spell) return;
     spell->node().SetParent(spells, false);
     if (CreatureUI* gauge = ui.get()) spell->spellIcon = gauge->CreateSpellIcon(spell->node().name());
-    if (combat::Listening()) {
-        combat::CombatEvent event{combat::CombatEvent::Kind::Spell};
-        event.creature = this;
-        event.name = spell->node().name();
-        event.added = true;
-        combat::Emit(event);
-    }
+    combat::Emit(
+        {.kind = Kind::Spell, .creature = this, .name = spell->node().name(), .added = true, .spell = spell});
 }
 
 void Creature::AddSpell(const std::string& spellName) {

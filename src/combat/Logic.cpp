@@ -16,12 +16,10 @@
 namespace {
 
 void EmitAction(combat::CombatEvent::Kind kind, const Logic& action) {
-    if (!combat::Listening()) return;
-    combat::CombatEvent event{kind};
-    event.feature = action.feature.get();
-    event.creature = action.caster.get();
-    event.other = action.target.get();
-    combat::Emit(event);
+    combat::Emit({.kind = kind,
+                  .creature = action.caster.get(),
+                  .other = action.target.get(),
+                  .feature = action.feature.get()});
 }
 
 }  // namespace

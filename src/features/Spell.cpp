@@ -27,12 +27,10 @@ bool Spell::Ended() const {
 
 void Spell::Destroy() {
     if (Ended()) return;
-    if (combat::Listening()) {
-        combat::CombatEvent event{combat::CombatEvent::Kind::Spell};
-        event.creature = node().GetComponentInParent<Creature>();
-        event.name = node().name();
-        combat::Emit(event);
-    }
+    combat::Emit({.kind = combat::CombatEvent::Kind::Spell,
+                  .creature = node().GetComponentInParent<Creature>(),
+                  .name = node().name(),
+                  .spell = this});
     node().Destroy();
     if (SpellIcon* icon = spellIcon.get()) icon->Destroy();
 }

@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// The shortest frame time a run may be given (a flag of the tools or the desktop game): below it a combat
+// takes millions of frames, and a float frame time of 1e-50 is 0, which never ends one.
+inline constexpr double kShortestFrameTime = 1e-4;
+
 class Clock {
   public:
     float frame_time() const { return frame_time_; }

@@ -1,6 +1,7 @@
 #include "presentation/CreatureUI.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "combat/Creature.h"
 #include "platform/engine.h"
@@ -20,6 +21,15 @@ void CreatureUI::OnFirstFrame() {
     if (featureIcon) featureIcon->node().SetActive(false);
 }
 
+namespace {
+
+void ShowBar(platform::Image* bar, platform::Node* back, bool shown) {
+    if (bar) bar->node().SetActive(shown);
+    if (back) back->SetActive(shown);
+}
+
+}  // namespace
+
 void CreatureUI::UpdateBar() {
     Creature* c = creature.get();
     if (!c) return;
@@ -27,11 +37,34 @@ void CreatureUI::UpdateBar() {
     SetBar(attackBar, c->attackTime, c->attackTimeMax);
     SetBar(hittedBar, c->hittedTime, c->hittedTimeMax);
     SetBar(deadBar, c->deadTime, c->deadTimeMax);
+    // The hit-recovery and death bars show only while they run.
+    ShowBar(hittedBar, hittedBarBack, c->GetState() == Creature::State::Hitted);
+    ShowBar(deadBar, deadBarBack, c->GetState() == Creature::State::Dead);
+    // The hit-point bar's back and numbers go with the bar (the tutorial hides it for a while).
+    const bool hpShown = hpBar && hpBar->node().active_self();
+    if (hpBarFrame) hpBarFrame->SetActive(hpShown);
+    if (hpBarBack) hpBarBack->SetActive(hpShown);
+    if (hpText) {
+        hpText->node().SetActive(hpShown);
+        UpdateHpText(*c);
+    }
+}
+
+void CreatureUI::UpdateHpText(const Creature& c) {
+    if (c.hp == shownHp && c.hpMax == shownHpMax) return;
+    shownHp = c.hp;
+    shownHpMax = c.hpMax;
+    // Written in place: a short text stays within the string's own buffer, so no frame allocates.
+    char digits[24];
+    char* end = std::to_chars(digits, digits + 11, std::max(c.hp, 0)).ptr;
+    *end++ = '/';
+    end = std::to_chars(end, digits + sizeof digits, c.hpMax).ptr;
+    hpText->text.assign(digits, end);
 }
 
 void CreatureUI::SetAttackUiActive(bool value) {
     if (attackIcon) attackIcon->node().SetActive(value);
-    if (attackBar) attackBar->node().SetActive(value);
+    ShowBar(attackBar, attackBarBack, value);
 }
 
 void CreatureUI::UpdatePosition() {

@@ -1,8 +1,15 @@
 // A combatant's gauge on the combat interface: bars for hit points, stamina, attack, hit recovery and death,
 // the hit and death marks, the attack and feature icons, and a row of spell icons. It follows its combatant
 // on the screen whenever the combatant is moved, and redraws its bars (all but hit points) every frame.
+//
+// Everything of a gauge stays inside its combatant's own square on the screen (140 x 140 pixels around the
+// combatant's point), so that with every square taken no gauge lies over a neighbour or its gauge: spell
+// icons along the top, the feature icon in the top right corner, the bars along the bottom. The hit-recovery
+// and death bars share the attack bar's row (a creature that is hit or dead has no attack under way) and
+// show only while they run. The hit points also read as numbers on their bar ("11/12").
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,7 +23,10 @@ class SpellIcon;
 
 class CreatureUI : public platform::Component {
   public:
-    // Where the spell icons sit: one row from x = -28, 30 pixels apart, 60 pixels above the gauge's origin.
+    // Half the side of the screen square a gauge keeps to (a grid square spans 140 pixels).
+    static constexpr float kHalfCell = 70.0f;
+    // Where the spell icons sit in their row's own units: one row from x = -28, 30 apart, 60 above the
+    // origin. The template places and scales the row's node to fit the top of the gauge.
     static constexpr float kSpellIconX = -28.0f;
     static constexpr float kSpellIconStep = 30.0f;
     static constexpr float kSpellIconY = 60.0f;
@@ -34,6 +44,13 @@ class CreatureUI : public platform::Component {
     platform::Ref<Creature> creature;
     platform::Image* staminaBar = nullptr;
     platform::Node* spellIcons = nullptr;
+    // Parts of the gauge's own look, set by the template (any may be missing).
+    platform::Node* hpBarFrame = nullptr;  // the hit-point bar's frame and back, shown with the bar
+    platform::Node* hpBarBack = nullptr;
+    platform::Text* hpText = nullptr;  // "11/12" on the hit-point bar
+    platform::Node* attackBarBack = nullptr;
+    platform::Node* hittedBarBack = nullptr;
+    platform::Node* deadBarBack = nullptr;
 
     // Shows or hides both the attack icon and the attack bar.
     void SetAttackUiActive(bool value);
@@ -55,5 +72,10 @@ class CreatureUI : public platform::Component {
     void AddSpellIcon(SpellIcon* value);
     void ArrangeSpellIcon();
 
+    void UpdateHpText(const Creature& c);
+
     std::vector<platform::Ref<SpellIcon>> spellIcon;
+    // The hit points last written into hpText (the text changes only when they do).
+    std::int32_t shownHp = -1;
+    std::int32_t shownHpMax = -1;
 };

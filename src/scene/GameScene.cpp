@@ -65,11 +65,27 @@ std::unique_ptr<Node> BuildMonsterTemplate() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Gauge templates. Pixel offsets are from the combatant's screen point; the combatant's picture spans 120
-// pixels (1.6 units at 75 pixels a unit).
+// Gauge templates. Pixel offsets are from the combatant's screen point. A grid square spans 140 pixels and
+// the combatant's picture 112 (1.6 units at 70 pixels a unit); every part of a gauge stays within the
+// 140-pixel square of its own combatant, so that a full grid shows no gauge over a neighbour:
+//
+//   y  +58  spell icons, a row going right from the top left corner     feature icon  (+40, +36)
+//        0  the hit mark and the death mark over the combatant's picture; the attack badge at (+46, -22)
+//      -46  hit points: a tall bar in a dark frame, with "11/12" on it
+//      -60  stamina
+//      -67  attack, or hit recovery, or death (one row: they never run together)
 
-constexpr float kBarLeft = -32.0f;
-constexpr float kBarWidth = 64.0f;
+constexpr float kBarLeft = -50.0f;
+constexpr float kBarWidth = 100.0f;
+constexpr float kHpBarY = -46.0f;
+constexpr float kHpBarHeight = 16.0f;
+constexpr float kStaminaBarY = -60.0f;
+constexpr float kActionBarY = -67.0f;
+constexpr float kActionBarHeight = 5.0f;
+// The spell icons' row is laid out in units of its own node (from x = -28, 30 apart, 60 up); the node is
+// shrunk and moved so that the first icon sits in the top left corner and five fit before the edge.
+constexpr float kSpellRowScale = 0.8f;
+constexpr Vec3 kSpellRowAt{-56.0f + 28.0f * kSpellRowScale, 58.0f - 60.0f * kSpellRowScale, 0};
 
 Image& AddImage(Node& parent, const std::string& name, const std::string& picture, Vec3 at, Vec2 size,
                 Vec2 pivot = {0.5f, 0.5f}) {
@@ -83,7 +99,7 @@ Image& AddImage(Node& parent, const std::string& name, const std::string& pictur
 }
 
 // A bar over its back: the bar's pivot is its left end, so scaling it shrinks it towards the left. The
-// pictures carry the colours.
+// pictures carry the colours. Returns the bar; its back is the node named name + "Back".
 Image& AddBar(Node& gauge, const std::string& name, float y, float height) {
     AddImage(gauge, name + "Back", "Image/Gauge/BarBack", {kBarLeft, y, 0}, {kBarWidth, height},
              {0.0f, 0.5f});
@@ -93,17 +109,38 @@ Image& AddBar(Node& gauge, const std::string& name, float y, float height) {
 std::unique_ptr<Node> BuildCreatureUITemplate() {
     auto node = std::make_unique<Node>("CreatureUI");
     auto& gauge = node->AddComponent<CreatureUI>();
-    gauge.hpBar = &AddBar(*node, "HpBar", -68.0f, 8.0f);
-    gauge.staminaBar = &AddBar(*node, "StaminaBar", -78.0f, 6.0f);
-    gauge.attackBar = &AddBar(*node, "AttackBar", -87.0f, 6.0f);
-    gauge.attackIcon =
-        &AddImage(*node, "AttackIcon", "Image/Gauge/AttackIcon", {kBarLeft - 10.0f, -87.0f, 0}, {16, 16});
-    gauge.hittedBar = &AddBar(*node, "HittedBar", -96.0f, 5.0f);
-    gauge.deadBar = &AddBar(*node, "DeadBar", -104.0f, 5.0f);
+    // The hit points stand out: the tallest bar, in a dark frame, with their numbers on it.
+    gauge.hpBarFrame =
+        &AddImage(*node, "HpBarFrame", "", {0, kHpBarY, 0}, {kBarWidth + 4, kHpBarHeight + 4}).node();
+    gauge.hpBarFrame->GetComponent<Image>()->color = {0.05f, 0.04f, 0.03f, 0.9f};
+    gauge.hpBarBack = &AddImage(*node, "HpBarBack", "Image/Gauge/BarBack", {kBarLeft, kHpBarY, 0},
+                                {kBarWidth, kHpBarHeight}, {0.0f, 0.5f})
+                           .node();
+    gauge.hpBar = &AddImage(*node, "HpBar", "Image/Gauge/HpBar", {kBarLeft, kHpBarY, 0},
+                            {kBarWidth, kHpBarHeight}, {0.0f, 0.5f});
+    Node& hpText = node->AddChild("HpText");
+    hpText.set_local_position({0, kHpBarY, 0});
+    auto& text = hpText.AddComponent<platform::Text>();
+    text.font_size = 15;
+    text.bold = true;
+    text.size = {kBarWidth, kHpBarHeight};
+    gauge.hpText = &text;
+
+    gauge.staminaBar = &AddBar(*node, "StaminaBar", kStaminaBarY, 6.0f);
+    gauge.attackBar = &AddBar(*node, "AttackBar", kActionBarY, kActionBarHeight);
+    gauge.attackBarBack = node->FindChild("AttackBarBack");
+    gauge.hittedBar = &AddBar(*node, "HittedBar", kActionBarY, kActionBarHeight);
+    gauge.hittedBarBack = node->FindChild("HittedBarBack");
+    gauge.deadBar = &AddBar(*node, "DeadBar", kActionBarY, kActionBarHeight);
+    gauge.deadBarBack = node->FindChild("DeadBarBack");
+    // A badge on the combatant's lower right while its attack is under way; an action's burst shows there.
+    gauge.attackIcon = &AddImage(*node, "AttackIcon", "Image/Gauge/AttackIcon", {46, -22, 0}, {20, 20});
     gauge.hittedMark = &AddImage(*node, "HittedMark", "Image/Gauge/HittedMark", {0, 20, 0}, {44, 44}).node();
     gauge.deadMark = &AddImage(*node, "DeadMark", "Image/Gauge/DeadMark", {0, 0, 0}, {64, 64}).node();
-    gauge.featureIcon = &AddImage(*node, "FeatureIcon", "", {44, 36, 0}, {32, 32});
+    gauge.featureIcon = &AddImage(*node, "FeatureIcon", "", {40, 36, 0}, {32, 32});
     gauge.spellIcons = &node->AddChild("SpellIcons");
+    gauge.spellIcons->set_local_position(kSpellRowAt);
+    gauge.spellIcons->set_local_scale({kSpellRowScale, kSpellRowScale, 1});
     return node;
 }
 
@@ -228,8 +265,8 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
     auto& tutorial = scene.CreateNode("TutorialManager").AddComponent<TutorialManager>();
     scene.CreateNode("SoundManager").AddComponent<SoundManager>();
 
-    // The 5 x 3 grid at world (2x, 2y) in the middle: the gauges under the bottom row stay on the screen and the
-    // top row clears the buttons in the corners.
+    // The 5 x 3 grid at world (2x, 2y) in the middle: the gauges under the bottom row stay on the screen and
+    // the top row clears the buttons in the corners.
     engine.camera().center = {4, 1.8f, -10};
     engine.camera().pixels_per_unit = 70;
 

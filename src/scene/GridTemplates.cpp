@@ -24,10 +24,13 @@ void RegisterGridTemplates(platform::Templates& templates) {
     });
     templates.Register("Prefab/SquareText", [] {
         auto node = std::make_unique<platform::Node>("SquareText");
+        // A faint hint in the square's lower left corner, not a letter that stands out: the mark is placed
+        // at the corner, and the text's box reaches up and to the right from there, clear of the gauges.
         auto& text = node->AddComponent<platform::Text>();
-        text.font_size = 20;
-        text.color = {1.0f, 1.0f, 0.6f, 1.0f};  // light yellow
-        text.size = {40, 30};
+        text.font_size = 14;
+        text.color = {1.0f, 1.0f, 1.0f, 0.4f};
+        text.size = {14, 16};
+        text.pivot = {0.0f, 0.0f};
         return node;
     });
 }

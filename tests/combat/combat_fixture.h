@@ -84,7 +84,6 @@ class Game {
         frontend->Step();
     }
     ~Game() {
-        combat::Sink() = nullptr;
         frontend.reset();
         Feature::ResetClass();
         ::Monster::data.Reset();
@@ -123,19 +122,19 @@ class Game {
 class ActionLog {
   public:
     ActionLog() {
-        combat::Sink() = [this](const combat::CombatEvent& e) {
+        listening = CombatManager::i->events().Listen([this](const combat::CombatEvent& e) {
             if (e.kind == combat::CombatEvent::Kind::Logic && e.feature && e.creature)
                 started.push_back(e.feature->TypeName());
             if (e.kind == combat::CombatEvent::Kind::Turn) turns.push_back(e.creature);
             if (e.kind == combat::CombatEvent::Kind::Death) deaths.push_back(e.creature);
             events.push_back(e.kind);
-        };
+        });
     }
-    ~ActionLog() { combat::Sink() = nullptr; }
     std::vector<std::string> started;
     std::vector<const Creature*> turns;
     std::vector<const Creature*> deaths;
     std::vector<combat::CombatEvent::Kind> events;
+    combat::CombatEvents::Subscription listening;
 };
 
 }  // namespace combat_test

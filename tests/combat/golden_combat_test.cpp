@@ -8,7 +8,6 @@
 //     GRIDFIGHTER_RECORD_GOLDEN=1 build/release/tests/gridfighter_tests --gtest_filter='GoldenCombats.*'
 // and commit the rewritten tests/combat/golden_combats.txt with the reason.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -91,9 +90,8 @@ Played Play(const Combat& c, const std::filesystem::path& picks) {
 }
 
 TEST(GoldenCombats, EveryCombatPlaysAsRecorded) {
-    // A file of this run's own: runs side by side (other build trees on the machine) must not remove it.
     auto picks = std::filesystem::temp_directory_path() /
-                 ("gridfighter_golden_picks." + std::to_string(getpid()) + ".txt");
+                 ("gridfighter_golden_picks_" + std::to_string(getpid()) + ".txt");
     std::ofstream(picks) << "Monster#2\nMonster#1\nMonster#3\n";
     std::vector<Played> played;
     for (const Combat& c : AllCombats()) played.push_back(Play(c, picks));

@@ -25,6 +25,33 @@ TEST(Gauge, StartsWithMarksAndIconsHiddenAndRedrawsItsBarsEveryFrame) {
     EXPECT_FLOAT_EQ(gauge.staminaBar->node().local_scale().x, 0.25f);
     EXPECT_FLOAT_EQ(gauge.deadBar->node().local_scale().x, 0.5f);
     EXPECT_EQ(gauge.hpBar->pivot.x, 0.0f) << "bars shrink towards their left end";
+    m.attackTime = 0.45f;
+    m.attackTimeMax = 1.8f;
+    m.hittedTime = 0.125f;
+    game.Step();
+    EXPECT_FLOAT_EQ(gauge.attackBar->node().local_scale().x, 0.25f);
+    EXPECT_FLOAT_EQ(gauge.hittedBar->node().local_scale().x, 0.25f);
+}
+
+TEST(Effects, TheInterfaceEffectFadesAndGoesTwoSecondsAfterItsFirstFrame) {
+    Game game;
+    game.fighter().SetStaminaSpeed(0);
+    Creature& m = game.AddMonster(3, 1, 1);
+    m.SetStaminaSpeed(0);
+    game.Open();
+    game.fighter().CreateLogic(game.fighter().GetFeature("Attack"), &m);
+    game.Step();
+    UiEffect* effect = UI::i->node().GetComponentInChildren<UiEffect>();
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(effect->image, nullptr);
+    platform::Ref<UiEffect> ref(effect);
+    float alpha = effect->image->color.a;
+    game.Step(60);
+    EXPECT_NEAR(effect->image->color.a, alpha - 0.85f, 1e-4) << "0.85 a second on the frame clock";
+    game.RunFor(0.9f);
+    EXPECT_TRUE(ref);
+    game.RunFor(0.2f);
+    EXPECT_FALSE(ref) << "removed two seconds after its first frame";
 }
 
 TEST(Effects, FadeOnTheFrameClockAndGoAfterTwoSecondsEvenWhileTimeStandsStill) {
@@ -69,6 +96,26 @@ TEST(Sound, NamesWithoutAClipPlayNothingAndMissingMusicStopsTheTrack) {
     EXPECT_EQ(played[1].clip_path, "Sound/Music/Combat");
     EXPECT_EQ(played[2].kind, platform::RecordingSoundPlayer::Played::Stop);
     EXPECT_EQ(sound->music(), "");
+}
+
+TEST(Sound, TheHealsPlayTheHealSoundAtTheirResult) {
+    for (const char* feature : {"AbsorbBlood", "SecondWind", "SurvivalInstinct"}) {
+        Game game;
+        Fighter& f = game.fighter();
+        f.SetStaminaSpeed(0);
+        game.AddMonster(3, 4, 1).SetStaminaSpeed(0);
+        f.GainFeature(feature);
+        game.Open();
+        game.PlayQueue();
+        f.CreateLogic(f.GetFeature(feature), &f);
+        game.Step();  // the cause, with its own sound
+        auto* sound = game.frontend->recorded_sound();
+        sound->Clear();
+        game.PlayQueue();
+        std::vector<std::string> clips;
+        for (auto& p : sound->played()) clips.push_back(p.clip_path);
+        EXPECT_EQ(clips, (std::vector<std::string>{"Sound/Effect/Heal"})) << feature;
+    }
 }
 
 TEST(Sound, EmptyCauseSoundCellPlaysNothingAtTheCause) {

@@ -1,5 +1,7 @@
 // The designer's simulate command: arguments, determinism and the shape of its lines.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -37,7 +39,8 @@ TEST(SimulateCommand, ExtraFeaturesShowInTheActions) {
 }
 
 TEST(SimulateCommand, ManualPicksTakeTheNamedTarget) {
-    auto file = std::filesystem::temp_directory_path() / "gridfighter_picks_test.txt";
+    auto file = std::filesystem::temp_directory_path() /
+                ("gridfighter_picks_test_" + std::to_string(getpid()) + ".txt");
     std::ofstream(file) << "Monster#2\nMonster#1\n";
     auto run =
         RunTool({"simulate", "--level", "3", "--seed", "42", "--manual-picks", file.string(), "--check"});
@@ -53,6 +56,13 @@ TEST(SimulateCommand, ManualPicksTakeTheNamedTarget) {
 }
 
 TEST(SimulateCommand, BadArgumentsAreRefusedWithAMessage) {
+    // A folder, a pipe that nobody writes to and a file past the size limit, beside the devices.
+    auto dir = std::filesystem::temp_directory_path() / ("gridfighter_bad_picks_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    auto fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto large = dir / "large.txt";
+    std::ofstream(large) << std::string(2 * 1024 * 1024, 'x');
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -63,14 +73,31 @@ TEST(SimulateCommand, BadArgumentsAreRefusedWithAMessage) {
              {{"simulate", "--level", "1"}, "--seed is required"},
              {{"simulate", "--level", "1", "--seed", "1", "--dt", "0"}, "--dt must be"},
              {{"simulate", "--level", "1", "--seed", "1", "--feature", "Attack=9"}, "--feature level"},
+             {{"simulate", "--level", "1", "--seed", "1", "--dt", "1e-8"}, "--dt must be"},
+             {{"simulate", "--level", "1", "--seed", "1", "--dt", "1e-50"}, "--dt must be"},
+             {{"simulate", "--level", "1", "--seed", "1", "--dt", "nan"}, "--dt must be"},
+             {{"simulate", "--level", "1", "--seed", "1", "--dt", "6"}, "--dt must be"},
              {{"simulate", "--level", "1", "--seed", "1", "--manual-picks", "/nonexistent/picks"},
-              "cannot read"},
+              "the picks file \"/nonexistent/picks\" does not exist"},
+             {{"simulate", "--level", "1", "--seed", "1", "--manual-picks", "/dev/zero"},
+              "the picks file \"/dev/zero\" is not a regular file"},
+             {{"simulate", "--level", "1", "--seed", "1", "--manual-picks", "/dev/urandom"},
+              "the picks file \"/dev/urandom\" is not a regular file"},
+             {{"simulate", "--level", "1", "--seed", "1", "--manual-picks", dir.string()},
+              "is a folder, not a file"},
+             {{"simulate", "--level", "1", "--seed", "1", "--manual-picks", fifo.string()},
+              "is not a regular file"},
+             {{"simulate", "--level", "1", "--seed", "1", "--manual-picks", large.string()}, "is too large"},
              {{"simulate", "--level", "1", "--seed", "1", "--bogus", "x"}, "unknown argument"},
          }) {
         auto run = RunTool(c.args);
         EXPECT_EQ(run.code, 2);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+    std::filesystem::remove_all(dir);
+    auto shortest =
+        RunTool({"simulate", "--level", "0", "--seed", "1", "--dt", "0.0001", "--max-seconds", "1"});
+    EXPECT_EQ(shortest.code, 1) << "the shortest frame time is taken (and a second is too short a combat)";
     auto unknown = RunTool({"simulate", "--level", "1", "--seed", "1", "--feature", "Teleport"});
     EXPECT_EQ(unknown.code, 2);
     EXPECT_NE(unknown.err.find("no feature \"Teleport\""), std::string::npos);

@@ -21,9 +21,9 @@ TEST_P(TurnTiming, FighterFirstAfterAboutTwoPointTwoSecondsMonsterAfterThreePoin
     Game game(options);
     Creature& m = game.AddMonster(3, 4, 2);
     std::vector<std::pair<const Creature*, double>> turns;
-    combat::Sink() = [&](const combat::CombatEvent& e) {
+    auto listening = game.manager().events().Listen([&](const combat::CombatEvent& e) {
         if (e.kind == combat::CombatEvent::Kind::Turn) turns.emplace_back(e.creature, game.Now());
-    };
+    });
     double opened = game.Now();
     game.Open();
     game.RunFor(3.6f);
@@ -290,9 +290,9 @@ TEST_F(Field, OpeningQueuesEveryShieldInChildOrderBeforeAnyGaugeMoves) {
     fighter().SetStaminaSpeed(45);
     ActionLog log;
     std::vector<const Creature*> casters;
-    combat::Sink() = [&](const combat::CombatEvent& e) {
+    auto listening = game.manager().events().Listen([&](const combat::CombatEvent& e) {
         if (e.kind == combat::CombatEvent::Kind::Logic) casters.push_back(e.creature);
-    };
+    });
     game.Open();
     game.RunUntil([&] { return game.manager().logic.empty(); }, 10.0f);
     EXPECT_EQ(casters, (std::vector<const Creature*>{&fighter(), &m}));

@@ -120,6 +120,18 @@ TEST(EncounterTest, StartsFromRowZeroWhenEveryMonsterIsTooExpensive) {
     EXPECT_FALSE(result.chosen.has_value());
 }
 
+TEST(EncounterTest, BoundsOfTheWindowAndOfTheStartingRow) {
+    // Level index 2: medium 100, hard 150. One monster of XP 67 costs 100 (67 x 1.5, truncated): exactly the
+    // medium budget, which counts. A row of XP exactly 150 is not cheaper than hard, so the walk does not
+    // start from it.
+    platform::Random random;
+    std::vector<Pass> passes;
+    auto result = Search(2, {67, 150}, random, &passes);
+    ASSERT_FALSE(passes.empty());
+    EXPECT_EQ(passes.front(), (Pass{0, {0}, 100}));
+    EXPECT_EQ(result.candidates, (std::vector<Group>{{0}}));
+}
+
 TEST(EncounterTest, AGroupOfSixIsRecordedAndThenLowered) {
     // One row of XP 400 at level index 20 (window [5700, 8500)): six of them cost 6000, and no more may join.
     platform::Random random;

@@ -163,6 +163,8 @@ TEST(CampaignCommandTest, BadArgumentsAreRefusedWithTheirReason) {
         {{"campaign", "--seed", "1", "--policy", "best"}, "--policy must be random or first"},
         {{"campaign", "--seed", "1", "--max-attempts", "0"}, "--max-attempts must be"},
         {{"campaign", "--seed", "1", "--dt", "-1"}, "--dt must be"},
+        {{"campaign", "--seed", "1", "--dt", "1e-7"}, "--dt must be a number of seconds from 0.0001 to 5"},
+        {{"campaign", "--seed", "1", "--dt", "1e-50"}, "--dt must be"},
         {{"campaign", "--seed", "1", "--save"}, "--save needs a value"},
         {{"campaign", "--seed", "1", "--levels", "3"}, "unknown argument \"--levels\""},
     };

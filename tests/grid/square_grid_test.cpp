@@ -179,7 +179,9 @@ TEST_F(SquareGridTest, SquareTemplateCarriesTheGridPicture) {
     EXPECT_EQ(sprite->picture, "Image/Grid/Square");
     EXPECT_EQ(sprite->size, (platform::Vec2{1.6f, 1.6f}));
     EXPECT_EQ(sprite->order, -10);
-    EXPECT_EQ(s->squareText->font_size, 20);
+    // The reserved-square mark is a faint hint, not a bright letter.
+    EXPECT_LE(s->squareText->font_size, 16);
+    EXPECT_LE(s->squareText->color.a, 0.4f);
 }
 
 }  // namespace

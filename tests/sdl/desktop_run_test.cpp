@@ -1,6 +1,7 @@
 // Runs of the real desktop program playing the demo scene: scripted touches and screenshots read back,
 // letterboxing at other window sizes, saves that are new, kept, corrupt or cleared, and the exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -178,7 +179,10 @@ TEST_F(DesktopRunTest, WhatIsMissingStopsStartUpWithAMessage) {
     const Case cases[] = {
         {{"--bogus"}, {}, "", 2, "gridfighter: unknown flag '--bogus'"},
         {{}, {}, "at x touch 1 2\n", 2, "touch script script.txt line 1: 'x' is not a moment in seconds"},
-        {{"--touch-script", "nothing.txt"}, {}, "", 2, "cannot read the touch script nothing.txt"},
+        {{"--touch-script", "nothing.txt"}, {}, "", 2, "the touch script \"nothing.txt\" does not exist"},
+        {{"--touch-script", "/dev/zero"}, {}, "", 2, "the touch script \"/dev/zero\" is not a regular file"},
+        {{"--touch-script", "."}, {}, "", 2, "the touch script \".\" is a folder, not a file"},
+        {{"--touch-script", "fifo"}, {}, "", 2, "the touch script \"fifo\" is not a regular file"},
         {{},
          {{"GRIDFIGHTER_FONT", "no-such-font.ttf"}},
          "",
@@ -186,6 +190,8 @@ TEST_F(DesktopRunTest, WhatIsMissingStopsStartUpWithAMessage) {
          "GRIDFIGHTER_FONT=no-such-font.ttf does not exist"},
         {{}, {{"SDL_VIDEODRIVER", "no-such-driver"}}, "", 1, "cannot open a window"},
     };
+    // A pipe nobody writes to: opening it for reading would wait for ever.
+    ASSERT_EQ(mkfifo((dir_.path() / "fifo").c_str(), 0600), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         std::vector<std::string> args = c.args;

@@ -27,6 +27,7 @@
 #include "frontends/sdl/sdl_sound.h"
 #include "frontends/sdl/text_cache.h"
 #include "frontends/sdl/touch_script.h"
+#include "platform/input_file.h"
 #include "platform/sqlite_settings_store.h"
 #include "platform/view.h"
 
@@ -150,14 +151,12 @@ DesktopApp::~DesktopApp() {
 
 bool DesktopApp::LoadScript(std::string& error) {
     if (!options_.touch_script) return true;
-    std::ifstream in(*options_.touch_script, std::ios::binary);
-    if (!in) {
-        error = "cannot read the touch script " + options_.touch_script->string();
+    std::string text;
+    if (std::string problem = platform::ReadInputFile(*options_.touch_script, text); !problem.empty()) {
+        error = "the touch script " + problem;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    ParsedScript parsed = ParseTouchScript(text.str(), options_.touch_script->string());
+    ParsedScript parsed = ParseTouchScript(text, options_.touch_script->string());
     if (!parsed.error.empty()) {
         error = "touch script " + parsed.error;
         return false;

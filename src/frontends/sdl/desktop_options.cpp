@@ -5,6 +5,8 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/clock.h"
+
 #ifndef GRIDFIGHTER_VERSION
 #define GRIDFIGHTER_VERSION "unknown"
 #endif
@@ -59,7 +61,8 @@ std::string DesktopUsage() {
            "  --version             show the version\n"
            "\n"
            "Keys: Escape quits, F11 full screen, M mutes, [ and ] music volume, - and = effects volume.\n"
-           "Environment: GRIDFIGHTER_ASSETS (the assets folder), GRIDFIGHTER_FONT (a font file with Hangul),\n"
+           "Environment: GRIDFIGHTER_ASSETS (the assets folder), GRIDFIGHTER_FONT (a font file with "
+           "Hangul),\n"
            "SDL_RENDER_DRIVER, SDL_VIDEODRIVER and SDL_AUDIODRIVER as usual with SDL.\n";
 }
 
@@ -140,9 +143,8 @@ ParsedArgs ParseDesktopArgs(const std::vector<std::string>& args) {
                             "'");
         } else if (name == "--fixed-dt") {
             double dt = 0;
-            if (!ParseSeconds(value, dt) || dt <= 0 || dt > 1)
-                return fail("--fixed-dt wants seconds above 0 and at most 1, like 0.0166667, not '" + value +
-                            "'");
+            if (!ParseSeconds(value, dt) || dt < platform::kShortestFrameTime || dt > 1)
+                return fail("--fixed-dt wants seconds from 0.0001 to 1, like 0.0166667, not '" + value + "'");
             o.fixed_dt = static_cast<float>(dt);
         } else if (name == "--stats-after") {
             double seconds = 0;

@@ -1,0 +1,153 @@
+// The gauges of a crowded field: with every square taken and every part of every gauge showing, no gauge
+// lies over another combatant's picture or over another gauge.
+#include <algorithm>
+#include <sstream>
+
+#include "combat_fixture.h"
+#include "presentation/CreatureUI.h"
+#include "presentation/SpellIcon.h"
+
+namespace combat_test {
+namespace {
+
+using platform::Rect;
+
+bool Overlap(const Rect& a, const Rect& b) {
+    // Touching edges do not count: the squares tile the screen exactly.
+    return a.x < b.x + b.w - 0.01f && b.x < a.x + a.w - 0.01f && a.y < b.y + b.h - 0.01f &&
+           b.y < a.y + a.h - 0.01f;
+}
+
+// The box of everything a gauge draws: every image and text at or under it that is shown.
+void Grow(const platform::Node& node, Rect& box, bool& any) {
+    if (!node.active_self()) return;
+    for (auto& c : node.components()) {
+        Rect r;
+        if (auto* image = dynamic_cast<const platform::Image*>(c.get()))
+            r = image->ScreenRect();
+        else if (auto* text = dynamic_cast<const platform::Text*>(c.get()); text && !text->text.empty())
+            r = text->ScreenRect();
+        else
+            continue;
+        if (!any) {
+            box = r;
+            any = true;
+            continue;
+        }
+        float right = std::max(box.x + box.w, r.x + r.w), top = std::max(box.y + box.h, r.y + r.h);
+        box.x = std::min(box.x, r.x);
+        box.y = std::min(box.y, r.y);
+        box.w = right - box.x;
+        box.h = top - box.y;
+    }
+    for (auto& child : node.children()) Grow(*child, box, any);
+}
+
+std::string Describe(const Rect& r) {
+    std::ostringstream out;
+    out << "(" << r.x << ", " << r.y << ", " << r.w << " x " << r.h << ")";
+    return out.str();
+}
+
+TEST(GaugeLayout, NoGaugeCoversAnotherCombatantOrItsGaugeOnAFullGrid) {
+    Game game;
+    std::vector<Creature*> all{&game.fighter()};
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 3; ++y)
+            if (x != 0 || y != 1) all.push_back(&game.AddMonster(0, x, y));
+    game.Step();
+    // Every part at once, which no combat shows: attack and feature icons, the hit and death marks and
+    // bars, and five spells each.
+    for (Creature* c : all) {
+        CreatureUI& gauge = *c->ui;
+        gauge.SetAttackUiActive(true);
+        gauge.featureIcon->node().SetActive(true);
+        gauge.hittedMark->SetActive(true);
+        gauge.deadMark->SetActive(true);
+        for (const char* spell : {"Haste", "Slow", "Frenzy", "ManaShield", "Poison"})
+            gauge.CreateSpellIcon(spell);
+        gauge.hittedBar->node().SetActive(true);
+        gauge.hittedBarBack->SetActive(true);
+        gauge.deadBar->node().SetActive(true);
+        gauge.deadBarBack->SetActive(true);
+    }
+
+    const auto& camera = game.engine().camera();
+    std::vector<Rect> body, box;
+    for (Creature* c : all) {
+        auto* sprite = c->node().GetComponent<platform::Sprite>();
+        ASSERT_NE(sprite, nullptr);
+        platform::Vec3 p = camera.WorldToScreen(c->node().world_position());
+        float w = sprite->size.x * camera.pixels_per_unit, h = sprite->size.y * camera.pixels_per_unit;
+        body.push_back({p.x - w / 2, p.y - h / 2, w, h});
+        Rect r;
+        bool any = false;
+        Grow(c->ui->node(), r, any);
+        ASSERT_TRUE(any);
+        box.push_back(r);
+    }
+    for (std::size_t a = 0; a < all.size(); ++a) {
+        for (std::size_t b = 0; b < all.size(); ++b) {
+            if (a == b) continue;
+            SCOPED_TRACE("gauge on square (" + std::to_string(all[a]->square->x) + ", " +
+                         std::to_string(all[a]->square->y) + ") " + Describe(box[a]) + " against square (" +
+                         std::to_string(all[b]->square->x) + ", " + std::to_string(all[b]->square->y) + ")");
+            EXPECT_FALSE(Overlap(box[a], body[b])) << "covers the combatant " << Describe(body[b]);
+            EXPECT_FALSE(Overlap(box[a], box[b])) << "covers its gauge " << Describe(box[b]);
+        }
+    }
+}
+
+TEST(GaugeLayout, HitRecoveryAndDeathBarsShowOnlyWhileTheyRun) {
+    Game game;
+    Creature& m = game.AddMonster(0, 3, 1);
+    m.InitHp(100);
+    game.Step();
+    CreatureUI& gauge = *m.ui;
+    auto shown = [](platform::Image* bar) { return bar->node().active_self(); };
+    EXPECT_FALSE(shown(gauge.hittedBar));
+    EXPECT_FALSE(gauge.hittedBarBack->active_self());
+    EXPECT_FALSE(shown(gauge.deadBar));
+
+    game.fighter().SetStaminaSpeed(0);
+    m.SetStaminaSpeed(0);
+    game.Open();
+    // The hit recovery starts with the attack's result and runs once time flows again.
+    game.Act(game.fighter(), "Attack", m);
+    ASSERT_EQ(m.GetState(), Creature::State::Hitted);
+    game.Step();
+    EXPECT_TRUE(shown(gauge.hittedBar));
+    EXPECT_TRUE(gauge.hittedBarBack->active_self());
+    game.RunFor(0.6f);
+    EXPECT_FALSE(shown(gauge.hittedBar)) << "recovered";
+
+    m.TakeDamage(1000);
+    game.Step();
+    EXPECT_TRUE(shown(gauge.deadBar));
+    EXPECT_TRUE(gauge.deadBarBack->active_self());
+    EXPECT_FALSE(shown(gauge.hittedBar));
+}
+
+TEST(GaugeLayout, HitPointsReadAsNumbersOnTheirBarAndFollowItsShowing) {
+    Game game;
+    Fighter& f = game.fighter();
+    f.InitHp(12);
+    game.Step();
+    CreatureUI& gauge = *f.ui;
+    ASSERT_NE(gauge.hpText, nullptr);
+    EXPECT_EQ(gauge.hpText->text, "12/12");
+    f.SetHp(11);
+    game.Step();
+    EXPECT_EQ(gauge.hpText->text, "11/12");
+    // Hidden with the bar (the tutorial hides it for a while), back with it.
+    gauge.hpBar->node().SetActive(false);
+    game.Step();
+    EXPECT_FALSE(gauge.hpText->node().active_self());
+    EXPECT_FALSE(gauge.hpBarBack->active_self());
+    gauge.hpBar->node().SetActive(true);
+    game.Step();
+    EXPECT_TRUE(gauge.hpText->node().active_self());
+}
+
+}  // namespace
+}  // namespace combat_test
