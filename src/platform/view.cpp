@@ -79,6 +79,7 @@ void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>
                 item.picture = &image->picture;
                 item.rect = image->ScreenRect();
                 item.color = image->color;
+                item.slice = image->slice;
                 out.push_back(item);
             } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
                 if (text->text.empty()) continue;

@@ -22,6 +22,7 @@ struct DrawItem {
     const Text* text = nullptr;            // Label: the text widget
     Rect rect;                             // reference pixels, origin bottom left, y up
     Color color;
+    float slice = 0;  // Picture: corner size of a nine-part panel (see Image::slice), 0 for a whole picture
     bool world = false;
 };
 

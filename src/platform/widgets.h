@@ -27,6 +27,10 @@ class Image : public Component {
     Vec2 size{100, 100};
     Vec2 pivot{0.5f, 0.5f};
     bool blocks_touches = false;  // a panel or an icon that takes the touches aimed at what lies beneath
+    // A panel's corner size: when above 0, the picture is drawn in nine parts so that it stretches without
+    // blurring its border: the corners keep `slice` reference pixels (the same number of pixels of the 1x
+    // picture), the edges stretch along their length and the middle both ways.
+    float slice = 0;
 
     Rect ScreenRect() const;
 };

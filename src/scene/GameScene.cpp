@@ -20,6 +20,7 @@
 #include "presentation/WorldEffect.h"
 #include "scene/GridTemplates.h"
 #include "scene/ProgressionTemplates.h"
+#include "scene/ScreenWidgets.h"
 #include "scene/Screens.h"
 #include "tutorial/TutorialManager.h"
 
@@ -192,7 +193,12 @@ void BuildCombatInterface(Node& canvas, UI& ui) {
     combat.effects = &root.AddChild("Effects");
 
     Node& target = root.AddChild("TargetText");
-    target.set_local_position({480, 500, 0});
+    target.set_local_position({480, 504, 0});
+    // A dark plate under the prompt keeps it readable over the bright sky.
+    auto& plate = target.AddComponent<Image>();
+    plate.picture = "Image/UI/TextPanel";
+    plate.size = {520, 56};
+    plate.slice = widgets::SliceOf(plate.picture);
     auto& targetText = target.AddComponent<platform::Text>();
     targetText.text = "공격할 대상을 터치하세요";
     targetText.size = {500, 40};

@@ -20,7 +20,9 @@ void RegisterProgressionTemplates(platform::Templates& templates) {
         button.size = {96, 96};
         auto& level = node->AddComponent<LevelButton>();
         button.on_click = [&level] { level.OnClick(); };
-        level.indexText = &AddText(Child(*node, "IndexText", {0, 4, 0}), "0", 34, {90, 50});
+        // Dark brown on the gold plate.
+        level.indexText = &AddText(Child(*node, "IndexText", {0, 4, 0}), "0", 34, {90, 50},
+                                   platform::TextAlign::Center, {0.24f, 0.16f, 0.09f, 1.0f});
         level.indexText->bold = true;
         // The cleared mark sits in the button's lower right corner.
         platform::Node& leaf = Child(*node, "Leaf", {28, -28, 0});

@@ -16,6 +16,17 @@ inline platform::Node& Child(platform::Node& parent, const std::string& name, pl
     return node;
 }
 
+// The corner size of the pictures that are stretched to many sizes (panels, buttons, cards): they are drawn
+// in nine parts, so their borders stay sharp at any size. 0 for every other picture.
+inline float SliceOf(const std::string& picture) {
+    if (picture == "Image/UI/Panel") return 40;
+    if (picture == "Image/UI/TextPanel") return 28;
+    if (picture == "Image/UI/Slot") return 22;
+    if (picture == "Image/UI/Button") return 30;
+    if (picture == "Image/UI/SmallButton") return 21;
+    return 0;
+}
+
 inline platform::Image& AddImage(platform::Node& node, const std::string& picture, platform::Vec2 size,
                                  bool blocksTouches = false, platform::Color color = {1, 1, 1, 1}) {
     auto& image = node.AddComponent<platform::Image>();
@@ -23,6 +34,7 @@ inline platform::Image& AddImage(platform::Node& node, const std::string& pictur
     image.size = size;
     image.blocks_touches = blocksTouches;
     image.color = color;
+    image.slice = SliceOf(picture);
     return image;
 }
 
@@ -38,12 +50,16 @@ inline platform::Text& AddText(platform::Node& node, const std::string& text, in
     return label;
 }
 
+// Backdrops are wider than the reference screen: on screens wider than 16:9 (up to 21.3:9) they reach the
+// edges, while the layout and its touches stay within the 960 x 540 in the middle.
+inline constexpr platform::Vec2 kBackdropSize{1280, 540};
+
 // A touch-blocking picture filling the whole screen (a screen's backdrop or a popup's dimming), centred on a
 // screen node.
 inline platform::Node& Backdrop(platform::Node& screen, const std::string& picture,
                                 platform::Color color = {1, 1, 1, 1}) {
     platform::Node& node = Child(screen, "Backdrop");
-    AddImage(node, picture, {960, 540}, true, color);
+    AddImage(node, picture, kBackdropSize, true, color);
     return node;
 }
 

@@ -30,6 +30,12 @@ constexpr platform::Color kInk{0.24f, 0.16f, 0.09f, 1.0f};
 constexpr platform::Color kLight{1.0f, 0.97f, 0.9f, 1.0f};
 constexpr platform::Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
 
+// Sizes for thumbs: on a phone held sideways (844 x 390 CSS px) the reference screen shows at about 0.72, so
+// every button is at least 64 reference pixels tall and wide (46 CSS px) and body text is at least 24
+// reference pixels (17 CSS px).
+constexpr float kButtonHeight = 64;
+constexpr int kBodyText = 24;
+
 // A screen node centred on the reference screen, wherever its parent lies.
 platform::Node& Screen(platform::Node& parent, const std::string& name) {
     platform::Node& node = parent.AddChild(name);
@@ -59,11 +65,12 @@ void BuildOpening(platform::Node& canvas, UI& ui) {
     // Hiding its own object hides the screen, so the handler sits on the screen's root.
     auto& handler = opening.AddComponent<OpeningOkButton>();
     Backdrop(opening, "Image/Background/Opening");
-    platform::Node& panel = Child(opening, "StoryPanel", {-150, 120, 0});
-    AddImage(panel, "Image/UI/Panel", {620, 230});
-    AddText(Child(panel, "StoryText"), texts::kOpeningStory, 20, {570, 190}, platform::TextAlign::Left, kInk);
+    platform::Node& panel = Child(opening, "StoryPanel", {0, 70, 0});
+    AddImage(panel, "Image/UI/Panel", {840, 300});
+    AddText(Child(panel, "StoryText"), texts::kOpeningStory, kBodyText, {780, 250}, platform::TextAlign::Left,
+            kInk);
     auto ok =
-        AddButton(opening, "OpeningOkButton", {-150, -30, 0}, {240, 72}, "Image/UI/Button", texts::kOk, 30);
+        AddButton(opening, "OpeningOkButton", {0, -170, 0}, {240, 72}, "Image/UI/Button", texts::kOk, 30);
     ok.label->color = kInk;
     Bind(*ok.button, handler);
     opening.SetActive(false);
@@ -73,9 +80,10 @@ void BuildOpening(platform::Node& canvas, UI& ui) {
 void BuildEnding(platform::Node& canvas, UI& ui) {
     platform::Node& ending = Screen(canvas, "Ending");
     Backdrop(ending, "Image/Background/Ending");
-    platform::Node& panel = Child(ending, "EndingPanel", {0, 60, 0});
-    AddImage(panel, "Image/UI/Panel", {700, 260});
-    AddText(Child(panel, "EndingText"), texts::kEnding, 22, {640, 220}, platform::TextAlign::Center, kInk);
+    platform::Node& panel = Child(ending, "EndingPanel", {0, 30, 0});
+    AddImage(panel, "Image/UI/Panel", {860, 380});
+    AddText(Child(panel, "EndingText"), texts::kEnding, kBodyText, {800, 330}, platform::TextAlign::Center,
+            kInk);
     // Nothing leaves the ending; the back key quits the game.
     ending.SetActive(false);
     ui.ending = &ending;
@@ -96,12 +104,12 @@ void BuildMap(platform::Node& canvas, UI& ui) {
         .templates()
         .Instantiate("Prefab/Map/LevelButton", &levelButtons)
         .set_name("LevelButton");
-    auto cafe =
-        AddButton(mapNode, "CafeButton", {-110, -205, 0}, {180, 56}, "Image/UI/Button", texts::kCafe, 24);
+    auto cafe = AddButton(mapNode, "CafeButton", {-110, -205, 0}, {180, kButtonHeight}, "Image/UI/Button",
+                          texts::kCafe, 26);
     cafe.label->color = kInk;
     Bind(*cafe.button, cafe.node->AddComponent<CafeButton>());
-    auto chat = AddButton(mapNode, "ChattingButton", {110, -205, 0}, {180, 56}, "Image/UI/Button",
-                          texts::kChatting, 24);
+    auto chat = AddButton(mapNode, "ChattingButton", {110, -205, 0}, {180, kButtonHeight}, "Image/UI/Button",
+                          texts::kChatting, 26);
     chat.label->color = kInk;
     Bind(*chat.button, chat.node->AddComponent<ChattingButton>());
     mapNode.SetActive(false);
@@ -117,17 +125,17 @@ void BuildStatusView(platform::Node& canvas, UI& ui) {
     AddText(Child(viewNode, "StatusTitle", {0, 205, 0}), texts::kStatusTitle, 28, {300, 44},
             platform::TextAlign::Center, kInk)
         .bold = true;
-    platform::Node& des = Child(viewNode, "DesText", {0, 125, 0});
-    AddImage(des, "Image/UI/TextPanel", {680, 120});
-    view.desText =
-        &AddText(Child(des, "Text"), texts::kStatusHint, 18, {640, 104}, platform::TextAlign::Left, kLight);
+    platform::Node& des = Child(viewNode, "DesText", {0, 119, 0});
+    AddImage(des, "Image/UI/TextPanel", {700, 128});
+    view.desText = &AddText(Child(des, "Text"), texts::kStatusHint, kBodyText, {660, 116},
+                            platform::TextAlign::Left, kLight);
     // Eight columns from x = -140 in steps of 76 and rows from y = -86 down: placed so that the whole grid
     // (three rows of the table's features) sits in the panel's middle.
     platform::Node& buttons = Child(viewNode, "FeatureButtons", {-126, 112, 0});
     view.featureButtons = &buttons;
     // The status view has no closing of its own in the game; this button hides it.
-    auto close = AddButton(viewNode, "StatusCloseButton", {0, -195, 0}, {200, 56}, "Image/UI/Button",
-                           texts::kClose, 24);
+    auto close = AddButton(viewNode, "StatusCloseButton", {0, -196, 0}, {200, kButtonHeight},
+                           "Image/UI/Button", texts::kClose, 26);
     close.label->color = kInk;
     close.button->on_click = [&viewNode] { viewNode.SetActive(false); };
     viewNode.SetActive(false);
@@ -146,11 +154,14 @@ void BuildPartyView(platform::Node& canvas, UI& ui) {
         .templates()
         .Instantiate("Prefab/_NoneCombat/CharacterButton", &buttons)
         .set_name("CharacterButton");
-    auto status = AddButton(viewNode, "StatusButton", {0, -56, 0}, {64, 32}, "Image/UI/SmallButton",
-                            texts::kPartyStatus, 16);
+    // Its two buttons stand under the portraits, along the left edge, clear of the grid's left column.
+    auto status = AddButton(viewNode, "StatusButton", {0, -74, 0}, {96, kButtonHeight},
+                            "Image/UI/SmallButton", texts::kPartyStatus, kBodyText);
+    status.label->color = kInk;
     view.statusButton = status.button;
-    auto inOut = AddButton(viewNode, "InOutButton", {72, -56, 0}, {64, 32}, "Image/UI/SmallButton",
-                           texts::kPartyInOut, 16);
+    auto inOut = AddButton(viewNode, "InOutButton", {0, -146, 0}, {96, kButtonHeight}, "Image/UI/SmallButton",
+                           texts::kPartyInOut, kBodyText);
+    inOut.label->color = kInk;
     view.inOutButton = inOut.button;
     ui.partyView = &view;
 }
@@ -162,7 +173,8 @@ void BuildTutorialPanel(platform::Node& canvas, TutorialManager& tutorial) {
     AddImage(panel, "Image/UI/TextPanel", {800, 104}, true);
     tutorialUI.tutorialText = &AddText(Child(panel, "TutorialText", {-80, 0, 0}), "", 24, {600, 80},
                                        platform::TextAlign::Left, kLight);
-    auto ok = AddButton(panel, "TutorialOkButton", {310, 0, 0}, {140, 56}, "Image/UI/Button", texts::kOk, 24);
+    auto ok = AddButton(panel, "TutorialOkButton", {310, 0, 0}, {140, kButtonHeight}, "Image/UI/Button",
+                        texts::kOk, 26);
     ok.label->color = kInk;
     Bind(*ok.button, ok.node->AddComponent<TutorialOkButton>());
     tutorialUI.okButton = ok.button;
@@ -175,31 +187,34 @@ void BuildVictoryPopup(platform::Node& combatNode, CombatUI& combat) {
     platform::Node& popupNode = Screen(combatNode, "VictoryPopup");
     auto& popup = popupNode.AddComponent<VictoryPopup>();
     Backdrop(popupNode, "", kDim);
-    AddImage(Child(popupNode, "Panel"), "Image/UI/Panel", {800, 470}, true);
-    popup.titleText = &AddText(Child(popupNode, "TitleText", {0, 195, 0}), texts::kVictoryTitle, 28,
-                               {700, 44}, platform::TextAlign::Center, kInk);
+    AddImage(Child(popupNode, "Panel"), "Image/UI/Panel", {940, 510}, true);
+    popup.titleText = &AddText(Child(popupNode, "TitleText", {0, 208, 0}), texts::kVictoryTitle, 30,
+                               {800, 44}, platform::TextAlign::Center, kInk);
     popup.titleText->bold = true;
     // The play time shows under the title, inside the popup.
     if (combat.playTimeText) {
         platform::Node& playTime = combat.playTimeText->node();
         playTime.SetParent(&popupNode, false);
-        playTime.set_local_position({0, 158, 0});
+        playTime.set_local_position({0, 170, 0});
         combat.playTimeText->color = kInk;
-        combat.playTimeText->font_size = 18;
+        combat.playTimeText->font_size = kBodyText;
+        combat.playTimeText->size = {400, 32};
     } else {
-        combat.playTimeText = &AddText(Child(popupNode, "PlayTimeText", {0, 158, 0}), "", 18, {400, 30},
-                                       platform::TextAlign::Center, kInk);
+        combat.playTimeText = &AddText(Child(popupNode, "PlayTimeText", {0, 170, 0}), "", kBodyText,
+                                       {400, 32}, platform::TextAlign::Center, kInk);
     }
+    // Three cards side by side, wide enough for a name, a description of four lines and the values in body
+    // text.
     for (int k = 0; k < 3; ++k) {
         platform::Node& node =
-            Child(popupNode, "RewardButton" + std::to_string(k), {-245.0f + 245.0f * k, -20, 0});
-        AddImage(node, "Image/UI/Slot", {230, 300});
+            Child(popupNode, "RewardButton" + std::to_string(k), {-300.0f + 300.0f * k, -48, 0});
+        AddImage(node, "Image/UI/Slot", {290, 352});
         auto& button = node.AddComponent<platform::Button>();
-        button.size = {230, 300};
+        button.size = {290, 352};
         auto& reward = node.AddComponent<RewardButton>();
         Bind(button, reward);
-        reward.icon = &AddImage(Child(node, "Icon", {0, 100, 0}), "", {72, 72});
-        reward.des = &AddText(Child(node, "Des", {0, -45, 0}), "", 17, {210, 190},
+        reward.icon = &AddImage(Child(node, "Icon", {0, 116, 0}), "", {96, 96});
+        reward.des = &AddText(Child(node, "Des", {0, -50, 0}), "", kBodyText, {264, 230},
                               platform::TextAlign::Center, kLight);
         popup.rewardButton.push_back(&reward);
     }
@@ -225,6 +240,7 @@ void BuildDefeatPopup(platform::Node& combatNode, CombatUI& combat) {
         panel->picture = "Image/UI/Panel";
         panel->color = {1, 1, 1, 1};
         panel->size = {420, 260};
+        panel->slice = SliceOf(panel->picture);
         panel->blocks_touches = true;
     } else {
         AddImage(popupNode, "Image/UI/Panel", {420, 260}, true);
@@ -241,9 +257,10 @@ void BuildDefeatPopup(platform::Node& combatNode, CombatUI& combat) {
 }
 
 void BuildCombatControls(platform::Node& combatNode, CombatUI& combat) {
-    auto mode = AddButton(combatNode, "ControlModeButton", {}, {170, 52}, "Image/UI/Button",
-                          ControlModeButton::kAutoText, 20);
-    mode.node->set_world_position({862, 504, 0});
+    auto mode = AddButton(combatNode, "ControlModeButton", {}, {180, kButtonHeight}, "Image/UI/Button",
+                          ControlModeButton::kAutoText, kBodyText);
+    // In the top right corner: its lower edge just clears the top row's squares.
+    mode.node->set_world_position({864, 506, 0});
     mode.label->color = kInk;
     auto& button = mode.node->AddComponent<ControlModeButton>();
     // Every run starts in automatic combat, and the label says so before the first touch.
@@ -252,7 +269,8 @@ void BuildCombatControls(platform::Node& combatNode, CombatUI& combat) {
     combat.controlModeButton = &button;
     if (!combat.targetText) {
         platform::Node& prompt = combatNode.AddChild("TargetText");
-        prompt.set_world_position({480, 470, 0});
+        prompt.set_world_position({480, 506, 0});
+        AddImage(prompt, "Image/UI/TextPanel", {520, 56});
         combat.targetText =
             &AddText(prompt, texts::kTargetPrompt, 26, {500, 44}, platform::TextAlign::Center, kLight);
     }
@@ -264,8 +282,8 @@ void BuildCombatBackground(platform::Node& sceneRoot, const platform::Camera& ca
     node.set_local_position({camera.center.x, camera.center.y, 0});
     auto& sprite = node.AddComponent<platform::Sprite>();
     sprite.picture = "Image/Background/Combat";
-    sprite.size = {platform::Camera::kScreenWidth / camera.pixels_per_unit,
-                   platform::Camera::kScreenHeight / camera.pixels_per_unit};
+    sprite.size = {widgets::kBackdropSize.x / camera.pixels_per_unit,
+                   widgets::kBackdropSize.y / camera.pixels_per_unit};
     // Under the squares (-10) and everything else of the world.
     sprite.order = -100;
 }

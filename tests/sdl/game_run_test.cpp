@@ -22,6 +22,7 @@
 #include "progression/Map.h"
 #include "progression/RewardButton.h"
 #include "progression/VictoryPopup.h"
+#include "scene/ScreenWidgets.h"
 #include "sdl_test_support.h"
 
 namespace {
@@ -56,6 +57,8 @@ class Picture {
         return c;
     }
     bool loaded() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
 
   private:
     SDL_Surface* surface_ = nullptr;
@@ -68,11 +71,9 @@ SDL_Color Tinted(SDL_Color c, platform::Color tint) {
 
 // Whether the screenshot shows `picture` (tinted) over `rect` at the given fractions of it. Where the picture
 // is not opaque it is blended over `beneath`, the colour of what lies under it.
-::testing::AssertionResult Shows(const Shot& shot, const Rect& rect, const std::string& picture, float fx,
-                                 float fy, platform::Color tint = {1, 1, 1, 1}, int tolerance = 14,
-                                 std::optional<SDL_Color> beneath = std::nullopt) {
-    Picture source(picture);
-    if (!source.loaded()) return ::testing::AssertionFailure() << "no picture " << picture;
+::testing::AssertionResult ShowsAt(const Shot& shot, float x, float y, const Picture& source,
+                                   const std::string& picture, float fx, float fy, platform::Color tint,
+                                   int tolerance, std::optional<SDL_Color> beneath) {
     SDL_Color expected = source.At(fx, fy);
     if (expected.a != 255 && !beneath)
         return ::testing::AssertionFailure() << picture << " is not opaque at that point";
@@ -85,11 +86,40 @@ SDL_Color Tinted(SDL_Color c, platform::Color tint) {
         expected = {mix(expected.r, beneath->r), mix(expected.g, beneath->g), mix(expected.b, beneath->b),
                     255};
     }
-    SDL_Color seen = shot.At(rect.x + fx * rect.w, rect.y + fy * rect.h);
+    SDL_Color seen = shot.At(x, y);
     if (sdltest::Near(seen, expected, tolerance)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << picture << " at (" << rect.x + fx * rect.w << ", " << rect.y + fy * rect.h << "): expected "
-           << Describe(expected) << ", seen " << Describe(seen);
+    return ::testing::AssertionFailure() << picture << " at (" << x << ", " << y << "): expected "
+                                         << Describe(expected) << ", seen " << Describe(seen);
+}
+
+::testing::AssertionResult Shows(const Shot& shot, const Rect& rect, const std::string& picture, float fx,
+                                 float fy, platform::Color tint = {1, 1, 1, 1}, int tolerance = 14,
+                                 std::optional<SDL_Color> beneath = std::nullopt) {
+    Picture source(picture);
+    if (!source.loaded()) return ::testing::AssertionFailure() << "no picture " << picture;
+    return ShowsAt(shot, rect.x + fx * rect.w, rect.y + fy * rect.h, source, picture, fx, fy, tint, tolerance,
+                   beneath);
+}
+
+// Where a point `d` pixels into a panel drawn `dest` long in nine parts (corners of `slice` pixels, this
+// screen being the reference size) comes from in its picture `source` long, as a fraction of it.
+float NineSliceSource(float d, float dest, float source, float slice) {
+    float c = std::min(slice, dest / 2);
+    if (d < c) return d * (slice / c) / source;
+    if (d > dest - c) return (source - (dest - d) * (slice / c)) / source;
+    return (slice + (d - c) * (source - 2 * slice) / (dest - 2 * c)) / source;
+}
+
+// Like Shows, for a panel picture drawn in nine parts.
+::testing::AssertionResult ShowsPanel(const Shot& shot, const Rect& rect, const std::string& picture,
+                                      float fx, float fy, std::optional<SDL_Color> beneath = std::nullopt) {
+    Picture source(picture);
+    if (!source.loaded()) return ::testing::AssertionFailure() << "no picture " << picture;
+    float slice = scene::widgets::SliceOf(picture);
+    float sfx = NineSliceSource(fx * rect.w, rect.w, static_cast<float>(source.width()), slice);
+    float sfy = NineSliceSource(fy * rect.h, rect.h, static_cast<float>(source.height()), slice);
+    return ShowsAt(shot, rect.x + fx * rect.w, rect.y + fy * rect.h, source, picture, sfx, sfy, {1, 1, 1, 1},
+                   14, beneath);
 }
 
 // The pixels of a small square around a reference point, for comparing two places of a screenshot.
@@ -232,8 +262,9 @@ TEST_F(GameRunTest, AFirstLaunchGoesFromTheTitleThroughTheOpeningToTheTutorial) 
     const Seen& title = seen_["title.png"];
     ASSERT_TRUE(title.active.at("Title"));
     Shot title_shot = ShotOf("title.png");
-    EXPECT_TRUE(Shows(title_shot, title.playButton, "Image/UI/Button", 0.08f, 0.5f));
-    EXPECT_TRUE(Shows(title_shot, {0, 0, 960, 540}, "Image/Background/Title", 0.9f, 0.05f));
+    EXPECT_TRUE(ShowsPanel(title_shot, title.playButton, "Image/UI/Button", 0.08f, 0.5f));
+    // The backdrop is wider than the screen (it reaches the edges of wider screens): its middle 960 shows.
+    EXPECT_TRUE(Shows(title_shot, {-160, 0, 1280, 540}, "Image/Background/Title", 0.8f, 0.05f));
     // The name of the game in light letters over the backdrop.
     int letters = 0;
     for (float y = 350; y < 420; y += 1)
@@ -245,19 +276,18 @@ TEST_F(GameRunTest, AFirstLaunchGoesFromTheTitleThroughTheOpeningToTheTutorial) 
     ASSERT_TRUE(opening.active.at("Opening"));
     EXPECT_FALSE(opening.active.at("Title"));
     Shot opening_shot = ShotOf("opening.png");
-    EXPECT_TRUE(Shows(opening_shot, opening.storyPanel, "Image/UI/Panel", 0.05f, 0.5f));
-    EXPECT_TRUE(Shows(opening_shot, opening.openingOk, "Image/UI/Button", 0.08f, 0.5f));
+    EXPECT_TRUE(ShowsPanel(opening_shot, opening.storyPanel, "Image/UI/Panel", 0.05f, 0.5f));
+    EXPECT_TRUE(ShowsPanel(opening_shot, opening.openingOk, "Image/UI/Button", 0.08f, 0.5f));
 
     const Seen& tutorial = seen_["tutorial.png"];
     ASSERT_TRUE(tutorial.active.at("TutorialPanel"));
     Shot tutorial_shot = ShotOf("tutorial.png");
     // The panel is half transparent: it darkens what lies beside it on the screen.
     SDL_Color beside = tutorial_shot.At(tutorial.tutorialPanel.x - 6, tutorial.tutorialPanel.y + 40);
-    EXPECT_TRUE(Shows(tutorial_shot, tutorial.tutorialPanel, "Image/UI/TextPanel", 0.03f, 0.6f, {1, 1, 1, 1},
-                      14, beside));
+    EXPECT_TRUE(ShowsPanel(tutorial_shot, tutorial.tutorialPanel, "Image/UI/TextPanel", 0.03f, 0.6f, beside));
     EXPECT_TRUE(Shows(tutorial_shot, tutorial.fighter, "Image/Character/Fighter", 0.45f, 0.5f));
     if (tutorial.tutorialOkShown) {
-        EXPECT_TRUE(Shows(tutorial_shot, tutorial.tutorialOk, "Image/UI/Button", 0.08f, 0.5f));
+        EXPECT_TRUE(ShowsPanel(tutorial_shot, tutorial.tutorialOk, "Image/UI/Button", 0.08f, 0.5f));
     }
 
     auto saved = platform::SqliteSettingsStore::Open(dir_ / "progress.db");
@@ -379,8 +409,12 @@ TEST_F(GameRunTest, ACombatDrawsItsGaugesAndEndsInTheVictoryPopup) {
     // The victory popup with its reward slots (or its OK button when nothing is offered).
     const Seen& won = seen_[victory];
     Shot won_shot = ShotOf(victory);
-    EXPECT_TRUE(Shows(won_shot, won.victoryPanel, "Image/UI/Panel", 0.02f, 0.5f));
-    for (const Rect& reward : won.rewards) EXPECT_TRUE(Shows(won_shot, reward, "Image/UI/Slot", 0.5f, 0.03f));
+    EXPECT_TRUE(ShowsPanel(won_shot, won.victoryPanel, "Image/UI/Panel", 0.02f, 0.5f));
+    EXPECT_TRUE(ShowsPanel(won_shot, won.victoryPanel, "Image/UI/Panel", 0.5f, 0.04f));
+    for (const Rect& reward : won.rewards) {
+        EXPECT_TRUE(ShowsPanel(won_shot, reward, "Image/UI/Slot", 0.5f, 0.03f));
+        EXPECT_TRUE(ShowsPanel(won_shot, reward, "Image/UI/Slot", 0.01f, 0.5f));
+    }
     auto saved = platform::SqliteSettingsStore::Open(dir_ / "progress.db");
     EXPECT_GE(saved.store->GetInt(SavedProgress::kFighterLevel, 0),
               1);  // the level-up is saved with the victory
@@ -422,7 +456,7 @@ TEST_F(GameRunTest, ACorruptSaveIsSetAsideAndTheGameStartsAsNew) {
     // A new player: the play button shows the opening.
     const Seen& opening = seen_["opening.png"];
     EXPECT_TRUE(opening.active.at("Opening"));
-    EXPECT_TRUE(Shows(ShotOf("opening.png"), opening.openingOk, "Image/UI/Button", 0.08f, 0.5f));
+    EXPECT_TRUE(ShowsPanel(ShotOf("opening.png"), opening.openingOk, "Image/UI/Button", 0.08f, 0.5f));
 }
 
 TEST_F(GameRunTest, ABrokenTableStopsStartUpWithItsMessage) {

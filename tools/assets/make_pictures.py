@@ -1,10 +1,16 @@
 #!/usr/bin/env python3
-"""Draws every picture of the game into assets/Image/.
+"""Draws every picture of the game into assets/Image/ and, at twice the size, into assets/Image2x/.
 
 Each picture is written as SVG text here, rendered by rsvg-convert and stored as
 a PNG with alpha.  One style throughout: flat colours, a dark rounded outline,
 one lighter highlight and one darker shade per shape, readable at phone size.
 Monsters face left, the Fighter faces right.
+
+The 2x pictures are the same drawings rendered at twice the pixels, for screens
+of high density (phones).  Every file is stored with a palette of 256 colours
+(libimagequant, dithered), which keeps it small and shows no banding.  Backgrounds are 1280 x 540: the middle 960 is the reference screen,
+the rest shows on screens wider than 16:9.  Panels and buttons are drawn so
+that they can be stretched in nine parts: their middle row and column are flat.
 
 Usage:
     python3 tools/assets/make_pictures.py [--only NAME ...] [--keep-svg DIR]
@@ -26,6 +32,7 @@ from PIL import Image
 
 REPO = Path(__file__).resolve().parents[2]
 OUT_DIR = REPO / "assets" / "Image"
+OUT_DIR_2X = REPO / "assets" / "Image2x"
 
 INK = "#2b2135"  # outline colour used everywhere
 SW = 3.5  # outline width at 128 px
@@ -137,9 +144,10 @@ def radial(gid, stops, cx=0.5, cy=0.5, r=0.5):
     return f'<radialGradient id="{gid}" cx="{cx}" cy="{cy}" r="{r}">{s}</radialGradient>'
 
 
-def svg_doc(w, h, body, defs=""):
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
-            f'viewBox="0 0 {w} {h}"><defs>{defs}</defs>{body}</svg>')
+def svg_doc(w, h, body, defs="", view=None):
+    vx, vy, vw, vh = view or (0, 0, w, h)
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{vw}" height="{vh}" '
+            f'viewBox="{vx} {vy} {vw} {vh}"><defs>{defs}</defs>{body}</svg>')
 
 
 # --------------------------------------------------------------------------
@@ -155,30 +163,37 @@ class Renderer:
     def close(self):
         shutil.rmtree(self.tmp, ignore_errors=True)
 
-    def render(self, name, w, h, body, defs="", colours=None):
-        """Renders one picture to assets/Image/<name>.png.
+    def render(self, name, w, h, body, defs="", colours=None, view=None, scale=1):
+        """Renders one picture to assets/Image/<name>.png and assets/Image2x/<name>.png.
 
-        colours: when given, the picture is stored with a palette of that many
-        colours (with alpha), which keeps big flat pictures small.
+        w, h: the drawing's own coordinates (its viewBox is 0 0 w h unless `view`
+        gives x, y, w, h); the 1x file is that size times `scale`, the 2x file
+        twice that.
+        Both are stored with a palette (with alpha) of `colours` colours, 256
+        unless told, chosen by libimagequant and dithered: a quarter of the
+        bytes of full colour, with no banding to see.
         """
-        doc = svg_doc(w, h, body, defs)
+        doc = svg_doc(w, h, body, defs, view)
+        vw, vh = (view[2], view[3]) if view else (w, h)
         src = self.tmp / (name.replace("/", "_") + ".svg")
         src.write_text(doc, encoding="utf-8")
         if self.keep:
             self.keep.mkdir(parents=True, exist_ok=True)
             shutil.copy(src, self.keep / src.name)
-        raw = self.tmp / (name.replace("/", "_") + ".png")
-        subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), "-f", "png",
-                        "-o", str(raw), str(src)], check=True)
-        img = Image.open(raw).convert("RGBA")
-        if img.size != (w, h):
-            raise RuntimeError(f"{name}: rendered at {img.size}, expected {(w, h)}")
-        dest = OUT_DIR / (name + ".png")
-        dest.parent.mkdir(parents=True, exist_ok=True)
-        if colours:
-            img = img.quantize(colors=colours, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
-        img.save(dest, optimize=True)
-        self.written.append(dest)
+        for density, out_dir in ((1, OUT_DIR), (2, OUT_DIR_2X)):
+            pw, ph = round(vw * scale * density), round(vh * scale * density)
+            raw = self.tmp / (name.replace("/", "_") + f"-{density}.png")
+            subprocess.run(["rsvg-convert", "-w", str(pw), "-h", str(ph), "-f", "png",
+                            "-o", str(raw), str(src)], check=True)
+            img = Image.open(raw).convert("RGBA")
+            if img.size != (pw, ph):
+                raise RuntimeError(f"{name}: rendered at {img.size}, expected {(pw, ph)}")
+            dest = out_dir / (name + ".png")
+            dest.parent.mkdir(parents=True, exist_ok=True)
+            img = img.quantize(colors=colours or 256, method=Image.Quantize.LIBIMAGEQUANT,
+                               dither=Image.Dither.FLOYDSTEINBERG)
+            img.save(dest, optimize=True)
+            self.written.append(dest)
 
 
 def limb(points, width, colour, ink=INK):
@@ -1048,21 +1063,23 @@ def button_shape(w, h, top, face, edge):
 
 
 def ui_pieces(r):
-    r.render("UI/Button", 240, 72, "".join(button_shape(240, 72, "#ffe29a", "#f0a830", "#b86a18")))
+    # Drawn in nine parts by the game (corner sizes in the scene's SliceOf: Button 30, SmallButton 21,
+    # Panel 40, TextPanel 28, Slot 22): everything that is not flat lies within those corners, and what
+    # crosses the middle row or column is the same all along it.
+    r.render("UI/Button", 120, 72, "".join(button_shape(120, 72, "#ffe29a", "#f0a830", "#b86a18")))
     r.render("UI/SmallButton", 96, 48, "".join(button_shape(96, 48, "#ffe29a", "#f0a830", "#b86a18")))
-    r.render("UI/Panel", 600, 380, "".join([
-        rect(4, 8, 592, 368, "#000000", rx=26, stroke=None, opacity=0.25),
-        rect(3, 3, 594, 366, "#7a5232", rx=26, sw=4),
-        rect(14, 14, 572, 344, "#f0e2c2", rx=18, stroke="#c8a26a", sw=3),
-        path("M 20 60 C 20 28 28 20 60 20 L 540 20 C 572 20 580 28 580 60 C 420 44 180 44 20 60 Z",
-             "#fbf3df", stroke=None, opacity=0.8),
-        rect(24, 24, 552, 324, "none", rx=12, stroke="#c8a26a", sw=1.5, stroke_dasharray="6 6"),
+    r.render("UI/Panel", 160, 160, "".join([
+        rect(4, 8, 152, 150, "#000000", rx=26, stroke=None, opacity=0.25),
+        rect(3, 3, 154, 150, "#7a5232", rx=26, sw=4),
+        rect(14, 14, 132, 128, "#f0e2c2", rx=18, stroke="#c8a26a", sw=3),
+        rect(20, 19, 120, 17, "#fbf3df", rx=8, stroke=None, opacity=0.8),
+        rect(24, 24, 112, 108, "none", rx=12, stroke="#c8a26a", sw=1.5),
     ]) + "".join(circle(x, y, 5, "#e8c14a", sw=2) for x, y in
-                 ((14, 14), (586, 14), (14, 358), (586, 358))))
-    r.render("UI/TextPanel", 800, 120, "".join([
-        rect(3, 3, 794, 114, "#1a1622", rx=22, stroke="#e8c14a", sw=3, opacity=0.82,
+                 ((14, 14), (146, 14), (14, 142), (146, 142))))
+    r.render("UI/TextPanel", 96, 96, "".join([
+        rect(3, 3, 90, 90, "#1a1622", rx=22, stroke="#e8c14a", sw=3, opacity=0.88,
              stroke_opacity=1),
-        rect(12, 12, 776, 96, "none", rx=16, stroke="#ffffff", sw=1.5, stroke_opacity=0.25),
+        rect(12, 12, 72, 72, "none", rx=16, stroke="#ffffff", sw=1.5, stroke_opacity=0.25),
     ]))
     r.render("UI/Close", 48, 48, "".join([
         circle(24, 25, 21, "#000000", stroke=None, opacity=0.25),
@@ -1074,8 +1091,7 @@ def ui_pieces(r):
     r.render("UI/Slot", 72, 72, "".join([
         rect(3, 3, 66, 66, "#2a2334", rx=12, stroke="#e8c14a", sw=4),
         rect(9, 9, 54, 54, "none", rx=8, stroke="#000000", sw=2, stroke_opacity=0.5),
-        path("M 9 20 C 9 12 12 9 20 9 L 52 9 C 60 9 63 12 63 20 C 50 16 22 16 9 20 Z", "#ffffff",
-             stroke=None, opacity=0.08),
+        rect(11, 10, 50, 8, "#ffffff", rx=4, stroke=None, opacity=0.08),
     ]))
 
 
@@ -1107,31 +1123,35 @@ def effect_pieces(r):
 
 
 # --------------------------------------------------------------------------
-# Backgrounds (960 x 540)
+# Backgrounds (1280 x 540: the reference screen's 960 in the middle)
 # --------------------------------------------------------------------------
 
 BW, BH = 960, 540
+# What lies beyond the reference screen's left and right edges, for screens wider than 16:9 (up to 21.3:9).
+X0, X1 = -160, BW + 160
+WIDE = (X0, 0, X1 - X0, BH)
 
 
 def ridge(rng, y, amp, step, colour, opacity=None, jag=0.5, top=None):
     """A mountain or hill line across the picture, filled down to the bottom."""
-    pts = [(0, BH)]
-    x = -20
-    while x <= BW + 40:
+    pts = [(X0, BH)]
+    x = X0 - 20
+    while x <= X1 + 40:
         pts.append((x, y - rng.uniform(jag, 1.0) * amp * (0.5 + 0.5 * math.sin(x / 97.0 + y))))
         x += rng.uniform(step * 0.6, step * 1.4)
-    pts.append((BW, BH))
+    pts.append((X1, BH))
     return poly(pts, colour, stroke=None, opacity=opacity)
 
 
 def hill(y, amp, colour, phase=0.0, stroke=None, opacity=None):
-    d = f"M 0 {BH} L 0 {y}"
-    for k in range(1, 9):
-        x = k * BW / 8
+    n = 11
+    d = f"M {X0} {BH} L {X0} {y}"
+    for k in range(1, n + 1):
+        x = X0 + k * (X1 - X0) / n
         yy = y - amp * math.sin(k * 0.9 + phase)
-        cx = x - BW / 16
+        cx = x - (X1 - X0) / (2 * n)
         d += f" Q {cx:.1f} {yy - amp * 0.4:.1f} {x:.1f} {yy:.1f}"
-    d += f" L {BW} {BH} Z"
+    d += f" L {X1} {BH} Z"
     return path(d, colour, stroke=stroke, sw=3, opacity=opacity)
 
 
@@ -1200,7 +1220,7 @@ def castle(x, y, s, wall="#2a2440", window="#ffd77a", flag="#e0463c", outline=No
 def stars(rng, n, y_max, colour="#ffffff"):
     out = []
     for _ in range(n):
-        x, y = rng.uniform(0, BW), rng.uniform(0, y_max)
+        x, y = rng.uniform(X0, X1), rng.uniform(0, y_max)
         rr = rng.choice((0.8, 1.0, 1.2, 1.6, 2.2))
         out.append(circle(x, y, rr, colour, stroke=None, opacity=round(rng.uniform(0.4, 1.0), 2)))
     out.append(poly(star_points(150, 70, 7, 1.8, 4), colour, stroke=None))
@@ -1212,7 +1232,7 @@ def bg_title(r):
     rng = random.Random(11)
     defs = gradient("sky", [(0, "#141a3e"), (0.55, "#3a2f6a"), (0.85, "#a4577a"), (1, "#e38a6a")])
     body = [
-        rect(0, 0, BW, BH, "url(#sky)", stroke=None),
+        rect(X0, 0, X1 - X0, BH, "url(#sky)", stroke=None),
         stars(rng, 90, 300),
         circle(800, 110, 46, "#fff4d6", stroke=None, opacity=0.95),
         circle(786, 100, 46, "#fff4d6", stroke=None, opacity=0.15),
@@ -1223,11 +1243,11 @@ def bg_title(r):
         hill(450, 26, "#251d38", phase=0.4),
         hill(500, 18, "#1a1428", phase=1.7),
     ]
-    for k in range(14):
+    for k in range(-3, 17):
         x = 20 + k * 70 + rng.uniform(-10, 10)
         body.append(tree(x, 500 - 14 * math.sin(k * 0.9 + 1.7) + rng.uniform(0, 16), rng.uniform(0.9, 1.4),
                          leaf="#1c1630", dark="#120e20", trunk="#120e20"))
-    r.render("Background/Title", BW, BH, "".join(body), defs=defs)
+    r.render("Background/Title", BW, BH, "".join(body), defs=defs, view=WIDE)
 
 
 def bg_opening(r):
@@ -1235,7 +1255,7 @@ def bg_opening(r):
     defs = gradient("sky", [(0, "#6ab8ec"), (0.7, "#bfe4f6"), (1, "#f6e8c0")])
     defs += radial("storm", [(0, "#3a2a4a", 0.9), (0.6, "#3a2a4a", 0.55), (1, "#3a2a4a", 0)])
     body = [
-        rect(0, 0, BW, BH, "url(#sky)", stroke=None),
+        rect(X0, 0, X1 - X0, BH, "url(#sky)", stroke=None),
         ellipse(900, 90, 420, 300, "url(#storm)", stroke=None),
         cloud(160, 90, 1.4), cloud(420, 60, 1.0), cloud(860, 80, 1.6, colour="#5a4a6a", opacity=0.8),
         ridge(rng, 330, 90, 55, "#8aa6c8"),
@@ -1248,10 +1268,13 @@ def bg_opening(r):
     ]
     for x, y, s in ((90, 440, 1.4), (190, 460, 1.6), (300, 430, 1.2), (250, 500, 1.8)):
         body.append(house(x, y, s))
+    body.append(cloud(-80, 120, 1.1))
+    body.append(cloud(1060, 150, 1.2, colour="#5a4a6a", opacity=0.8))
     for x, y, s in ((40, 470, 1.2), (360, 470, 1.3), (660, 430, 1.1), (900, 460, 1.4), (720, 470, 1.2),
-                    (860, 420, 0.9), (140, 520, 1.5)):
+                    (860, 420, 0.9), (140, 520, 1.5), (-120, 450, 1.3), (-50, 510, 1.6), (1000, 440, 1.2),
+                    (1080, 500, 1.5)):
         body.append(round_tree(x, y, s))
-    r.render("Background/Opening", BW, BH, "".join(body), defs=defs)
+    r.render("Background/Opening", BW, BH, "".join(body), defs=defs, view=WIDE)
 
 
 def bg_ending(r):
@@ -1265,7 +1288,7 @@ def bg_ending(r):
         rays.append(poly([(480, 330), (480 + 900 * math.cos(a0), 330 + 900 * math.sin(a0)),
                           (480 + 900 * math.cos(a1), 330 + 900 * math.sin(a1))], "#ffffff", stroke=None,
                          opacity=0.16))
-    body = [rect(0, 0, BW, BH, "url(#sky)", stroke=None)] + rays + [
+    body = [rect(X0, 0, X1 - X0, BH, "url(#sky)", stroke=None)] + rays + [
         circle(480, 330, 170, "url(#sun)", stroke=None),
         cloud(150, 110, 1.3, colour="#fff3e0"), cloud(800, 140, 1.5, colour="#fff3e0"),
         ridge(rng, 360, 70, 60, "#e3a070"),
@@ -1274,54 +1297,64 @@ def bg_ending(r):
         hill(460, 16, "#74b84a", phase=2.4, stroke=INK),
     ]
     for _ in range(60):
-        x, y = rng.uniform(0, BW), rng.uniform(440, 535)
+        x, y = rng.uniform(X0, X1), rng.uniform(440, 535)
         c = rng.choice(("#ffffff", "#ffd84a", "#ff8aa0", "#c8a0ff"))
         body.append(circle(x, y, rng.uniform(2.5, 4.5), c, sw=1.2))
-    for x, y, s in ((60, 470, 1.5), (150, 450, 1.2), (820, 450, 1.3), (910, 480, 1.6)):
+    for x, y, s in ((60, 470, 1.5), (150, 450, 1.2), (820, 450, 1.3), (910, 480, 1.6), (-100, 460, 1.3),
+                    (1050, 470, 1.4)):
         body.append(round_tree(x, y, s))
     for k in range(22):
-        x = rng.uniform(0, BW)
+        x = rng.uniform(X0, X1)
         y = rng.uniform(20, 300)
         c = rng.choice(("#e0463c", "#3f6fc4", "#f2c14e", "#5cbf4a", "#ffffff"))
         body.append(rect(x, y, 6, 10, c, rx=1, sw=1, transform=f"rotate({rng.uniform(-40, 40):.0f} {x} {y})"))
-    r.render("Background/Ending", BW, BH, "".join(body), defs=defs)
+    r.render("Background/Ending", BW, BH, "".join(body), defs=defs, view=WIDE)
 
 
 def bg_combat(r):
     rng = random.Random(41)
     defs = gradient("sky", [(0, "#7ab8d8"), (1, "#d8ecef")])
     body = [
-        rect(0, 0, BW, BH, "url(#sky)", stroke=None),
-        cloud(140, 50, 0.9), cloud(700, 40, 1.1), cloud(420, 70, 0.7, opacity=0.7),
+        rect(X0, 0, X1 - X0, BH, "url(#sky)", stroke=None),
+        cloud(140, 50, 0.9), cloud(700, 40, 1.1), cloud(420, 70, 0.7, opacity=0.7), cloud(-90, 60, 0.8),
+        cloud(1040, 55, 0.9, opacity=0.8),
         ridge(rng, 120, 50, 50, "#8aa6b8"),
-        rect(0, 104, BW, BH - 104, "#6aa84a", stroke=None),
-        path(f"M 0 104 L {BW} 104", "none", stroke=INK, sw=3),
+        rect(X0, 104, X1 - X0, BH - 104, "#6aa84a", stroke=None),
+        path(f"M {X0} 104 L {X1} 104", "none", stroke=INK, sw=3),
         ellipse(480, 330, 460, 196, "#78b452", stroke=None),
         ellipse(480, 330, 400, 166, "#84be58", stroke=None),
         ellipse(480, 330, 330, 134, "#8ec65e", stroke=None),
     ]
-    for k in range(16):
+    for k in range(-3, 19):
         x = k * 64 + rng.uniform(-8, 8)
         body.append(tree(x, 112 + rng.uniform(-4, 6), rng.uniform(0.8, 1.1), leaf="#3f7a44", dark="#2c5a34"))
     for _ in range(70):
-        x, y = rng.uniform(0, BW), rng.uniform(130, BH)
+        x, y = rng.uniform(X0, X1), rng.uniform(130, BH)
         if abs(x - 480) < 380 and abs(y - 330) < 170 and rng.random() < 0.8:
             continue
         body.append(path(f"M {x - 6} {y} L {x - 3} {y - 9} L {x} {y} L {x + 3} {y - 11} L {x + 6} {y}",
                          "none", stroke="#4a8a3a", sw=2.2))
     for x, y, s in ((40, 200, 1.2), (920, 230, 1.0), (60, 500, 1.5), (900, 510, 1.3), (30, 350, 0.9),
-                    (935, 380, 1.1)):
+                    (935, 380, 1.1), (-100, 280, 1.3), (-60, 450, 1.0), (1030, 300, 1.2), (1080, 470, 1.4)):
         body.append(ellipse(x, y, 22 * s, 14 * s, "#9a948c", sw=2.5))
         body.append(ellipse(x - 6 * s, y - 5 * s, 8 * s, 4 * s, "#c8c2b8", stroke=None))
-    for x, y, s in ((110, 150, 1.0), (850, 160, 1.1)):
+    for x, y, s in ((110, 150, 1.0), (850, 160, 1.1), (-80, 170, 1.1), (1050, 180, 1.0)):
         body.append(round_tree(x, y + 20, s))
-    r.render("Background/Combat", BW, BH, "".join(body), defs=defs)
+    r.render("Background/Combat", BW, BH, "".join(body), defs=defs, view=WIDE)
 
 
 def bg_map(r):
     rng = random.Random(53)
     defs = radial("vignette", [(0, "#000000", 0), (0.7, "#000000", 0), (1, "#5a3a1a", 0.45)], r=0.75)
-    body = [
+    # The parchment lies on a wooden table, which shows on screens wider than 16:9.
+    table = [rect(X0, 0, X1 - X0, BH, "#5a3c26", stroke=None)]
+    for k in range(9):
+        y = 30 + k * 62 + rng.uniform(-8, 8)
+        table.append(path(f"M {X0} {y:.1f} C {X0 + 60} {y - 10:.1f} {X0 + 110} {y + 12:.1f} 0 {y:.1f} "
+                          f"L {BW} {y:.1f} C {BW + 50} {y - 12:.1f} {BW + 100} {y + 10:.1f} {X1} {y:.1f}",
+                          "none", stroke="#4a3020", sw=3, opacity=0.8))
+    table.append(rect(-4, 4, BW + 8, BH, "#000000", stroke=None, opacity=0.3))
+    body = table + [
         rect(0, 0, BW, BH, "#ead8ae", stroke=None),
         path("M 14 420 C 120 380 200 470 330 430 C 460 390 520 300 660 320 C 780 340 860 260 946 280",
              "none", stroke="#7ab0d0", sw=22, opacity=0.8),
@@ -1354,7 +1387,7 @@ def bg_map(r):
         poly(star_points(880, 470, 34, 8, 4), "#c8a26a", sw=2),
         poly(star_points(880, 470, 18, 5, 4, rot=-45), "#e8d0a0", sw=1.5),
     ]
-    r.render("Map/Background", BW, BH, "".join(body), defs=defs)
+    r.render("Map/Background", BW, BH, "".join(body), defs=defs, view=WIDE)
 
 
 # --------------------------------------------------------------------------
@@ -1394,7 +1427,8 @@ def jobs():
     out.append(("Character/Fighter", lambda r: r.render("Character/Fighter", 128, 128, "".join(fighter()))))
     for name, draw in FEATURE_ICONS.items():
         out.append((f"FeatureIcon/{name}",
-                    lambda r, name=name, draw=draw: r.render(f"FeatureIcon/{name}", 64, 64, "".join(draw()))))
+                    lambda r, name=name, draw=draw: r.render(f"FeatureIcon/{name}", 64, 64, "".join(draw()),
+                                                                scale=1.5)))
     out += [
         ("Gauge", gauge_pieces), ("Grid", grid_square), ("Map", map_pieces), ("UI", ui_pieces),
         ("Effect", effect_pieces), ("Background/Title", bg_title), ("Background/Opening", bg_opening),

@@ -18,6 +18,29 @@ SDL_FRect ToSdl(const Letterbox::WindowRect& r) {
     return SDL_FRect{r.x, r.y, r.w, r.h};
 }
 
+// Copies a panel picture in nine parts: corners of `source_slice` picture pixels become corners of
+// `dest_slice` window pixels, the edges stretch along their length and the middle both ways. Corners that
+// would not fit shrink to half the destination's size.
+void CopyNineSlice(SDL_Renderer* renderer, SDL_Texture* texture, float source_slice, const SDL_FRect& dest,
+                   float dest_slice) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    float sc = std::min({source_slice, tw / 2.0f, th / 2.0f});
+    float dc = std::min({dest_slice, dest.w / 2.0f, dest.h / 2.0f});
+    int s0 = static_cast<int>(std::lround(sc));
+    const int sx[4] = {0, s0, tw - s0, tw};
+    const int sy[4] = {0, s0, th - s0, th};
+    const float dx[4] = {dest.x, dest.x + dc, dest.x + dest.w - dc, dest.x + dest.w};
+    const float dy[4] = {dest.y, dest.y + dc, dest.y + dest.h - dc, dest.y + dest.h};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            SDL_Rect from{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+            SDL_FRect to{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) continue;
+            SDL_RenderCopyF(renderer, texture, &from, &to);
+        }
+}
+
 }  // namespace
 
 // Pictures drawn smaller than this (bars, small marks) are scaled while drawing: their copies would change
@@ -77,21 +100,24 @@ SDL_Texture* PictureCache::Get(const std::string& path) {
     return texture;
 }
 
-SDL_Texture* PictureCache::AtSize(SDL_Texture* texture, int w, int h) {
+SDL_Texture* PictureCache::AtSize(SDL_Texture* texture, int w, int h, float source_slice, int dest_slice) {
     if (!prescale_ || w < kPrescaleMinimum || h < kPrescaleMinimum) return texture;
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    if (tw == w && th == h) return texture;
-    auto it = scaled_.find(ScaledKey{texture, w, h});
+    if (tw == w && th == h && (source_slice <= 0 || source_slice == static_cast<float>(dest_slice)))
+        return texture;
+    if (source_slice <= 0) dest_slice = 0;
+    ScaledKey key{texture, w, h, dest_slice};
+    auto it = scaled_.find(key);
     if (it == scaled_.end()) {
-        it = scaled_.emplace(ScaledKey{texture, w, h}, Scaled{MakeScaled(texture, w, h), 0}).first;
+        it = scaled_.emplace(key, Scaled{MakeScaled(texture, w, h, source_slice, dest_slice), 0}).first;
         if (it->second.texture && IsOpaque(texture)) opaque_.insert(it->second.texture);
     }
     it->second.last_used = frame_;
     return it->second.texture ? it->second.texture : texture;
 }
 
-SDL_Texture* PictureCache::MakeScaled(SDL_Texture* source, int w, int h) {
+SDL_Texture* PictureCache::MakeScaled(SDL_Texture* source, int w, int h, float source_slice, int dest_slice) {
     SDL_Texture* copy =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!copy) return nullptr;
@@ -114,7 +140,12 @@ SDL_Texture* PictureCache::MakeScaled(SDL_Texture* source, int w, int h) {
     SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
     SDL_SetTextureColorMod(source, 255, 255, 255);
     SDL_SetTextureAlphaMod(source, 255);
-    SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+    if (source_slice > 0)
+        CopyNineSlice(renderer_, source, source_slice,
+                      SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)},
+                      static_cast<float>(dest_slice));
+    else
+        SDL_RenderCopy(renderer_, source, nullptr, nullptr);
     SDL_SetTextureBlendMode(source, mode);
     SDL_SetTextureScaleMode(source, scale);
     SDL_SetTextureColorMod(source, r, g, b);
@@ -250,13 +281,23 @@ void Painter::DrawPicture(const platform::DrawItem& item, const Letterbox& box) 
         SDL_Rect snapped{x0, y0, static_cast<int>(std::lround(dest.x + dest.w)) - x0,
                          static_cast<int>(std::lround(dest.y + dest.h)) - y0};
         if (snapped.w <= 0 || snapped.h <= 0) return;
-        texture = pictures_.AtSize(texture, snapped.w, snapped.h);
-        Modulate(texture, item.color);
-        SDL_RenderCopy(renderer_, texture, nullptr, &snapped);
+        int dest_slice = static_cast<int>(std::lround(item.slice * box.scale));
+        SDL_Texture* copy = pictures_.AtSize(texture, snapped.w, snapped.h, item.slice, dest_slice);
+        Modulate(copy, item.color);
+        if (copy == texture && item.slice > 0)
+            CopyNineSlice(renderer_, texture, item.slice,
+                          SDL_FRect{static_cast<float>(snapped.x), static_cast<float>(snapped.y),
+                                    static_cast<float>(snapped.w), static_cast<float>(snapped.h)},
+                          static_cast<float>(dest_slice));
+        else
+            SDL_RenderCopy(renderer_, copy, nullptr, &snapped);
         return;
     }
     Modulate(texture, item.color);
-    SDL_RenderCopyF(renderer_, texture, nullptr, &dest);
+    if (item.slice > 0)
+        CopyNineSlice(renderer_, texture, item.slice, dest, item.slice * box.scale);
+    else
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dest);
 }
 
 void Painter::Modulate(SDL_Texture* texture, platform::Color color) {

@@ -34,8 +34,10 @@ class PictureCache {
     SDL_Texture* Get(const std::string& path);
     // Whether every pixel of the picture (or of a scaled copy) is opaque: it is then drawn without blending.
     bool IsOpaque(SDL_Texture* texture) const { return opaque_.contains(texture); }
-    // `texture` drawn at w x h window pixels: a scaled copy when that pays (see above), else `texture`.
-    SDL_Texture* AtSize(SDL_Texture* texture, int w, int h);
+    // `texture` drawn at w x h window pixels: a scaled copy when that pays (see above), else `texture`. A
+    // panel (`source_slice` > 0, its corner in picture pixels) is copied in nine parts with corners of
+    // `dest_slice` window pixels.
+    SDL_Texture* AtSize(SDL_Texture* texture, int w, int h, float source_slice = 0, int dest_slice = 0);
     // Counts frames and lets go of scaled copies unused for a while. Call once per frame.
     void EndFrame();
 
@@ -51,12 +53,14 @@ class PictureCache {
     struct ScaledKey {
         SDL_Texture* source;
         int w, h;
+        int slice;  // window pixels of a panel's corners; 0 for a picture scaled whole
         friend bool operator<(const ScaledKey& a, const ScaledKey& b) {
             if (a.source != b.source) return std::less<SDL_Texture*>()(a.source, b.source);
-            return a.w != b.w ? a.w < b.w : a.h < b.h;
+            if (a.w != b.w) return a.w < b.w;
+            return a.h != b.h ? a.h < b.h : a.slice < b.slice;
         }
     };
-    SDL_Texture* MakeScaled(SDL_Texture* source, int w, int h);
+    SDL_Texture* MakeScaled(SDL_Texture* source, int w, int h, float source_slice, int dest_slice);
 
     SDL_Renderer* renderer_;
     const platform::Resources& resources_;
