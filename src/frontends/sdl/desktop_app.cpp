@@ -278,7 +278,8 @@ int DesktopApp::Run() {
     std::string error;
     if (!LoadScript(error)) return Fail(2, error);
 
-    std::filesystem::path assets = platform::FileResources::DefaultRoot();
+    std::filesystem::path assets =
+        game_.assets.empty() ? platform::FileResources::DefaultRoot() : game_.assets;
     auto resources = std::make_unique<platform::FileResources>(assets);
     for (const auto& table : game_.required_texts) {
         if (resources->Exists(table, platform::ResourceKind::Text)) continue;
@@ -286,6 +287,7 @@ int DesktopApp::Run() {
         if (env && *env)
             return Fail(1, "assets folder " + assets.string() + " (from GRIDFIGHTER_ASSETS) has no table " +
                                table + ".csv: set GRIDFIGHTER_ASSETS to the game's assets folder");
+        if (!game_.assets_missing.empty()) return Fail(1, game_.assets_missing);
         return Fail(1, "assets folder not found: set GRIDFIGHTER_ASSETS or run from the source tree");
     }
     fonts_ = FindHangulFont();
