@@ -333,12 +333,12 @@ int DesktopApp::Run() {
         while (!closing_) {
             HandleEvents();
             if (closing_) break;
-            if (frames_ > 0) RunScriptActions(engine_->clock().time_since_load());
+            if (frames_ > 0) RunScriptActions(engine_->clock().real_time());
             float frame_time = NextFrameTime();
             auto& device = engine_->device();
             device.set_back_key_down(back_pending_);
             back_pending_ = false;
-            engine_->Frame(frame_time);
+            engine_->Tick(frame_time);
             device.set_back_key_down(false);
             ++frames_;
             if (device.quit_requested()) break;  // the back key quits at once
@@ -492,7 +492,7 @@ void DesktopApp::Draw(float frame_time) {
     box_ = Letterbox::For(ow, oh);
     platform::BuildDrawList(engine_->scene(), engine_->camera(), draw_list_);
 
-    double now = engine_->clock().time_since_load();
+    double now = engine_->clock().real_time();
     bool last = options_.quit_after && now + kMomentSlack >= *options_.quit_after;
     bool banners = notice_.remaining > 0 || volume_.remaining > 0;
     // A still screen is not drawn again: the window keeps showing it. With the software renderer the window
