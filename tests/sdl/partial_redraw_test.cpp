@@ -81,12 +81,13 @@ TEST(PartialRedrawTest, DrawingOnlyTheChangesShowsWhatDrawingEverythingShows) {
         int partial_frames = 0, compared = 0;
         for (int frame = 0; frame < 60 * 12; ++frame) {
             auto touch = [&](const char* name) {
-                if (platform::Node* node = platform::FindActiveNode(engine.scene(), name))
-                    platform::TouchNodeCentre(engine.scene(), engine.camera(), *node);
+                platform::Node* node = platform::FindActiveNode(engine.scene(), name);
+                ASSERT_TRUE(node) << name;
+                EXPECT_TRUE(platform::TouchNodeCentre(engine.scene(), engine.camera(), *node)) << name;
             };
             if (frame == 20) touch("PlayButton");
             if (frame == 40) touch("LevelButton(Clone)");  // the map, then the first level's combat
-            engine.Frame(1.0f / 60);
+            engine.Tick(1.0f / 60);
             platform::BuildDrawList(engine.scene(), engine.camera(), items);
             if (changes.Update(items)) {
                 if (changes.whole_screen()) {
