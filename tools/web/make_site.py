@@ -8,6 +8,7 @@ build replaces the cache of the last one.
 Usage: make_site.py --source REPO --site SITE
 """
 import argparse
+import fnmatch
 import hashlib
 import json
 import pathlib
@@ -41,10 +42,29 @@ def main():
         page.write_text(page.read_text(encoding="utf-8").replace("gridfighter-hangul.woff2", "gridfighter-hangul.woff")
                         .replace('type="font/woff2"', 'type="font/woff"'), encoding="utf-8")
 
+    # The assets the title does not need: plain files under site/assets/, listed in the page in the order
+    # they are fetched.
+    patterns = [line.strip() for line in (HERE / "later_assets.txt").read_text(encoding="utf-8").splitlines()
+                if line.strip() and not line.startswith("#")]
+    assets = source / "assets"
+    later_dir = site / "assets"
+    if later_dir.exists():
+        shutil.rmtree(later_dir)
+    later = []
+    for pattern in patterns:
+        for path in sorted(assets.rglob("*")):
+            rel = path.relative_to(assets).as_posix()
+            if path.is_file() and fnmatch.fnmatch(rel, pattern) and rel not in (r for r, _ in later):
+                later.append((rel, path.stat().st_size))
+                (later_dir / rel).parent.mkdir(parents=True, exist_ok=True)
+                shutil.copyfile(path, later_dir / rel)
+    page = site / "index.html"
+    page.write_text(page.read_text(encoding="utf-8").replace("@LATER_ASSETS@", json.dumps(later)),
+                    encoding="utf-8")
+
     # Every file the game needs, relative to the site; the page once, as "./" (how it is asked for).
     files = sorted(p.relative_to(site).as_posix() for p in site.rglob("*")
                    if p.is_file() and not p.name.startswith(".") and p.name not in ("sw.js", "index.html"))
-    page = site / "index.html"
     digest = hashlib.sha256()
     for name in files + ["index.html"]:
         digest.update(name.encode() + b"\0" + (site / name).read_bytes())

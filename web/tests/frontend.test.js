@@ -275,3 +275,24 @@ test('the first touch asks once that the storage be kept, never again on later t
   assert.equal(await page.evaluate(() => window.persistAsked), 0, 'a later visit does not ask again');
   await context.close();
 });
+
+test('vibrations: off by the setting, and given up for good once the device refuses', async () => {
+  const context = await h.newContext(browser);
+  await context.addInitScript(() => {
+    window.vibrations = [];
+    window.refuse = false;
+    navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return !window.refuse; };
+  });
+  const page = await h.openGame(context, server.url, DEMO);
+  const run = (setup) => page.evaluate((src) => {
+    new Function(src)();
+    GFWeb.vibrate(0);
+    GFWeb.vibrate(1);
+    return window.vibrations.splice(0);
+  }, setup);
+  assert.deepEqual(await run(''), [30, [60, 50, 120]]);
+  assert.deepEqual(await run("localStorage.setItem('gridfighter-web:vibration', 'off')"), []);
+  assert.deepEqual(await run("localStorage.removeItem('gridfighter-web:vibration'); window.refuse = true"), [30]);
+  assert.deepEqual(await run('window.refuse = false'), [], 'a device that refused once is not asked again');
+  await context.close();
+});

@@ -128,6 +128,11 @@ test('a level played to its end: combat with its gauges and music, victory, rewa
      async () => {
   const context = await h.newContext(browser);
   await seedReturningPlayer(context);
+  // The phone's vibrations, as the game asks for them.
+  await context.addInitScript(() => {
+    window.vibrations = [];
+    navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+  });
   const problems = [];
   const page = await h.openGame(context, server.url, { problems });
   const map = await openMap(page);
@@ -165,6 +170,9 @@ test('a level played to its end: combat with its gauges and music, victory, rewa
   await page.waitForFunction(() => /\/Sound\/Music\/Victory\.ogg$/.test(Module.gfSound().music) && !Module.gfSound().musicLoops);
   await shot(page, 'victory.png');
   await assertStill(page, 'the victory popup');
+  const vibrations = await page.evaluate(() => window.vibrations);
+  assert.deepEqual(vibrations[vibrations.length - 1], [60, 50, 120], 'a victory is felt');
+  assert.ok(vibrations.slice(0, -1).every((v) => v === 30), 'and each hit on the Fighter, shortly');
   const victoryTexts = end.nodes.filter((n) => n.text).map((n) => n.text).join('');
   assert.deepEqual(await h.missingGlyphs(page, victoryTexts), []);
   assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:fighterLevel')), 'i:1');

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <exception>
 
+#include "combat/CombatManager.h"
+#include "combat/Fighter.h"
+
 // clang-format off
 EM_JS(void, gf_init, (), { GFWeb.init(); });
 EM_JS(void, gf_begin_frame, (), { GFWeb.beginFrame(); });
@@ -15,6 +18,7 @@ EM_JS(void, gf_end_frame, (), { GFWeb.endFrame(); });
 EM_JS(void, gf_begin_region, (float x, float y, float w, float h), { GFWeb.beginRegion(x, y, w, h); });
 EM_JS(void, gf_end_region, (), { GFWeb.endRegion(); });
 EM_JS(int, gf_take_redraw, (), { return GFWeb.takeRedraw(); });
+EM_JS(void, gf_vibrate, (int kind), { GFWeb.vibrate(kind); });
 EM_JS(int, gf_page_hidden, (), { return GFWeb.pageHidden() ? 1 : 0; });
 EM_JS(void, gf_register_picture, (int id, const char* path), { GFWeb.registerPicture(id, UTF8ToString(path)); });
 EM_JS(void, gf_draw_image, (int id, float x, float y, float w, float h, float r, float g, float b, float a), {
@@ -139,7 +143,7 @@ WebFrontend* WebFrontend::current_ = nullptr;
 WebFrontend::WebFrontend() {
     gf_init();
     platform::EngineServices services;
-    services.resources = std::make_unique<platform::FileResources>(kAssetsRoot);
+    services.resources = std::make_unique<WebResources>(kAssetsRoot);
     auto settings = std::make_unique<WebSettingsStore>();
     settings_ = settings.get();
     services.settings = std::move(settings);
@@ -158,6 +162,13 @@ WebFrontend::WebFrontend() {
 
 void WebFrontend::Run() {
     engine_->scene().Load();
+    // A short vibration where the phone has one: the Fighter is hit.
+    if (CombatManager::i)
+        haptics_ = CombatManager::i->events().Listen([](const combat::CombatEvent& e) {
+            if (e.kind == combat::CombatEvent::Kind::Damage && e.amount > 0 && CombatManager::i &&
+                e.creature == CombatManager::i->fighter)
+                gf_vibrate(0);
+        });
     // 0: one frame per animation frame of the browser; 1: never return from here.
     emscripten_set_main_loop(&WebFrontend::FrameThunk, 0, 1);
     __builtin_unreachable();
@@ -201,6 +212,10 @@ void WebFrontend::Frame() {
 
     TakeInput();
     engine_->Tick(frame_time);
+    // And a victory.
+    bool victory = CombatManager::i && CombatManager::i->GetResult() == CombatManager::Result::Victory;
+    if (victory && !victory_seen_) gf_vibrate(1);
+    victory_seen_ = victory;
     save_notice_ = std::max(0.0f, save_notice_ - frame_time);
     quit_notice_ = std::max(0.0f, quit_notice_ - frame_time);
     Draw();

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "combat/CombatEvents.h"
 #include "frontends/web/web_services.h"
 #include "platform/engine.h"
 #include "platform/view.h"
@@ -58,6 +59,8 @@ class WebFrontend {
     WebSettingsStore* settings_ = nullptr;  // owned by the engine
     std::vector<platform::DrawItem> draw_list_;
     platform::ScreenChanges changes_;
+    combat::CombatEvents::Subscription haptics_;
+    bool victory_seen_ = false;
     bool notices_shown_ = false;
     std::size_t drawn_frames_ = 0;
     std::unordered_map<std::string, int> picture_ids_;

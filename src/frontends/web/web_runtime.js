@@ -40,7 +40,68 @@ var GFWeb = {
     window.addEventListener('keydown', self.onKeyDown);
     document.addEventListener('visibilitychange', self.onVisibility);
     self.audioInit();
+    (window.gfLater || []).forEach(function (entry) { self.later.set(self.ASSETS + '/' + entry[0], []); });
   },
+
+  // ---- assets that come after the title ---------------------------------------------------------
+  ASSETS: '/assets',
+  // The files still on their way (module file system path to the calls waiting for it).
+  later: new Map(),
+
+  // The file system path of a resource whose file has not come yet, or null.
+  laterFile: function (resourcePath, kind) {
+    var exts = kind === 0 ? ['.png', '.bmp'] : ['.ogg', '.wav'];
+    for (var i = 0; i < exts.length; i++) {
+      var p = GFWeb.ASSETS + '/' + resourcePath + exts[i];
+      if (GFWeb.later.has(p)) return p;
+    }
+    return null;
+  },
+
+  // Calls `f` once the file is in the module's file system (at once when it is not on its way).
+  whenArrived: function (fsPath, f) {
+    var waiting = GFWeb.later.get(fsPath);
+    if (waiting) waiting.push(f);
+    else f();
+  },
+
+  // Fetches the assets the title did not need, in the build's order, a few at a time; each goes into the
+  // module's file system as it comes. A file that cannot be fetched is named in the console and counts as
+  // come (what asks for it finds nothing, as for any missing asset).
+  fetchLater: function () {
+    var self = GFWeb, todo = (window.gfLater || []).map(function (e) { return e[0]; }), running = 0;
+    var arrived = function (fsPath) {
+      var waiting = self.later.get(fsPath) || [];
+      self.later.delete(fsPath);
+      waiting.forEach(function (f) {
+        try { f(); } catch (e) { console.warn('gridfighter: ' + fsPath + ': ' + e); }
+      });
+      if (/\.(png|bmp)$/i.test(fsPath)) self.loadPicture(fsPath);
+    };
+    var next = function () {
+      if (!todo.length) {
+        if (!running) self.loadedAll();
+        return;
+      }
+      var rel = todo.shift(), fsPath = self.ASSETS + '/' + rel;
+      running++;
+      fetch('assets/' + rel.split('/').map(encodeURIComponent).join('/')).then(function (r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (buf) {
+        FS.mkdirTree(fsPath.substring(0, fsPath.lastIndexOf('/')));
+        FS.writeFile(fsPath, new Uint8Array(buf));
+      }).catch(function (e) {
+        console.warn('gridfighter: cannot fetch the asset assets/' + rel + ' (' + e.message + ')');
+      }).then(function () {
+        running--;
+        arrived(fsPath);
+        next();
+      });
+    };
+    for (var i = 0; i < 4; i++) next();
+  },
+
 
   // "?demo" in the address shows the front end's own small scene instead of the game.
   demoRequested: function () {
@@ -152,7 +213,7 @@ var GFWeb = {
     GFWeb.ctx.restore();
     if (GFWeb.firstFrameAt < 0) {
       GFWeb.firstFrameAt = performance.now();
-      GFWeb.loadedAll();
+      GFWeb.fetchLater();
       var status = document.getElementById('status');
       if (status) status.style.display = 'none';
     }
@@ -180,29 +241,41 @@ var GFWeb = {
     if (pic) return pic;
     pic = { img: new Image(), ok: false, path: fsPath, tints: new Map() };
     GFWeb.byPath.set(fsPath, pic);
+    GFWeb.whenArrived(fsPath, function () { GFWeb.decodePicture(pic); });
+    return pic;
+  },
+
+  decodePicture: function (pic) {
+    var fsPath = pic.path;
     var bytes;
     try {
       bytes = FS.readFile(fsPath);
     } catch (e) {
       console.warn('gridfighter: cannot read the picture ' + fsPath);
       pic.failed = true;
-      return pic;
+      return;
     }
     var type = /\.bmp$/i.test(fsPath) ? 'image/bmp' : 'image/png';
     var url = URL.createObjectURL(new Blob([bytes], { type: type }));
-    pic.img.onload = function () {
+    var ready = function () {
       pic.ok = true;
       URL.revokeObjectURL(url);
       // It was left out of a frame while it was decoded: that frame is drawn again with it.
       if (pic.missed) GFWeb.redrawWanted = true;
     };
-    pic.img.onerror = function () {
+    var failed = function () {
       console.warn('gridfighter: the picture ' + fsPath + ' is not a picture the browser can read');
       pic.failed = true;
       URL.revokeObjectURL(url);
     };
     pic.img.src = url;
-    return pic;
+    // Decoded away from the frames where the browser can (a picture decoded at its first drawing would
+    // hold that frame up).
+    if (pic.img.decode) pic.img.decode().then(ready, failed);
+    else {
+      pic.img.onload = ready;
+      pic.img.onerror = failed;
+    }
   },
 
   registerPicture: function (id, fsPath) {
@@ -462,6 +535,34 @@ var GFWeb = {
     }
   },
 
+  // ---- haptics ---------------------------------------------------------------------------------------
+  // Kind 0: the Fighter is hit; 1: a victory. Off with the key below set to "off", and for good once the
+  // device refuses (no vibrator, or the browser says no).
+  HAPTICS_KEY: 'gridfighter-web:vibration',
+  VIBRATIONS: [30, [60, 50, 120]],
+  hapticsRefused: false,
+  vibrations: 0,
+
+  hapticsOn: function () {
+    try {
+      return localStorage.getItem(GFWeb.HAPTICS_KEY) !== 'off';
+    } catch (e) {
+      return true;
+    }
+  },
+
+  vibrate: function (kind) {
+    if (GFWeb.hapticsRefused || !GFWeb.hapticsOn()) return;
+    var ok = false;
+    try {
+      ok = typeof navigator.vibrate === 'function' && navigator.vibrate(GFWeb.VIBRATIONS[kind]);
+    } catch (e) {
+      ok = false;
+    }
+    if (ok) GFWeb.vibrations++;
+    else GFWeb.hapticsRefused = true;
+  },
+
   openUrl: function (url) {
     window.open(url, '_blank', 'noopener');
   },
@@ -499,6 +600,10 @@ var GFWeb = {
 
   // The decoded clip of a file, decoded once; calls back with null when it cannot be decoded.
   clip: function (fsPath, done) {
+    if (GFWeb.later.has(fsPath)) {
+      GFWeb.whenArrived(fsPath, function () { GFWeb.clip(fsPath, done); });
+      return;
+    }
     var entry = GFWeb.clips.get(fsPath);
     if (entry && entry.buffer !== undefined) { done(entry.buffer); return; }
     if (entry) { entry.waiting.push(done); return; }
@@ -669,6 +774,8 @@ Module['gfSound'] = function () {
     musicLoops: m.loop,
     musicWanted: m.wanted,
     effects: GFWeb.soundLog.effects,
+    vibrations: GFWeb.vibrations,
+    vibrationRefused: GFWeb.hapticsRefused,
     lastEffect: GFWeb.soundLog.lastEffect,
     musicStarts: GFWeb.soundLog.musicStarts,
   };

@@ -20,6 +20,10 @@ EM_JS(void, gf_play_effect, (const char* path), { GFWeb.playEffect(UTF8ToString(
 EM_JS(void, gf_play_music, (const char* path, int loop), { GFWeb.playMusic(UTF8ToString(path), loop); });
 EM_JS(void, gf_stop_music, (), { GFWeb.stopMusic(); });
 EM_JS(void, gf_keep_awake, (int on), { GFWeb.keepAwake(on); });
+EM_JS(char*, gf_later_file, (const char* path, int picture), {
+    var p = GFWeb.laterFile(UTF8ToString(path), picture ? 0 : 1);
+    return p === null ? 0 : GFWeb.newString(p);
+});
 EM_JS(void, gf_open_url, (const char* url), { GFWeb.openUrl(UTF8ToString(url)); });
 // clang-format on
 
@@ -92,7 +96,20 @@ void WebSoundPlayer::PlayOneShot(const std::string& clip_path) {
     if (file) gf_play_effect(file->c_str());
 }
 
+std::optional<std::filesystem::path> WebResources::Locate(std::string_view path,
+                                                          platform::ResourceKind kind) const {
+    if (auto found = platform::FileResources::Locate(path, kind)) return found;
+    if (kind == platform::ResourceKind::Text || !IsSafePath(path)) return std::nullopt;
+    std::string name(path);
+    char* file = gf_later_file(name.c_str(), kind == platform::ResourceKind::Picture ? 1 : 0);
+    if (!file) return std::nullopt;
+    std::filesystem::path out(file);
+    std::free(file);
+    return out;
+}
+
 void WebSoundPlayer::PlayMusic(const std::string& clip_path) {
+    // Music comes after the title: asked for before its file has come, it starts when it comes.
     auto file = resources_.Locate(clip_path, platform::ResourceKind::Sound);
     if (file)
         gf_play_music(file->c_str(), MusicRepeats(clip_path) ? 1 : 0);

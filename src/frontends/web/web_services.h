@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/device.h"
@@ -13,6 +15,16 @@
 #include "platform/sound.h"
 
 namespace frontends::web {
+
+// The packaged assets, and the pictures and sounds that come after the title's first frame: one of those
+// that has not come yet is found all the same (the browser side waits for its file before it decodes it), so
+// that a screen asking early shows it when it comes.
+class WebResources : public platform::FileResources {
+  public:
+    using platform::FileResources::FileResources;
+    std::optional<std::filesystem::path> Locate(std::string_view path,
+                                                platform::ResourceKind kind) const override;
+};
 
 // Every key of the game sits in the browser's storage under the prefix "gridfighter:". All values are also
 // kept in memory, which is what reads see: when the browser refuses a write (storage blocked or full) the
