@@ -10,7 +10,10 @@ for what in "$@"; do
     desktop) want+=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev fonts-nanum) ;;
     test) want+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb xauth
                  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev fonts-nanum) ;;
-    web) want+=(emscripten nodejs chromium python3 fonts-nanum fonttools python3-brotli python3-pil)
+    # WebKit (WebKitWebDriver and its MiniBrowser, under Xvfb) and Gecko (Firefox ESR) run the browser
+    # tests' main path beside Chromium.
+    web) want+=(emscripten nodejs chromium python3 fonts-nanum fonttools python3-brotli python3-pil
+                webkit2gtk-driver xvfb firefox-esr)
          # Some nodejs builds carry npm themselves (and conflict with Debian's npm package).
          command -v npm >/dev/null 2>&1 || want+=(npm) ;;
     # The Debian package (scripts/package.sh) and its test in a fresh Debian system (scripts/test-package.sh).
