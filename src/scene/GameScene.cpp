@@ -14,6 +14,7 @@
 #include "grid/PathManager.h"
 #include "presentation/CombatUI.h"
 #include "presentation/CreatureUI.h"
+#include "presentation/FloatingNumbers.h"
 #include "presentation/SoundManager.h"
 #include "presentation/SpellIcon.h"
 #include "presentation/UiEffect.h"
@@ -204,6 +205,8 @@ void BuildCombatInterface(Node& canvas, UI& ui) {
     combat.squareTexts = &root.AddChild("SquareTexts");
     combat.creatureUIs = &root.AddChild("CreatureUIs");
     combat.effects = &root.AddChild("Effects");
+    // Over the gauges, under the prompt and the popups.
+    root.AddChild("FloatingNumbers").AddComponent<FloatingNumbers>().Build();
 
     Node& target = root.AddChild("TargetText");
     target.set_local_position({480, 504, 0});
@@ -234,11 +237,17 @@ void BuildCombatInterface(Node& canvas, UI& ui) {
     combat.defeatPopup = &defeat;
 }
 
-void BuildCombatManager(platform::Scene& scene) {
+CombatManager& BuildCombatManager(platform::Scene& scene) {
     Node& node = scene.CreateNode("CombatManager");
     auto& manager = node.AddComponent<CombatManager>();
     manager.creatures = &node.AddChild("Creatures");
     manager.effects = &node.AddChild("Effects");
+    return manager;
+}
+
+// The screens that follow the combat through its events.
+void ListenToCombat(CombatUI& combat, CombatManager& manager) {
+    if (auto* numbers = combat.node().GetComponentInChildren<FloatingNumbers>()) numbers->Listen(manager);
 }
 
 }  // namespace
@@ -279,7 +288,7 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
     auto& ui = canvas.AddComponent<UI>();
     BuildCombatInterface(canvas, ui);
 
-    BuildCombatManager(scene);
+    ListenToCombat(*ui.combat, BuildCombatManager(scene));
     scene.CreateNode("PathManager").AddComponent<PathManager>();
     auto& tutorial = scene.CreateNode("TutorialManager").AddComponent<TutorialManager>();
     scene.CreateNode("SoundManager").AddComponent<SoundManager>();
