@@ -12,7 +12,9 @@
 #include "frame/GameManager.h"
 #include "frame/UI.h"
 #include "grid/PathManager.h"
+#include "presentation/ActionCue.h"
 #include "presentation/CombatUI.h"
+#include "presentation/CreatureMotion.h"
 #include "presentation/CreatureUI.h"
 #include "presentation/FloatingNumbers.h"
 #include "presentation/SoundManager.h"
@@ -45,6 +47,8 @@ void FillCreature(Node& node, Creature& creature, const std::string& picture) {
     sprite.size = {1.6f, 1.6f};
     node.AddComponent<platform::TouchArea>().size = {1.6f, 1.6f};
     AddClickHandler(node);
+    // Drawn motion only: the bob, the steps, the shake, the lunge and the death's fade.
+    node.AddComponent<CreatureMotion>();
     creature.features = &node.AddChild("Features");
     creature.spells = &node.AddChild("Spells");
     // One world unit and seven tenths a second: a square (2 units) takes a little over a second.
@@ -203,6 +207,8 @@ void BuildCombatInterface(Node& canvas, UI& ui) {
     auto& combat = root.AddComponent<CombatUI>();
     ui.combat = &combat;
     combat.squareTexts = &root.AddChild("SquareTexts");
+    // Under the gauges: the lit caster and the dots to its target.
+    root.AddChild("ActionCue").AddComponent<ActionCue>().Build();
     combat.creatureUIs = &root.AddChild("CreatureUIs");
     combat.effects = &root.AddChild("Effects");
     // Over the gauges, under the prompt and the popups.
@@ -248,6 +254,7 @@ CombatManager& BuildCombatManager(platform::Scene& scene) {
 // The screens that follow the combat through its events.
 void ListenToCombat(CombatUI& combat, CombatManager& manager) {
     if (auto* numbers = combat.node().GetComponentInChildren<FloatingNumbers>()) numbers->Listen(manager);
+    if (auto* cue = combat.node().GetComponentInChildren<ActionCue>()) cue->Listen(manager);
 }
 
 }  // namespace
