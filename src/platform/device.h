@@ -1,4 +1,5 @@
-// The device: keep the screen awake, the back key, quitting, and opening a web address in the browser.
+// The device: keep the screen awake, the back key, quitting, opening a web address in the browser, and full
+// screen where the game has a window of its own.
 #pragma once
 
 #include <string>
@@ -28,9 +29,16 @@ class Device {
     // Only plain http:// and https:// addresses with a host and no spaces or control characters are opened.
     static bool IsOpenableUrl(std::string_view url);
 
+    // Full screen on and off (F11 on a desktop, the menu's entry). Leaving it gives the window back at the
+    // size and place it had. The default only records what was asked.
+    virtual void SetFullscreen(bool on) { fullscreen_ = on; }
+    void ToggleFullscreen() { SetFullscreen(!fullscreen()); }
+    bool fullscreen() const { return fullscreen_; }
+
   protected:
     // How the front end opens a checked address; the default only records it.
     virtual bool Launch(const std::string&) { return true; }
+    bool fullscreen_ = false;
 
   private:
     bool screen_awake_ = false;

@@ -1,5 +1,6 @@
-// The device on a desktop: the screen saver stays off while the game asks the screen to stay awake, and web
-// addresses open in the user's browser through SDL (no shell is involved).
+// The device on a desktop: the screen saver stays off while the game asks the screen to stay awake, web
+// addresses open in the user's browser through SDL (no shell is involved), and the window goes full screen
+// and comes back at its own size and place.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +11,30 @@ namespace frontends {
 
 class SdlDevice : public platform::Device {
   public:
+    // `window` may be null (nothing to make full screen); `fullscreen` is how it was opened, `windowed_w` x
+    // `windowed_h` the size it comes back at when it was opened full screen.
+    explicit SdlDevice(SDL_Window* window = nullptr, bool fullscreen = false, int windowed_w = 960,
+                       int windowed_h = 540)
+        : window_(window), windowed_w_(windowed_w), windowed_h_(windowed_h) {
+        fullscreen_ = fullscreen;
+    }
+
+    void SetFullscreen(bool on) override {
+        if (!window_ || on == fullscreen_) return;
+        if (on) {
+            // Kept to come back to: leaving full screen would otherwise leave the window at the screen's size
+            // with some window managers.
+            SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+            SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+            if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+        } else {
+            if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
+            SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+            SDL_SetWindowPosition(window_, windowed_x_, windowed_y_);
+        }
+        fullscreen_ = on;
+    }
+
     void KeepScreenAwake(bool on) override {
         Device::KeepScreenAwake(on);
         if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
@@ -21,6 +46,11 @@ class SdlDevice : public platform::Device {
 
   protected:
     bool Launch(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
+
+  private:
+    SDL_Window* window_;
+    int windowed_w_, windowed_h_;
+    int windowed_x_ = SDL_WINDOWPOS_CENTERED, windowed_y_ = SDL_WINDOWPOS_CENTERED;
 };
 
 }  // namespace frontends
