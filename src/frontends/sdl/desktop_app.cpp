@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "frame/GameFiles.h"
 #include "frontends/sdl/font_finder.h"
 #include "frontends/sdl/frame_pacer.h"
 #include "frontends/sdl/letterbox.h"
@@ -173,8 +174,7 @@ bool DesktopApp::LoadScript(std::string& error) {
 }
 
 std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
-    std::filesystem::path file =
-        options_.save ? *options_.save : platform::SqliteSettingsStore::DefaultPath();
+    std::filesystem::path file = options_.save ? *options_.save : game_files::DefaultSavePath();
     auto opened = platform::SqliteSettingsStore::Open(file);
     std::string notice = opened.notice;
     std::string summary;  // the banner's first line, in the game's language
@@ -287,8 +287,7 @@ int DesktopApp::Run() {
     std::string error;
     if (!LoadScript(error)) return Fail(2, error);
 
-    std::filesystem::path assets =
-        game_.assets.empty() ? platform::FileResources::DefaultRoot() : game_.assets;
+    std::filesystem::path assets = game_.assets.empty() ? game_files::AssetsRoot() : game_.assets;
     auto resources = std::make_unique<platform::FileResources>(assets);
     for (const auto& table : game_.required_texts) {
         if (resources->Exists(table, platform::ResourceKind::Text)) continue;
