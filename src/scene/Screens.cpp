@@ -338,9 +338,9 @@ void BuildPaceControls(platform::Node& combatNode, platform::Node& canvas) {
     speed.label->color = kInk;
     speed.button->on_click = [&controls] { controls.OnSpeedClick(); };
     controls.speedLabel = speed.label;
-    auto pause = AddButton(combatNode, "PauseButton", {}, {96, kTopButtonHeight}, "Image/UI/Button",
+    auto pause = AddButton(combatNode, "PauseButton", {}, {106, kTopButtonHeight}, "Image/UI/Button",
                            PaceControls::kPauseText, 22);
-    pause.node->set_world_position({562, kTopButtonY, 0});
+    pause.node->set_world_position({557, kTopButtonY, 0});
     pause.label->color = kInk;
     pause.button->on_click = [&controls] { controls.OnPauseClick(); };
     // Shown by the pace controls when the game waits for the player.
