@@ -1,5 +1,5 @@
-// The device: keep the screen awake, the back key, quitting, opening a web address in the browser, and full
-// screen where the game has a window of its own.
+// The device: keep the screen awake, the back key and the menu key, quitting, full screen, and opening a web
+// address in the browser.
 #pragma once
 
 #include <string>
@@ -19,8 +19,20 @@ class Device {
     bool back_key_down() const { return back_key_down_; }
     void set_back_key_down(bool down) { back_key_down_ = down; }
 
+    // The menu key (Escape on a desktop keyboard) went down in this frame; front ends set it before the
+    // frame.
+    bool menu_key_down() const { return menu_key_down_; }
+    void set_menu_key_down(bool down) { menu_key_down_ = down; }
+
     void Quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
+    // A front end that cannot end the program (a browser tab) takes back the request once it has told the
+    // player how to leave.
+    void ClearQuitRequest() { quit_requested_ = false; }
+
+    // Full screen on and off: the desktop's window, the browser's page. The default only records it.
+    virtual void ToggleFullscreen() { fullscreen_ = !fullscreen_; }
+    virtual bool fullscreen() const { return fullscreen_; }
 
     // Opens an http or https address in the browser, without a shell. Returns false for any other address.
     bool OpenUrl(const std::string& url);
@@ -29,20 +41,15 @@ class Device {
     // Only plain http:// and https:// addresses with a host and no spaces or control characters are opened.
     static bool IsOpenableUrl(std::string_view url);
 
-    // Full screen on and off (F11 on a desktop, the menu's entry). Leaving it gives the window back at the
-    // size and place it had. The default only records what was asked.
-    virtual void SetFullscreen(bool on) { fullscreen_ = on; }
-    void ToggleFullscreen() { SetFullscreen(!fullscreen()); }
-    bool fullscreen() const { return fullscreen_; }
-
   protected:
     // How the front end opens a checked address; the default only records it.
     virtual bool Launch(const std::string&) { return true; }
-    bool fullscreen_ = false;
 
   private:
     bool screen_awake_ = false;
     bool back_key_down_ = false;
+    bool menu_key_down_ = false;
+    bool fullscreen_ = false;
     bool quit_requested_ = false;
     std::vector<std::string> opened_urls_;
 };

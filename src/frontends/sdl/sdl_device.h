@@ -11,30 +11,6 @@ namespace frontends {
 
 class SdlDevice : public platform::Device {
   public:
-    // `window` may be null (nothing to make full screen); `fullscreen` is how it was opened, `windowed_w` x
-    // `windowed_h` the size it comes back at when it was opened full screen.
-    explicit SdlDevice(SDL_Window* window = nullptr, bool fullscreen = false, int windowed_w = 960,
-                       int windowed_h = 540)
-        : window_(window), windowed_w_(windowed_w), windowed_h_(windowed_h) {
-        fullscreen_ = fullscreen;
-    }
-
-    void SetFullscreen(bool on) override {
-        if (!window_ || on == fullscreen_) return;
-        if (on) {
-            // Kept to come back to: leaving full screen would otherwise leave the window at the screen's size
-            // with some window managers.
-            SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
-            SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
-            if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
-        } else {
-            if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
-            SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
-            SDL_SetWindowPosition(window_, windowed_x_, windowed_y_);
-        }
-        fullscreen_ = on;
-    }
-
     void KeepScreenAwake(bool on) override {
         Device::KeepScreenAwake(on);
         if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
@@ -44,12 +20,38 @@ class SdlDevice : public platform::Device {
             SDL_EnableScreenSaver();
     }
 
+    // The window that full screen applies to, once it is open; `fullscreen` is how it was opened, and
+    // `windowed_w` x `windowed_h` the size it comes back at when it was opened full screen.
+    void set_window(SDL_Window* window, bool fullscreen, int windowed_w = 960, int windowed_h = 540) {
+        window_ = window;
+        fullscreen_ = fullscreen;
+        windowed_w_ = windowed_w;
+        windowed_h_ = windowed_h;
+    }
+    void ToggleFullscreen() override {
+        if (!window_) return;
+        if (!fullscreen_) {
+            // Kept to come back to: leaving full screen would otherwise leave the window at the screen's
+            // size with some window managers.
+            SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+            SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+            if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullscreen_ = true;
+            return;
+        }
+        if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
+        SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+        SDL_SetWindowPosition(window_, windowed_x_, windowed_y_);
+        fullscreen_ = false;
+    }
+    bool fullscreen() const override { return fullscreen_; }
+
   protected:
     bool Launch(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
 
   private:
-    SDL_Window* window_;
-    int windowed_w_, windowed_h_;
+    SDL_Window* window_ = nullptr;
+    bool fullscreen_ = false;
+    int windowed_w_ = 960, windowed_h_ = 540;
     int windowed_x_ = SDL_WINDOWPOS_CENTERED, windowed_y_ = SDL_WINDOWPOS_CENTERED;
 };
 
