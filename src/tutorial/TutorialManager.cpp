@@ -61,6 +61,7 @@ void TutorialManager::SetState(State value) {
     // Nothing follows the last step: a touch that would go past it changes nothing.
     if (static_cast<int>(value) >= kStateCount) return;
     state = value;
+    SetCombatSwitches();
     Fighter* fighter = CombatManager::i->fighter;
     switch (state) {
         case State::Creature: {
@@ -102,6 +103,12 @@ void TutorialManager::SetState(State value) {
     ui->okButton->node().SetActive(false);
     ui->Invoke(TutorialUI::kShowOkButtonCall,
                static_cast<float>(okButtonTime[static_cast<std::size_t>(state)]));
+}
+
+void TutorialManager::SetCombatSwitches() {
+    if (!CombatManager::i) return;
+    CombatManager::i->turnsDrawNoTarget = state == State::Stamina;
+    CombatManager::i->deathsDecideNothing = state == State::Damage;
 }
 
 void TutorialManager::EndTutorial() {
