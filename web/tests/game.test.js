@@ -304,7 +304,7 @@ test('in a combat: the speed button, the menu and its volumes, the pause of a hi
 
   // A reload keeps the speed and the volume.
   await page.reload();
-  const again = await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'PlayButton'));
+  const again = await h.waitForSnapshot(page, (s) => !!s.nodes && s.nodes.some((n) => n.name === 'PlayButton'));
   assert.equal(again.speed, 3);
   assert.ok(Math.abs((await page.evaluate(() => Module.gfSound())).musicVolume - 0.2) < 1e-6);
   assert.deepEqual(problems, []);
