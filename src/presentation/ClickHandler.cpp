@@ -15,3 +15,8 @@ void ClickHandler::OnPointerClick() {
     if (!touched || touched == seeker) return;
     manager->PickTarget(touched);
 }
+
+bool ClickHandler::TakesPick() const {
+    Creature* seeker = CombatManager::i ? CombatManager::i->AttackTargetSeeker() : nullptr;
+    return seeker && seeker != node().GetComponent<Creature>();
+}
