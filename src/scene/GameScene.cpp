@@ -21,6 +21,7 @@
 #include "presentation/SpellIcon.h"
 #include "presentation/UiEffect.h"
 #include "presentation/WorldEffect.h"
+#include "progression/VictoryFlow.h"
 #include "scene/GridTemplates.h"
 #include "scene/ProgressionTemplates.h"
 #include "scene/ScreenWidgets.h"
@@ -251,7 +252,7 @@ CombatManager& BuildCombatManager(platform::Scene& scene) {
     return manager;
 }
 
-// The screens that follow the combat through its events.
+// The combat's own pictures that follow it through its events: the floating numbers and the action cue.
 void ListenToCombat(CombatUI& combat, CombatManager& manager) {
     if (auto* numbers = combat.node().GetComponentInChildren<FloatingNumbers>()) numbers->Listen(manager);
     if (auto* cue = combat.node().GetComponentInChildren<ActionCue>()) cue->Listen(manager);
@@ -295,10 +296,17 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
     auto& ui = canvas.AddComponent<UI>();
     BuildCombatInterface(canvas, ui);
 
-    ListenToCombat(*ui.combat, BuildCombatManager(scene));
-    scene.CreateNode("PathManager").AddComponent<PathManager>();
+    CombatManager& manager = BuildCombatManager(scene);
+    scene.CreateNode("PathManager").AddComponent<PathManager>().squareTexts = ui.combat->squareTexts;
     auto& tutorial = scene.CreateNode("TutorialManager").AddComponent<TutorialManager>();
-    scene.CreateNode("SoundManager").AddComponent<SoundManager>();
+    auto& sound = scene.CreateNode("SoundManager").AddComponent<SoundManager>();
+
+    // Who follows the combat, in this order: the combat interface, its numbers and cue, the sound, the
+    // victory flow.
+    ui.combat->Listen(manager);
+    ListenToCombat(*ui.combat, manager);
+    sound.Listen(manager);
+    scene.CreateNode("VictoryFlow").AddComponent<VictoryFlow>().Listen(manager);
 
     // The 5 x 3 grid at world (2x, 2y) in the middle: the gauges under the bottom row stay on the screen and
     // the top row clears the buttons in the corners.
