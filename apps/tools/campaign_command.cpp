@@ -129,6 +129,8 @@ int Play(const Args& args, std::ostream& out, std::ostream& err) {
     if (args.save) {
         auto opened = platform::SqliteSettingsStore::Open(*args.save);
         if (!opened.notice.empty()) err << "gridfighter-tools campaign: " << opened.notice << "\n";
+        // A campaign on a save is played to be saved: a save that can only be read (or is open in another
+        // game) is left alone.
         if (!opened.store) return 1;
         options.settings = std::move(opened.store);
     }
@@ -145,6 +147,12 @@ int Play(const Args& args, std::ostream& out, std::ostream& err) {
         line += (k ? ", " : "") + Number(result.attempts[k]);
     line += "], \"seconds\": " + Number(result.seconds) + "}\n";
     out << line;
+    // Every combat was played, but what the save holds is not what the lines say.
+    if (result.failedWrites > 0) {
+        err << "gridfighter-tools campaign: progress was not saved (" << result.failedWrites
+            << " failed writes; the last: " << result.lastWriteError << ")\n";
+        return 1;
+    }
     return 0;
 }
 
