@@ -134,8 +134,11 @@ int Play(const Args& args, std::ostream& out, std::ostream& err) {
         if (!opened.store) return 1;
         options.settings = std::move(opened.store);
     }
-    const frontends::CampaignResult result = frontends::PlayCampaign(
-        std::move(options), [&out](const frontends::CampaignCombat& c) { out << Line(c); });
+    const frontends::CampaignResult result =
+        frontends::PlayCampaign(std::move(options), [&out](const frontends::CampaignCombat& c) {
+            // Each line goes out at once: a line printed is a step already saved.
+            out << Line(c) << std::flush;
+        });
     if (!result.ok()) {
         err << "gridfighter-tools campaign: " << result.error << "\n";
         return 1;
