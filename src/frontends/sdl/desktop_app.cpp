@@ -324,12 +324,12 @@ int DesktopApp::Run() {
         while (!closing_) {
             HandleEvents();
             if (closing_) break;
-            if (frames_ > 0) RunScriptActions(engine_->clock().time_since_load());
+            if (frames_ > 0) RunScriptActions(engine_->clock().real_time());
             float frame_time = NextFrameTime();
             auto& device = engine_->device();
             device.set_back_key_down(back_pending_);
             back_pending_ = false;
-            engine_->Frame(frame_time);
+            engine_->Tick(frame_time);
             device.set_back_key_down(false);
             ++frames_;
             if (device.quit_requested()) break;  // the back key quits at once
@@ -475,7 +475,7 @@ void DesktopApp::Draw(float frame_time) {
         banner->remaining -= frame_time;
     }
 
-    double now = engine_->clock().time_since_load();
+    double now = engine_->clock().real_time();
     TakeDueScreenshots(now);
     bool last = options_.quit_after && now + kMomentSlack >= *options_.quit_after;
     if (last && options_.screenshot) {
