@@ -58,25 +58,53 @@ var GFWeb = {
   },
 
   // ---- the letterbox -----------------------------------------------------------------------------
-  beginFrame: function () {
-    var self = GFWeb, c = self.canvas, ctx = self.ctx, L = self.layout;
-    var dpr = window.devicePixelRatio || 1;
+  // The backing store stops growing at two of its pixels per CSS pixel (past that, at arm's length, a phone
+  // shows no more detail) and at two per reference pixel (the pictures have no more than that): a bigger
+  // canvas would only cost a slow phone its frames.
+  MAX_DPR: 2,
+  MAX_DENSITY: 2,
+  redrawWanted: true,
+  counts: { frames: 0, regions: 0, calls: 0, tints: 0 },
+
+  // Sizes the canvas to the page; true when that changed what the canvas shows.
+  fitCanvas: function () {
+    var self = GFWeb, c = self.canvas, L = self.layout;
+    var screenDpr = window.devicePixelRatio || 1;
     var cssW = c.clientWidth || window.innerWidth, cssH = c.clientHeight || window.innerHeight;
+    var cssScale = Math.min(cssW / self.W, cssH / self.H);
+    var dpr = Math.max(1, Math.min(screenDpr, self.MAX_DPR, self.MAX_DENSITY / Math.max(cssScale, 1e-6)));
     var bw = Math.max(1, Math.round(cssW * dpr)), bh = Math.max(1, Math.round(cssH * dpr));
+    if (c.width === bw && c.height === bh && L.cssW === cssW && L.cssH === cssH && L.dpr === dpr) return false;
     if (c.width !== bw || c.height !== bh) {
       c.width = bw;
       c.height = bh;
     }
     var s = Math.min(bw / self.W, bh / self.H);
-    L.scale = s; L.dpr = dpr; L.cssW = cssW; L.cssH = cssH; L.backW = bw; L.backH = bh;
+    L.scale = s; L.dpr = dpr; L.screenDpr = screenDpr; L.cssW = cssW; L.cssH = cssH; L.backW = bw; L.backH = bh;
     L.ox = (bw - self.W * s) / 2;
     L.oy = (bh - self.H * s) / 2;
+    return true;
+  },
+
+  // Whether the whole screen must be drawn again (new size, a picture that came in since it was drawn).
+  takeRedraw: function () {
+    var self = GFWeb;
+    var resized = self.fitCanvas();
+    var wanted = self.redrawWanted || resized;
+    self.redrawWanted = false;
+    return wanted ? 1 : 0;
+  },
+
+  beginFrame: function () {
+    var self = GFWeb, ctx = self.ctx, L = self.layout;
+    self.fitCanvas();
+    self.counts.frames++;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = 'source-over';
     ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, bw, bh);
-    ctx.setTransform(s, 0, 0, s, L.ox, L.oy);
+    ctx.fillRect(0, 0, L.backW, L.backH);
+    ctx.setTransform(L.scale, 0, 0, L.scale, L.ox, L.oy);
     ctx.save();
     ctx.beginPath();
     ctx.rect(0, 0, self.W, self.H);
@@ -84,6 +112,35 @@ var GFWeb = {
     ctx.fillStyle = '#15171d';
     ctx.fillRect(0, 0, self.W, self.H);
     ctx.imageSmoothingEnabled = true;
+  },
+
+  // Draws again only a region of the screen (reference pixels, y up): what lies there is drawn over the
+  // backdrop colour, clipped to the region's whole canvas pixels.
+  beginRegion: function (x, y, w, h) {
+    var self = GFWeb, ctx = self.ctx, L = self.layout;
+    self.counts.regions++;
+    var x0 = Math.floor(L.ox + x * L.scale) - 1, x1 = Math.ceil(L.ox + (x + w) * L.scale) + 1;
+    var y0 = Math.floor(L.oy + (self.H - y - h) * L.scale) - 1, y1 = Math.ceil(L.oy + (self.H - y) * L.scale) + 1;
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = 'source-over';
+    ctx.beginPath();
+    ctx.rect(x0, y0, x1 - x0, y1 - y0);
+    ctx.clip();
+    ctx.fillStyle = '#000';
+    ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
+    ctx.setTransform(L.scale, 0, 0, L.scale, L.ox, L.oy);
+    ctx.beginPath();
+    ctx.rect(0, 0, self.W, self.H);
+    ctx.clip();
+    ctx.fillStyle = '#15171d';
+    ctx.fillRect(0, 0, self.W, self.H);
+    ctx.imageSmoothingEnabled = true;
+  },
+
+  endRegion: function () {
+    GFWeb.ctx.restore();
   },
 
   endFrame: function () {
@@ -127,7 +184,12 @@ var GFWeb = {
     }
     var type = /\.bmp$/i.test(fsPath) ? 'image/bmp' : 'image/png';
     var url = URL.createObjectURL(new Blob([bytes], { type: type }));
-    pic.img.onload = function () { pic.ok = true; URL.revokeObjectURL(url); };
+    pic.img.onload = function () {
+      pic.ok = true;
+      URL.revokeObjectURL(url);
+      // It was left out of a frame while it was decoded: that frame is drawn again with it.
+      if (pic.missed) GFWeb.redrawWanted = true;
+    };
     pic.img.onerror = function () {
       console.warn('gridfighter: the picture ' + fsPath + ' is not a picture the browser can read');
       pic.failed = true;
@@ -177,6 +239,7 @@ var GFWeb = {
     var t = pic.tints.get(key);
     if (t) return t;
     if (pic.tints.size >= 32) pic.tints.clear();
+    GFWeb.counts.tints++;
     var img = pic.img;
     t = document.createElement('canvas');
     t.width = img.naturalWidth;
@@ -194,7 +257,12 @@ var GFWeb = {
 
   drawImage: function (id, x, y, w, h, r, g, b, a) {
     var pic = GFWeb.pictures[id];
-    if (!pic || !pic.ok || a <= 0) return;
+    if (!pic || a <= 0) return;
+    if (!pic.ok) {
+      pic.missed = true;
+      return;
+    }
+    GFWeb.counts.calls++;
     var white = r >= 1 && g >= 1 && b >= 1;
     var src = white ? pic.img : GFWeb.tinted(pic, Math.min(r, 1), Math.min(g, 1), Math.min(b, 1));
     var ctx = GFWeb.ctx;
@@ -204,6 +272,7 @@ var GFWeb = {
 
   drawRect: function (x, y, w, h, r, g, b, a) {
     if (a <= 0) return;
+    GFWeb.counts.calls++;
     var ctx = GFWeb.ctx;
     ctx.globalAlpha = Math.min(a, 1);
     ctx.fillStyle = GFWeb.colour(r, g, b);
@@ -247,6 +316,7 @@ var GFWeb = {
 
   drawText: function (text, x, y, w, h, size, align, bold, r, g, b, a) {
     if (a <= 0 || size <= 0) return;
+    GFWeb.counts.calls++;
     var ctx = GFWeb.ctx;
     var font = GFWeb.fontFor(size, bold);
     var lines = GFWeb.layoutText(text, font, w);
@@ -355,6 +425,10 @@ var GFWeb = {
     }).catch(function () {});
   },
 
+  pageHidden: function () {
+    return document.visibilityState === 'hidden';
+  },
+
   // Set when the page went to the background; the game pauses itself at its next frame and waits for the
   // player when it comes back.
   wasHidden: false,
@@ -369,7 +443,8 @@ var GFWeb = {
     if (!visible) GFWeb.wasHidden = true;
     // The browser drops the wake lock when the page is hidden; take it again on return.
     if (visible && GFWeb.wantAwake) GFWeb.keepAwake(true);
-    // A hidden page gets no frames, so the game stands still: its sound goes quiet with it.
+    // A hidden page stands still (the frames that some browsers still give it move nothing): its sound goes
+    // quiet with it.
     var a = GFWeb.audio;
     if (!a) return;
     if (!visible && a.state === 'running') {
@@ -377,7 +452,7 @@ var GFWeb = {
       a.suspend().catch(function () {});
     } else if (visible && GFWeb.hiddenWhileRunning) {
       GFWeb.hiddenWhileRunning = false;
-      a.resume().catch(function () {});
+      a.resume().then(GFWeb.quietIfHidden, function () {});
     }
   },
 
@@ -401,10 +476,19 @@ var GFWeb = {
     }
   },
 
-  // Browsers start audio suspended until the first touch or key.
+  // Browsers start audio suspended until the first touch or key. A resume can still be on its way when the
+  // page is hidden (Firefox settles it later): once it settles on a hidden page the sound goes quiet again.
   audioResume: function () {
     var a = GFWeb.audio;
-    if (a && a.state === 'suspended') a.resume().catch(function () {});
+    if (!a || a.state !== 'suspended' || GFWeb.pageHidden()) return;
+    a.resume().then(GFWeb.quietIfHidden, function () {});
+  },
+
+  quietIfHidden: function () {
+    var a = GFWeb.audio;
+    if (!a || !GFWeb.pageHidden() || a.state !== 'running') return;
+    GFWeb.hiddenWhileRunning = true;
+    a.suspend().catch(function () {});
   },
 
   // The decoded clip of a file, decoded once; calls back with null when it cannot be decoded.
@@ -557,14 +641,19 @@ if (typeof Module['preRun'] === 'function') Module['preRun'] = [Module['preRun']
     done = true;
     removeRunDependency('gf-font');
   };
-  document.fonts.load('24px "GridfighterHangul"', '가').then(finish, finish);
+  // A font that comes after the wait redraws what was drawn without it.
+  document.fonts.load('24px "GridfighterHangul"', '가').then(function () {
+    GFWeb.redrawWanted = true;
+    finish();
+  }, finish);
   setTimeout(finish, 3000);
 });
 
 // Read-only views for the browser tests and for measuring.
 Module['gfLayout'] = function () {
   var L = GFWeb.layout;
-  return { scale: L.scale, ox: L.ox, oy: L.oy, dpr: L.dpr, cssW: L.cssW, cssH: L.cssH, backW: L.backW, backH: L.backH };
+  return { scale: L.scale, ox: L.ox, oy: L.oy, dpr: L.dpr, screenDpr: L.screenDpr, cssW: L.cssW, cssH: L.cssH,
+           backW: L.backW, backH: L.backH };
 };
 Module['gfSound'] = function () {
   var m = GFWeb.music, a = GFWeb.audio;
@@ -580,4 +669,10 @@ Module['gfSound'] = function () {
 };
 Module['gfFirstFrameAt'] = function () { return GFWeb.firstFrameAt; };
 Module['gfSnapshot'] = function () { return JSON.parse(UTF8ToString(_gf_snapshot())); };
-Module['gfStats'] = function () { return JSON.parse(UTF8ToString(_gf_stats())); };
+// The frame figures, with what the canvas was asked to do: whole frames and regions drawn, and draw calls.
+Module['gfStats'] = function () {
+  var stats = JSON.parse(UTF8ToString(_gf_stats()));
+  var c = GFWeb.counts;
+  stats.canvas = { frames: c.frames, regions: c.regions, calls: c.calls, tints: c.tints };
+  return stats;
+};
