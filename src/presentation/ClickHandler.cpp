@@ -22,3 +22,8 @@ void ClickHandler::OnPointerClick() {
     // Another creature may be waiting too; it becomes the seeker and stops time again.
     manager->CheckAttackTargetSelectingCreature();
 }
+
+bool ClickHandler::TakesPick() const {
+    Creature* seeker = CombatManager::i ? CombatManager::i->AttackTargetSeeker() : nullptr;
+    return seeker && seeker != node().GetComponent<Creature>();
+}
