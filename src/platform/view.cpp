@@ -132,6 +132,8 @@ void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& ou
         item.kind = DrawItem::Picture;
         item.picture = &ws.sprite->picture;
         item.rect = WorldRect(ws.sprite->node(), camera, ws.sprite->size, ws.sprite->pivot);
+        item.rect.x += ws.sprite->offset.x * camera.pixels_per_unit;
+        item.rect.y += ws.sprite->offset.y * camera.pixels_per_unit;
         item.color = ws.sprite->color;
         item.world = true;
         out.push_back(item);
@@ -160,6 +162,23 @@ bool InTouchGuard(const Node& node, double now) {
     for (const Node* n = &node; n; n = n->parent())
         if (now - n->shown_at() < kTouchGuardSeconds - 1e-3) return true;
     return false;
+}
+
+Node* TouchTarget(Scene& scene, const Camera& camera, Vec2 point) {
+    // The same search as TouchAt's: the topmost interface element, else the topmost world touch area.
+    std::vector<Node*> touchables;
+    CollectTouchables(scene.root(), false, touchables);
+    for (auto it = touchables.rbegin(); it != touchables.rend(); ++it) {
+        Rect r;
+        if (TouchableRect(**it, camera, r) && r.Contains(point)) return *it;
+    }
+    std::vector<Node*> areas;
+    CollectTouchAreas(scene.root(), areas);
+    for (auto it = areas.rbegin(); it != areas.rend(); ++it) {
+        auto* area = (*it)->GetComponent<TouchArea>();
+        if (WorldRect(**it, camera, area->size, {0.5f, 0.5f}).Contains(point)) return *it;
+    }
+    return nullptr;
 }
 
 Node* TouchAt(Scene& scene, const Camera& camera, Vec2 point) {

@@ -74,6 +74,9 @@ class Sprite : public Component {
     Vec2 size{1.6f, 1.6f};  // world units
     Vec2 pivot{0.5f, 0.5f};
     int order = 0;  // higher draws later, over lower
+    // Drawn this far from the node, in world units: motion that is only shown (a bob, a shake, a lunge)
+    // while the node itself stays where it is.
+    Vec2 offset{0, 0};
 };
 
 // Takes touches on a world object, over the area of `size` world units centred on the node.
@@ -81,6 +84,9 @@ class TouchArea : public Component {
   public:
     Vec2 size{1.6f, 1.6f};
     std::function<void()> on_touch;
+    // Whether the keyboard's or gamepad's focus may stop on it now; never when unset (a world object is
+    // only worth the focus while touching it does something).
+    std::function<bool()> wants_focus;
 };
 
 // The screen rectangle of a widget of `size` and `pivot` on `node` (interface space).

@@ -53,6 +53,14 @@ void TutorialManager::StartTutorial() {
     SetState(State::Creature);
 }
 
+void TutorialManager::SkipTutorial() {
+    if (IsRunning()) SetState(State::Complete);
+}
+
+bool TutorialManager::IsRunning() const {
+    return ui && ui->node().active_self() && state != State::Complete;
+}
+
 void TutorialManager::UpdateState() {
     SetState(static_cast<State>(static_cast<int>(state) + 1));
 }
@@ -61,6 +69,7 @@ void TutorialManager::SetState(State value) {
     // Nothing follows the last step: a touch that would go past it changes nothing.
     if (static_cast<int>(value) >= kStateCount) return;
     state = value;
+    SetCombatSwitches();
     Fighter* fighter = CombatManager::i->fighter;
     switch (state) {
         case State::Creature: {
@@ -100,8 +109,16 @@ void TutorialManager::SetState(State value) {
     }
     ui->tutorialText->text = tutorialString[static_cast<std::size_t>(state)];
     ui->okButton->node().SetActive(false);
+    // A step left early (skipped, or the tutorial begun again) takes its pending OK button with it.
+    ui->CancelInvoke(TutorialUI::kShowOkButtonCall);
     ui->Invoke(TutorialUI::kShowOkButtonCall,
                static_cast<float>(okButtonTime[static_cast<std::size_t>(state)]));
+}
+
+void TutorialManager::SetCombatSwitches() {
+    if (!CombatManager::i) return;
+    CombatManager::i->turnsDrawNoTarget = state == State::Stamina;
+    CombatManager::i->deathsDecideNothing = state == State::Damage;
 }
 
 void TutorialManager::EndTutorial() {

@@ -41,6 +41,11 @@ class TutorialManager : public platform::Component {
 
     // Begins the tutorial. Called by the opening's OK button right after the combat opens.
     void StartTutorial();
+    // Goes straight to the last step, which ends the tutorial as finishing it does. Nothing happens when the
+    // tutorial is not running.
+    void SkipTutorial();
+    // Whether the tutorial's panel is up: started and not yet complete.
+    bool IsRunning() const;
     // Moves on one step. Nothing in the game calls it; the OK button does the same.
     void UpdateState();
     State GetState() const { return state; }
@@ -49,8 +54,11 @@ class TutorialManager : public platform::Component {
     const std::string& Sentence(State step) const { return tutorialString[static_cast<std::size_t>(step)]; }
     std::int32_t OkButtonTime(State step) const { return okButtonTime[static_cast<std::size_t>(step)]; }
 
-    // For tests: put the tutorial at a step without the step's own work.
-    void SetStateForTesting(State value) { state = value; }
+    // For tests: put the tutorial at a step without the step's own work (the combat's switches follow).
+    void SetStateForTesting(State value) {
+        state = value;
+        SetCombatSwitches();
+    }
 
   protected:
     void OnCreated() override { i = this; }
@@ -61,6 +69,9 @@ class TutorialManager : public platform::Component {
     // Enters a step: its own work, then its sentence, the OK button hidden and its delayed showing.
     void SetState(State value);
     void EndTutorial();
+    // The staged combat's switches on the combat manager: in the stamina step a full gauge draws no target,
+    // in the damage step a death decides nothing.
+    void SetCombatSwitches();
 
     std::array<std::string, kStateCount> tutorialString;
     std::array<std::int32_t, kStateCount> okButtonTime;

@@ -28,6 +28,7 @@
 #include "frontends/sdl/sdl_sound.h"
 #include "frontends/sdl/text_cache.h"
 #include "frontends/sdl/touch_script.h"
+#include "platform/focus.h"
 #include "platform/input_file.h"
 #include "platform/sqlite_settings_store.h"
 #include "platform/view.h"
@@ -79,11 +80,16 @@ class DesktopApp {
         return code;
     }
     bool LoadScript(std::string& error);
+    // Empty when the player chose to quit rather than play a save that another game has open.
     std::unique_ptr<platform::SettingsStore> OpenSave();
+    bool AskToPlayWithoutSaving();
     bool OpenWindow(std::string& error);
     void UpdateFrameRate();  // the pace of the display the window is on
     void HandleEvents();
     void HandleKey(const SDL_KeyboardEvent& key);
+    void HandleControllerButton(Uint8 button);
+    void HandleControllerAxis(const SDL_ControllerAxisEvent& motion);
+    void PressKey(SDL_Keycode key);           // a key as if pressed on the keyboard
     void TouchWindowPoint(float x, float y);  // output pixels
     void RunScriptActions(double now);
     void TakeDueScreenshots(double now);
@@ -108,7 +114,10 @@ class DesktopApp {
     AudioLevels levels_;
     Letterbox box_;
     std::vector<platform::DrawItem> draw_list_;  // kept between frames so that no frame allocates
-    platform::ScreenChanges changes_;            // what differs from the frame the window shows
+    platform::Focus focus_;  // the keyboard's and gamepad's focus between buttons and combatants
+    std::vector<SDL_GameController*> controllers_;
+    int stick_x_ = 0, stick_y_ = 0;    // where the left stick points (-1, 0, 1), so that one push moves once
+    platform::ScreenChanges changes_;  // what differs from the frame the window shows
     bool keeps_pixels_ = false;  // the renderer keeps the last frame's pixels (software): parts can be drawn
     bool must_redraw_ = true;    // the window lost what it showed (uncovered, resized, a new surface)
     bool banner_shown_ = false;  // a banner was drawn last frame: the frame without it is drawn whole
@@ -123,8 +132,8 @@ class DesktopApp {
     Banner notice_;  // about the save, shown for a few seconds after start
     Banner volume_;  // after a volume key
     bool back_pending_ = false;
+    bool menu_pending_ = false;
     bool closing_ = false;
-    bool fullscreen_ = false;
     std::uint64_t frames_ = 0;
     Uint64 last_counter_ = 0;
 
@@ -141,6 +150,7 @@ DesktopApp::~DesktopApp() {
     pictures_.reset();
     texts_.reset();
     engine_.reset();
+    for (SDL_GameController* controller : controllers_) SDL_GameControllerClose(controller);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdl_started_) {
@@ -167,23 +177,62 @@ bool DesktopApp::LoadScript(std::string& error) {
 }
 
 std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
+    using Access = platform::SqliteSettingsStore::Access;
     std::filesystem::path file = options_.save ? *options_.save : game_files::DefaultSavePath();
     auto opened = platform::SqliteSettingsStore::Open(file);
     std::string notice = opened.notice;
     std::string summary;  // the banner's first line, in the game's language
-    std::unique_ptr<platform::SettingsStore> store = std::move(opened.store);
-    if (!store) {
-        notice += " Progress will not be saved in this session.";
-        summary = "저장 파일을 열 수 없어 이번 게임의 진행은 저장되지 않습니다.";
-        store = std::make_unique<platform::MemorySettingsStore>();
-    } else if (!opened.set_aside.empty()) {
-        summary = "저장 파일을 읽을 수 없어 따로 옮겨 두고 새로 시작합니다.";
+    std::unique_ptr<platform::SettingsStore> store;
+    switch (opened.access) {
+        case Access::Saving:
+            store = std::move(opened.store);
+            if (!opened.set_aside.empty())
+                summary = "저장 파일을 읽을 수 없어 따로 옮겨 두고 새로 시작합니다.";
+            break;
+        case Access::ReadOnly:
+            // The progress shows and plays; nothing is written (the game's own notice says so too).
+            store = std::move(opened.snapshot);
+            summary = "저장 파일에 쓸 수 없어 이번 게임의 진행은 저장되지 않습니다.";
+            break;
+        case Access::InUse:
+            std::cerr << "gridfighter: " << notice << "\n";
+            if (!AskToPlayWithoutSaving()) return nullptr;
+            notice.clear();
+            store = std::move(opened.snapshot);
+            summary = "저장 파일이 다른 곳에서 열려 있어 이번 게임의 진행은 저장되지 않습니다.";
+            break;
+        case Access::Failed:
+            notice += " Progress will not be saved in this session.";
+            summary = "저장 파일을 열 수 없어 이번 게임의 진행은 저장되지 않습니다.";
+            store = std::make_unique<platform::MemorySettingsStore>();
+            break;
     }
-    if (!notice.empty()) {
-        std::cerr << "gridfighter: " << notice << "\n";
-        notice_.Show(summary.empty() ? notice : summary + "\n" + notice, kNoticeSeconds);
-    }
+    if (!notice.empty()) std::cerr << "gridfighter: " << notice << "\n";
+    if (!summary.empty() || !notice.empty())
+        notice_.Show(summary.empty()  ? notice
+                     : notice.empty() ? summary
+                                      : summary + "\n" + notice,
+                     kNoticeSeconds);
     return store;
+}
+
+// A second game on a save that another game has open: the player chooses between playing without saving and
+// quitting. Scripted runs (and a machine without a display for the question) play without saving.
+bool DesktopApp::AskToPlayWithoutSaving() {
+    if (options_.touch_script || options_.quit_after) return true;
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "저장하지 않고 플레이"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "종료"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_WARNING;
+    box.title = "gridfighter";
+    box.message = "이 저장 파일은 다른 게임에서 열려 있습니다.\n저장하지 않고 플레이할까요?";
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int chosen = 1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) return true;
+    return chosen == 1;
 }
 
 // The drivers that draw into memory only: they are used when asked for (tests, screenshots in a build
@@ -234,6 +283,9 @@ bool DesktopApp::OpenWindow(std::string& error) {
         // (close to a gigabyte after a second).
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     }
+    // Gamepads are welcome but not needed: without the subsystem the keyboard and mouse still work.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::cerr << "gridfighter: no gamepads (" << SDL_GetError() << ")\n";
     if (TTF_Init() != 0) {
         error = std::string("cannot start the text renderer: ") + TTF_GetError();
         return false;
@@ -241,8 +293,7 @@ bool DesktopApp::OpenWindow(std::string& error) {
     IMG_Init(IMG_INIT_PNG);
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    fullscreen_ = options_.fullscreen;
-    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("gridfighter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                options_.height, flags);
     if (!window_) {
@@ -293,6 +344,7 @@ int DesktopApp::Run() {
     if (!fonts_.error.empty()) return Fail(1, fonts_.error);
 
     std::unique_ptr<platform::SettingsStore> store = OpenSave();
+    if (!store) return Fail(1, "the save is open in another game; quitting as asked");
     levels_ = AudioLevels::Load(*store);
 
     if (!OpenWindow(error)) return Fail(1, error);
@@ -310,7 +362,9 @@ int DesktopApp::Run() {
     services.resources = std::move(resources);
     services.settings = std::move(store);
     services.sound = std::move(sound);
-    services.device = std::make_unique<SdlDevice>();
+    auto device = std::make_unique<SdlDevice>();
+    device->set_window(window_, options_.fullscreen, options_.width, options_.height);
+    services.device = std::move(device);
     engine_ = std::make_unique<platform::Engine>(std::move(services));
     if (options_.seed) {
         std::int64_t seed = *options_.seed;
@@ -336,15 +390,18 @@ int DesktopApp::Run() {
             float frame_time = NextFrameTime();
             auto& device = engine_->device();
             device.set_back_key_down(back_pending_);
+            device.set_menu_key_down(menu_pending_);
             back_pending_ = false;
+            menu_pending_ = false;
             engine_->Tick(frame_time);
             device.set_back_key_down(false);
+            device.set_menu_key_down(false);
             ++frames_;
-            if (device.quit_requested()) break;  // the back key quits at once
+            if (device.quit_requested()) break;  // the back key and the menu's quit end the game at once
             if (!fresh_levels_restored) {
                 // A fresh start clears the whole store in the first frame; the player's volumes are not
                 // progress.
-                levels_.Save(engine_->settings());
+                sound_->levels().Save(engine_->settings());
                 fresh_levels_restored = true;
             }
             Draw(frame_time);
@@ -376,14 +433,42 @@ void DesktopApp::HandleEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) UpdateFrameRate();
+                // Another window took the keyboard: the game stops and waits for the player to go on.
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    engine_->pace().Pause(platform::Pace::Reason::Focus);
                 // Whatever else happened to the window (uncovered, resized, shown again), it is drawn anew.
                 must_redraw_ = true;
                 break;
-            case SDL_KEYDOWN:
-                if (!event.key.repeat) HandleKey(event.key);
+            case SDL_KEYDOWN: {
+                // A held arrow key keeps moving the focus; other keys act once.
+                SDL_Keycode sym = event.key.keysym.sym;
+                bool arrow = sym == SDLK_UP || sym == SDLK_DOWN || sym == SDLK_LEFT || sym == SDLK_RIGHT;
+                if (!event.key.repeat || arrow) HandleKey(event.key);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which))
+                    controllers_.push_back(controller);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
+                    SDL_Joystick* stick = SDL_GameControllerGetJoystick(*it);
+                    if (stick && SDL_JoystickInstanceID(stick) == event.cdevice.which) {
+                        SDL_GameControllerClose(*it);
+                        controllers_.erase(it);
+                        break;
+                    }
+                }
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                HandleControllerButton(event.cbutton.button);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                HandleControllerAxis(event.caxis);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                    focus_.Hide();  // the mouse took over
                     // Mouse positions are in window units, drawing in output pixels (they differ on
                     // high-DPI).
                     int ww = 1, wh = 1, ow = 1, oh = 1;
@@ -395,6 +480,7 @@ void DesktopApp::HandleEvents() {
                 }
                 break;
             case SDL_FINGERDOWN: {
+                focus_.Hide();
                 int ow = 1, oh = 1;
                 SDL_GetRendererOutputSize(renderer_, &ow, &oh);
                 TouchWindowPoint(event.tfinger.x * static_cast<float>(ow),
@@ -408,20 +494,113 @@ void DesktopApp::HandleEvents() {
 }
 
 void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
-    if (key.keysym.sym == SDLK_ESCAPE || key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+    // A phone's back key keeps the game's meaning (it quits); Escape opens and closes the menu.
+    if (key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
         back_pending_ = true;
         return;
     }
-    if (key.keysym.sym == SDLK_F11) {
-        fullscreen_ = !fullscreen_;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    switch (key.keysym.sym) {
+        case SDLK_UP:
+            focus_.Move(engine_->scene(), engine_->camera(), platform::FocusDirection::Up);
+            return;
+        case SDLK_DOWN:
+            focus_.Move(engine_->scene(), engine_->camera(), platform::FocusDirection::Down);
+            return;
+        case SDLK_LEFT:
+            focus_.Move(engine_->scene(), engine_->camera(), platform::FocusDirection::Left);
+            return;
+        case SDLK_RIGHT:
+            focus_.Move(engine_->scene(), engine_->camera(), platform::FocusDirection::Right);
+            return;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            focus_.Press(engine_->scene(), engine_->camera());
+            return;
+        default:
+            break;
+    }
+    if (key.keysym.sym == SDLK_ESCAPE) {
+        menu_pending_ = true;
         return;
     }
+    if (key.keysym.sym == SDLK_F11) {
+        engine_->device().ToggleFullscreen();
+        must_redraw_ = true;
+        return;
+    }
+    if (key.keysym.sym == SDLK_p || key.keysym.sym == SDLK_PAUSE) {
+        engine_->pace().TogglePause();
+        return;
+    }
+    if (key.keysym.sym == SDLK_s) {
+        engine_->pace().set_speed(engine_->pace().NextSpeed());
+        return;
+    }
+    // The menu's sliders may have moved the volumes since the last key.
+    levels_ = sound_->levels();
     if (levels_.ApplyKey(key.keysym.sym)) {
         levels_.Save(engine_->settings());
         sound_->SetLevels(levels_);
         volume_.Show(levels_.Describe(), kVolumeSeconds);
     }
+}
+
+void DesktopApp::PressKey(SDL_Keycode key) {
+    SDL_KeyboardEvent event{};
+    event.type = SDL_KEYDOWN;
+    event.state = SDL_PRESSED;
+    event.keysym.sym = key;
+    event.keysym.scancode = SDL_GetScancodeFromKey(key);
+    HandleKey(event);
+}
+
+// The d-pad moves the focus like the arrow keys, A presses like Enter, B and Start are Escape (the menu).
+void DesktopApp::HandleControllerButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            PressKey(SDLK_UP);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            PressKey(SDLK_DOWN);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            PressKey(SDLK_LEFT);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            PressKey(SDLK_RIGHT);
+            break;
+        case SDL_CONTROLLER_BUTTON_A:
+            PressKey(SDLK_RETURN);
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_START:
+            PressKey(SDLK_ESCAPE);
+            break;
+        default:
+            break;
+    }
+}
+
+// The left stick pushed well over to one side moves the focus once, like a d-pad press; it must come back
+// towards the middle before it moves it again.
+void DesktopApp::HandleControllerAxis(const SDL_ControllerAxisEvent& motion) {
+    constexpr int kPushed = 20000, kReleased = 8000;
+    int* state = motion.axis == SDL_CONTROLLER_AXIS_LEFTX   ? &stick_x_
+                 : motion.axis == SDL_CONTROLLER_AXIS_LEFTY ? &stick_y_
+                                                            : nullptr;
+    if (!state) return;
+    int value = motion.value;
+    if (std::abs(value) < kReleased) {
+        *state = 0;
+        return;
+    }
+    int side = value > 0 ? 1 : -1;
+    if (std::abs(value) < kPushed || *state == side) return;
+    *state = side;
+    if (state == &stick_x_)
+        PressKey(side > 0 ? SDLK_RIGHT : SDLK_LEFT);
+    else
+        PressKey(side > 0 ? SDLK_DOWN : SDLK_UP);  // the stick's y grows downwards
 }
 
 void DesktopApp::TouchWindowPoint(float x, float y) {
@@ -456,6 +635,26 @@ void DesktopApp::RunScriptActions(double now) {
             case ScriptAction::KeyBack:
                 back_pending_ = true;
                 break;
+            case ScriptAction::Key: {
+                const std::string& key = action.text;
+                PressKey(key == "f11"     ? SDLK_F11
+                         : key == "up"    ? SDLK_UP
+                         : key == "down"  ? SDLK_DOWN
+                         : key == "left"  ? SDLK_LEFT
+                         : key == "right" ? SDLK_RIGHT
+                                          : SDLK_RETURN);
+                break;
+            }
+            case ScriptAction::Pad: {
+                const std::string& b = action.text;
+                HandleControllerButton(b == "a"      ? SDL_CONTROLLER_BUTTON_A
+                                       : b == "b"    ? SDL_CONTROLLER_BUTTON_B
+                                       : b == "up"   ? SDL_CONTROLLER_BUTTON_DPAD_UP
+                                       : b == "down" ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
+                                       : b == "left" ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
+                                                     : SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+                break;
+            }
             case ScriptAction::Screenshot:
                 break;  // taken once the frame has been drawn
         }
@@ -490,6 +689,7 @@ void DesktopApp::Draw(float frame_time) {
     }
     box_ = Letterbox::For(ow, oh);
     platform::BuildDrawList(engine_->scene(), engine_->camera(), draw_list_);
+    focus_.AppendRing(engine_->camera(), draw_list_);
 
     double now = engine_->clock().real_time();
     bool last = options_.quit_after && now + kMomentSlack >= *options_.quit_after;

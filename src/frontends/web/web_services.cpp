@@ -24,6 +24,9 @@ EM_JS(char*, gf_later_file, (const char* path, int picture), {
     var p = GFWeb.laterFile(UTF8ToString(path), picture ? 0 : 1);
     return p === null ? 0 : GFWeb.newString(p);
 });
+EM_JS(void, gf_set_volumes, (float music, float effects), { GFWeb.setVolumes(music, effects); });
+EM_JS(void, gf_toggle_fullscreen, (), { GFWeb.toggleFullscreen(); });
+EM_JS(int, gf_fullscreen, (), { return GFWeb.isFullscreen(); });
 EM_JS(void, gf_open_url, (const char* url), { GFWeb.openUrl(UTF8ToString(url)); });
 // clang-format on
 
@@ -119,6 +122,19 @@ void WebSoundPlayer::PlayMusic(const std::string& clip_path) {
 
 void WebSoundPlayer::StopMusic() {
     gf_stop_music();
+}
+
+void WebSoundPlayer::SetLevels(const platform::AudioLevels& levels) {
+    SoundPlayer::SetLevels(levels);
+    gf_set_volumes(levels.music_gain(), levels.effects_gain());
+}
+
+void WebDevice::ToggleFullscreen() {
+    gf_toggle_fullscreen();
+}
+
+bool WebDevice::fullscreen() const {
+    return gf_fullscreen() != 0;
 }
 
 void WebDevice::KeepScreenAwake(bool on) {
