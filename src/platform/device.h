@@ -34,6 +34,12 @@ class Device {
     virtual void ToggleFullscreen() { fullscreen_ = !fullscreen_; }
     virtual bool fullscreen() const { return fullscreen_; }
 
+    // Whether the device has a vibrator that answers (a phone's browser); the default has none. The game
+    // vibrates shortly when the Fighter is hit and at a victory, unless the player turned it off: the
+    // settings key below holds 0 then (the player's setting, beside the volumes, not saved progress).
+    virtual bool CanVibrate() const { return false; }
+    static constexpr const char* kVibrationKey = "haptics.vibration";
+
     // Opens an http or https address in the browser, without a shell. Returns false for any other address.
     bool OpenUrl(const std::string& url);
     const std::vector<std::string>& opened_urls() const { return opened_urls_; }

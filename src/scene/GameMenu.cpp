@@ -163,6 +163,14 @@ void GameMenu::OnFullscreen() {
     Sync();
 }
 
+void GameMenu::OnVibration() {
+    auto& settings = platform::Engine::Get().settings();
+    settings.SetInt(platform::Device::kVibrationKey,
+                    settings.GetInt(platform::Device::kVibrationKey, 1) ? 0 : 1);
+    Click();
+    Sync();
+}
+
 void GameMenu::OnQuit() {
     Click();
     Ask(kQuitQuestion, kQuitYes, [] { platform::Engine::Get().device().Quit(); });
@@ -247,6 +255,16 @@ void GameMenu::Sync() {
     if (fullscreenLabel && fullscreen != shownFullscreen) {
         shownFullscreen = fullscreen;
         fullscreenLabel->text = fullscreen ? kFullscreenOn : kFullscreenOff;
+    }
+    if (vibrationButton) {
+        // -1: no vibrator, so no entry; else the setting.
+        int vibration =
+            engine.device().CanVibrate() ? engine.settings().GetInt(platform::Device::kVibrationKey, 1) : -1;
+        if (vibration != shownVibration) {
+            shownVibration = vibration;
+            vibrationButton->SetActive(vibration >= 0);
+            if (vibrationLabel) vibrationLabel->text = vibration > 0 ? kVibrationOn : kVibrationOff;
+        }
     }
     if (tutorialButton) {
         bool offered = !VictoryShowing();

@@ -1,7 +1,7 @@
 // The menu behind the corner button (and the desktop's Escape): go on, battle speed, music and effect
-// volumes, full screen, the tutorial once more, and quitting. The menu pauses the game while it is open, and
-// it asks once before anything that cannot be taken back (quitting, skipping the tutorial). It runs on the
-// player's time, so it works while the game is paused.
+// volumes, full screen, vibration (where the device has it), the tutorial once more, and quitting. The menu
+// pauses the game while it is open, and it asks once before anything that cannot be taken back (quitting,
+// skipping the tutorial). It runs on the player's time, so it works while the game is paused.
 //
 // The volumes are the player's, kept in the settings store beside the battle speed ("audio.musicVolume",
 // "audio.effectVolume", "audio.muted"), never among the saved progress.
@@ -25,6 +25,8 @@ class GameMenu : public platform::Component {
     static constexpr const char* kSpeed = "전투 속도";
     static constexpr const char* kFullscreenOn = "전체 화면 끄기";
     static constexpr const char* kFullscreenOff = "전체 화면";
+    static constexpr const char* kVibrationOn = "진동 켜짐";
+    static constexpr const char* kVibrationOff = "진동 꺼짐";
     static constexpr const char* kTutorialAgain = "튜토리얼 다시 하기";
     static constexpr const char* kQuit = "게임 종료";
     static constexpr const char* kQuitQuestion = "게임을 종료할까요?";
@@ -55,6 +57,8 @@ class GameMenu : public platform::Component {
     Slider effects;
     platform::Text* speedLabel = nullptr;
     platform::Text* fullscreenLabel = nullptr;
+    platform::Node* vibrationButton = nullptr;  // shown only where the device can vibrate
+    platform::Text* vibrationLabel = nullptr;
     platform::Button* tutorialButton = nullptr;
     platform::Image* tutorialButtonImage = nullptr;
 
@@ -74,6 +78,7 @@ class GameMenu : public platform::Component {
     void SetEffectsAt(platform::Vec2 point);
     void OnSpeed();
     void OnFullscreen();
+    void OnVibration();
     void OnTutorialAgain();
     void OnQuit();
     // The tutorial panel's skip button.
@@ -101,5 +106,6 @@ class GameMenu : public platform::Component {
     bool shownMuted = false;
     int shownSpeed = 0;
     int shownFullscreen = -1;
+    int shownVibration = -1;
     bool levelsWereStored = false;
 };

@@ -4,7 +4,6 @@
 
 #include "frame/UI.h"
 #include "platform/engine.h"
-#include "scene/Buttons.h"
 #include "presentation/CombatUI.h"
 #include "presentation/ControlModeButton.h"
 #include "presentation/SaveNotice.h"
@@ -15,6 +14,7 @@
 #include "progression/StatusView.h"
 #include "progression/VictoryOkButton.h"
 #include "progression/VictoryPopup.h"
+#include "scene/Buttons.h"
 #include "scene/GameMenu.h"
 #include "scene/PaceControls.h"
 #include "scene/ScreenWidgets.h"
@@ -405,20 +405,25 @@ void BuildMenu(platform::Node& canvas) {
     };
     const Entry entries[] = {{"MenuResumeButton", GameMenu::kResume, &GameMenu::OnResume},
                              {"MenuFullscreenButton", GameMenu::kFullscreenOff, &GameMenu::OnFullscreen},
+                             {"MenuVibrationButton", GameMenu::kVibrationOn, &GameMenu::OnVibration},
                              {"MenuTutorialButton", GameMenu::kTutorialAgain, &GameMenu::OnTutorialAgain},
                              {"MenuQuitButton", GameMenu::kQuit, &GameMenu::OnQuit}};
-    float y = 105;
+    float y = 124;
     for (const Entry& e : entries) {
         auto b = AddButton(panelNode, e.name, {190, y, 0}, {320, 64}, "Image/UI/Button", e.label, 24);
         b.label->color = kInk;
         auto act = e.act;
         b.button->on_click = [&menu, act] { (menu.*act)(); };
         if (e.act == &GameMenu::OnFullscreen) menu.fullscreenLabel = b.label;
+        if (e.act == &GameMenu::OnVibration) {
+            menu.vibrationButton = b.node;
+            menu.vibrationLabel = b.label;
+        }
         if (e.act == &GameMenu::OnTutorialAgain) {
             menu.tutorialButton = b.button;
             menu.tutorialButtonImage = b.node->GetComponent<platform::Image>();
         }
-        y -= 82;
+        y -= 72;
     }
     panelNode.SetActive(false);
     menu.panel = &panelNode;

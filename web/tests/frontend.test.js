@@ -276,7 +276,7 @@ test('the first touch asks once that the storage be kept, never again on later t
   await context.close();
 });
 
-test('vibrations: off by the setting, and given up for good once the device refuses', async () => {
+test('vibrations: given up for good once the device refuses', async () => {
   const context = await h.newContext(browser);
   await context.addInitScript(() => {
     window.vibrations = [];
@@ -291,8 +291,8 @@ test('vibrations: off by the setting, and given up for good once the device refu
     return window.vibrations.splice(0);
   }, setup);
   assert.deepEqual(await run(''), [30, [60, 50, 120]]);
-  assert.deepEqual(await run("localStorage.setItem('gridfighter-web:vibration', 'off')"), []);
-  assert.deepEqual(await run("localStorage.removeItem('gridfighter-web:vibration'); window.refuse = true"), [30]);
+  assert.deepEqual(await run('window.refuse = true'), [30]);
   assert.deepEqual(await run('window.refuse = false'), [], 'a device that refused once is not asked again');
+  assert.equal(await page.evaluate(() => GFWeb.canVibrate()), false);
   await context.close();
 });

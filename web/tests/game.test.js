@@ -67,8 +67,9 @@ async function playOpeningAndTutorial(page) {
   ];
   const timings = [];
   for (const [sentence, delay] of steps) {
+    // Looked at every frame: the game time of the sentence's first frame is where its delay starts.
     const shown = await h.waitForSnapshot(
-      page, (s, t) => s.nodes.some((n) => n.name === 'TutorialText' && n.text === t), sentence);
+      page, (s, t) => s.nodes.some((n) => n.name === 'TutorialText' && n.text === t), sentence, 10000, 'raf');
     assert.equal(active(shown, 'TutorialOkButton').length, 0, `no OK button as "${sentence}" appears`);
     const ok = await h.waitForSnapshot(page, isShown('TutorialOkButton'), 'TutorialOkButton', (delay + 5) * 1000);
     const waited = ok.time - shown.time;

@@ -149,9 +149,10 @@ async function tapNode(page, name, nth = 0) {
 }
 
 // Waits until the game's snapshot satisfies `test` (a function of the snapshot, run in the page).
-async function waitForSnapshot(page, test, arg, timeout = 10000) {
+// `polling`: 'raf' looks at every frame, for a test that reads when something appeared.
+async function waitForSnapshot(page, test, arg, timeout = 10000, polling = 50) {
   await page.waitForFunction(({ src, a }) => new Function('s', 'a', `return (${src})(s, a);`)(Module.gfSnapshot(), a),
-                             { src: test.toString(), a: arg }, { timeout, polling: 50 });
+                             { src: test.toString(), a: arg }, { timeout, polling });
   return snapshot(page);
 }
 

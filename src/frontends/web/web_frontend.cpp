@@ -162,11 +162,11 @@ WebFrontend::WebFrontend() {
 
 void WebFrontend::Run() {
     engine_->scene().Load();
-    // A short vibration where the phone has one: the Fighter is hit.
+    // A short vibration where the phone has one (unless the menu turned it off): the Fighter is hit.
     if (CombatManager::i)
-        haptics_ = CombatManager::i->events().Listen([](const combat::CombatEvent& e) {
+        haptics_ = CombatManager::i->events().Listen([this](const combat::CombatEvent& e) {
             if (e.kind == combat::CombatEvent::Kind::Damage && e.amount > 0 && CombatManager::i &&
-                e.creature == CombatManager::i->fighter)
+                e.creature == CombatManager::i->fighter && VibrationOn())
                 gf_vibrate(0);
         });
     // 0: one frame per animation frame of the browser; 1: never return from here.
@@ -214,7 +214,7 @@ void WebFrontend::Frame() {
     engine_->Tick(frame_time);
     // And a victory.
     bool victory = CombatManager::i && CombatManager::i->GetResult() == CombatManager::Result::Victory;
-    if (victory && !victory_seen_) gf_vibrate(1);
+    if (victory && !victory_seen_ && VibrationOn()) gf_vibrate(1);
     victory_seen_ = victory;
     // A page cannot close its tab: the menu's quit says how to leave instead, as the back key does.
     if (engine_->device().quit_requested()) {
@@ -227,6 +227,10 @@ void WebFrontend::Frame() {
 
     work_ms_[stat_count_ % kStatFrames] = static_cast<float>(emscripten_get_now() - start);
     ++stat_count_;
+}
+
+bool WebFrontend::VibrationOn() {
+    return engine_->settings().GetInt(platform::Device::kVibrationKey, 1) != 0;
 }
 
 void WebFrontend::TakeInput() {

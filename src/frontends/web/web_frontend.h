@@ -48,6 +48,7 @@ class WebFrontend {
     static void FrameThunk();
     void Frame();
     void TakeInput();
+    bool VibrationOn();
     void Draw();
     void DrawItem(const platform::DrawItem& item);
     int PictureId(const std::string& path);

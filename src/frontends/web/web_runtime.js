@@ -536,26 +536,21 @@ var GFWeb = {
   },
 
   // ---- haptics ---------------------------------------------------------------------------------------
-  // Kind 0: the Fighter is hit; 1: a victory. Off with the key below set to "off", and for good once the
-  // device refuses (no vibrator, or the browser says no).
-  HAPTICS_KEY: 'gridfighter-web:vibration',
+  // Kind 0: the Fighter is hit; 1: a victory. Given up for good once the device refuses (no vibrator, or
+  // the browser says no); the menu's setting is the game's.
   VIBRATIONS: [30, [60, 50, 120]],
   hapticsRefused: false,
   vibrations: 0,
 
-  hapticsOn: function () {
-    try {
-      return localStorage.getItem(GFWeb.HAPTICS_KEY) !== 'off';
-    } catch (e) {
-      return true;
-    }
+  canVibrate: function () {
+    return !GFWeb.hapticsRefused && typeof navigator.vibrate === 'function';
   },
 
   vibrate: function (kind) {
-    if (GFWeb.hapticsRefused || !GFWeb.hapticsOn()) return;
+    if (!GFWeb.canVibrate()) return;
     var ok = false;
     try {
-      ok = typeof navigator.vibrate === 'function' && navigator.vibrate(GFWeb.VIBRATIONS[kind]);
+      ok = navigator.vibrate(GFWeb.VIBRATIONS[kind]);
     } catch (e) {
       ok = false;
     }

@@ -27,6 +27,7 @@ EM_JS(char*, gf_later_file, (const char* path, int picture), {
 EM_JS(void, gf_set_volumes, (float music, float effects), { GFWeb.setVolumes(music, effects); });
 EM_JS(void, gf_toggle_fullscreen, (), { GFWeb.toggleFullscreen(); });
 EM_JS(int, gf_fullscreen, (), { return GFWeb.isFullscreen(); });
+EM_JS(int, gf_can_vibrate, (), { return GFWeb.canVibrate() ? 1 : 0; });
 EM_JS(void, gf_open_url, (const char* url), { GFWeb.openUrl(UTF8ToString(url)); });
 // clang-format on
 
@@ -140,6 +141,10 @@ bool WebDevice::fullscreen() const {
 void WebDevice::KeepScreenAwake(bool on) {
     platform::Device::KeepScreenAwake(on);
     gf_keep_awake(on ? 1 : 0);
+}
+
+bool WebDevice::CanVibrate() const {
+    return gf_can_vibrate() != 0;
 }
 
 bool WebDevice::Launch(const std::string& url) {

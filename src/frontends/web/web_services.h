@@ -77,6 +77,8 @@ class WebDevice : public platform::Device {
     // The page in full screen, asked for on the player's touch; the browser may refuse.
     void ToggleFullscreen() override;
     bool fullscreen() const override;
+    // navigator.vibrate, until the browser has refused it once.
+    bool CanVibrate() const override;
 
   protected:
     bool Launch(const std::string& url) override;
