@@ -8,7 +8,7 @@ for what in "$@"; do
   case "$what" in
     build) ;;
     desktop) want+=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev fonts-nanum) ;;
-    test) want+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb xauth
+    test) want+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb xauth python3
                  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev fonts-nanum) ;;
     web) want+=(emscripten nodejs chromium python3 fonts-nanum fonttools python3-brotli python3-pil)
          # Some nodejs builds carry npm themselves (and conflict with Debian's npm package).
