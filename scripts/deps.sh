@@ -14,7 +14,7 @@ for what in "$@"; do
          # Some nodejs builds carry npm themselves (and conflict with Debian's npm package).
          command -v npm >/dev/null 2>&1 || want+=(npm) ;;
     # The Debian package (scripts/package.sh) and its test in a fresh Debian system (scripts/test-package.sh).
-    package) want+=(dpkg-dev python3 python3-pil lintian debootstrap) ;;
+    package) want+=(dpkg-dev python3 python3-pil lintian debootstrap desktop-file-utils appstream) ;;
     *) echo "deps.sh: unknown group '$what' (use build, desktop, test, web or package)" >&2; exit 2 ;;
   esac
 done
