@@ -25,12 +25,18 @@ LEVELS = 21
 
 
 def read_save(path):
-    """The save's keys, after SQLite's integrity check; raises on a save that cannot be read."""
+    """The save's keys, after SQLite's integrity check; raises on a save that cannot be read. A kill before
+    the first write leaves no file, or a database without its table yet: both are an empty save."""
+    if not os.path.exists(path):
+        return {}
     db = sqlite3.connect("file:" + path + "?mode=rw", uri=True, timeout=5)
     try:
         verdict = db.execute("PRAGMA integrity_check").fetchone()[0]
         if verdict != "ok":
             raise RuntimeError("integrity check: " + verdict)
+        tables = [row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")]
+        if not tables:
+            return {}
         return dict(db.execute("SELECT key, value FROM settings").fetchall())
     finally:
         db.close()
