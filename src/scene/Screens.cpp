@@ -129,9 +129,9 @@ void BuildStatusView(platform::Node& canvas, UI& ui) {
     AddImage(des, "Image/UI/TextPanel", {700, 128});
     view.desText = &AddText(Child(des, "Text"), texts::kStatusHint, kBodyText, {660, 116},
                             platform::TextAlign::Left, kLight);
-    // Eight columns from x = -140 in steps of 76 and rows from y = -86 down: placed so that the whole grid
-    // (three rows of the table's features) sits in the panel's middle.
-    platform::Node& buttons = Child(viewNode, "FeatureButtons", {-126, 112, 0});
+    // Eight columns from x = -140 in steps of 76 and rows from y = -86 down: placed so that the grid of the
+    // table's features sits in the panel's middle, just under the description.
+    platform::Node& buttons = Child(viewNode, "FeatureButtons", {-126, 96, 0});
     view.featureButtons = &buttons;
     // The status view has no closing of its own in the game; this button hides it.
     auto close = AddButton(viewNode, "StatusCloseButton", {0, -196, 0}, {200, kButtonHeight},
@@ -187,34 +187,35 @@ void BuildVictoryPopup(platform::Node& combatNode, CombatUI& combat) {
     platform::Node& popupNode = Screen(combatNode, "VictoryPopup");
     auto& popup = popupNode.AddComponent<VictoryPopup>();
     Backdrop(popupNode, "", kDim);
-    AddImage(Child(popupNode, "Panel"), "Image/UI/Panel", {940, 510}, true);
-    popup.titleText = &AddText(Child(popupNode, "TitleText", {0, 208, 0}), texts::kVictoryTitle, 30,
+    // Below the party view's strip in the top left corner, which is drawn over the combat's popups.
+    AddImage(Child(popupNode, "Panel", {0, -30, 0}), "Image/UI/Panel", {940, 450}, true);
+    popup.titleText = &AddText(Child(popupNode, "TitleText", {0, 160, 0}), texts::kVictoryTitle, 30,
                                {800, 44}, platform::TextAlign::Center, kInk);
     popup.titleText->bold = true;
     // The play time shows under the title, inside the popup.
     if (combat.playTimeText) {
         platform::Node& playTime = combat.playTimeText->node();
         playTime.SetParent(&popupNode, false);
-        playTime.set_local_position({0, 170, 0});
+        playTime.set_local_position({0, 124, 0});
         combat.playTimeText->color = kInk;
         combat.playTimeText->font_size = kBodyText;
         combat.playTimeText->size = {400, 32};
     } else {
-        combat.playTimeText = &AddText(Child(popupNode, "PlayTimeText", {0, 170, 0}), "", kBodyText,
+        combat.playTimeText = &AddText(Child(popupNode, "PlayTimeText", {0, 124, 0}), "", kBodyText,
                                        {400, 32}, platform::TextAlign::Center, kInk);
     }
     // Three cards side by side, wide enough for a name, a description of four lines and the values in body
     // text.
     for (int k = 0; k < 3; ++k) {
         platform::Node& node =
-            Child(popupNode, "RewardButton" + std::to_string(k), {-300.0f + 300.0f * k, -48, 0});
-        AddImage(node, "Image/UI/Slot", {290, 352});
+            Child(popupNode, "RewardButton" + std::to_string(k), {-300.0f + 300.0f * k, -62, 0});
+        AddImage(node, "Image/UI/Slot", {290, 330});
         auto& button = node.AddComponent<platform::Button>();
-        button.size = {290, 352};
+        button.size = {290, 330};
         auto& reward = node.AddComponent<RewardButton>();
         Bind(button, reward);
-        reward.icon = &AddImage(Child(node, "Icon", {0, 116, 0}), "", {96, 96});
-        reward.des = &AddText(Child(node, "Des", {0, -50, 0}), "", kBodyText, {264, 230},
+        reward.icon = &AddImage(Child(node, "Icon", {0, 102, 0}), "", {96, 96});
+        reward.des = &AddText(Child(node, "Des", {0, -58, 0}), "", kBodyText, {264, 212},
                               platform::TextAlign::Center, kLight);
         popup.rewardButton.push_back(&reward);
     }

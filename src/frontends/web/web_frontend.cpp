@@ -13,15 +13,16 @@ EM_JS(void, gf_init, (), { GFWeb.init(); });
 EM_JS(void, gf_begin_frame, (), { GFWeb.beginFrame(); });
 EM_JS(void, gf_end_frame, (), { GFWeb.endFrame(); });
 EM_JS(void, gf_register_picture, (int id, const char* path), { GFWeb.registerPicture(id, UTF8ToString(path)); });
-EM_JS(void, gf_draw_image, (int id, float x, float y, float w, float h, float r, float g, float b, float a), {
-    GFWeb.drawImage(id, x, y, w, h, r, g, b, a);
+EM_JS(void, gf_draw_image, (int id, float x, float y, float w, float h, float r, float g, float b, float a,
+                            float slice), {
+    GFWeb.drawImage(id, x, y, w, h, r, g, b, a, slice);
 });
 EM_JS(void, gf_draw_rect, (float x, float y, float w, float h, float r, float g, float b, float a), {
     GFWeb.drawRect(x, y, w, h, r, g, b, a);
 });
 EM_JS(void, gf_draw_text, (const char* text, float x, float y, float w, float h, float size, int align, int bold,
-                           float r, float g, float b, float a), {
-    GFWeb.drawText(UTF8ToString(text), x, y, w, h, size, align, bold, r, g, b, a);
+                           float r, float g, float b, float a, float orim, float ogrim, float obrim, float oarim), {
+    GFWeb.drawText(UTF8ToString(text), x, y, w, h, size, align, bold, r, g, b, a, orim, ogrim, obrim, oarim);
 });
 EM_JS(void, gf_draw_notice, (const char* text, int slot, float alpha), {
     GFWeb.drawNotice(UTF8ToString(text), slot, alpha);
@@ -236,7 +237,7 @@ void WebFrontend::Draw() {
             if (item.picture->empty()) {
                 gf_draw_rect(r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a);
             } else if (int id = PictureId(*item.picture); id >= 0) {
-                gf_draw_image(id, r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a);
+                gf_draw_image(id, r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a, item.slice);
             }
         } else {
             const platform::Text& text = *item.text;
@@ -246,8 +247,9 @@ void WebFrontend::Draw() {
             int align = text.align == platform::TextAlign::Left    ? 0
                         : text.align == platform::TextAlign::Right ? 2
                                                                    : 1;
+            const platform::Color& o = text.outline;
             gf_draw_text(text.text.c_str(), r.x, r.y, r.w, r.h, size, align, text.bold ? 1 : 0, c.r, c.g, c.b,
-                         c.a);
+                         c.a, o.r, o.g, o.b, o.a);
         }
     }
     int slot = 0;
