@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that gridfighter needs, when they are missing.
-# Usage: scripts/deps.sh build|desktop|test|web   (each includes what it needs)
+# Usage: scripts/deps.sh build|desktop|test|web|package   (each includes what it needs)
 set -euo pipefail
 
 want=(g++ cmake make pkg-config libsqlite3-dev)
@@ -13,7 +13,9 @@ for what in "$@"; do
     web) want+=(emscripten nodejs chromium python3 fonts-nanum fonttools python3-brotli python3-pil)
          # Some nodejs builds carry npm themselves (and conflict with Debian's npm package).
          command -v npm >/dev/null 2>&1 || want+=(npm) ;;
-    *) echo "deps.sh: unknown group '$what' (use build, desktop, test or web)" >&2; exit 2 ;;
+    # The Debian package (scripts/package.sh) and its test in a fresh Debian system (scripts/test-package.sh).
+    package) want+=(dpkg-dev python3 python3-pil lintian debootstrap) ;;
+    *) echo "deps.sh: unknown group '$what' (use build, desktop, test, web or package)" >&2; exit 2 ;;
   esac
 done
 
@@ -25,8 +27,22 @@ for pkg in "${want[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  # A minimal Debian has no sudo, and a normal user cannot install packages: say what to do.
+  cat >&2 <<MESSAGE
+deps.sh: these Debian packages are missing: ${missing[*]}
+Installing them needs root, and this user is not root and has no sudo. Either install them as root:
+    su -c 'apt-get update && apt-get install --no-install-recommends ${missing[*]}'
+and run this command again, or run it as root, or install sudo (as root: apt-get install sudo;
+adduser $(id -un) sudo; then log in again).
+MESSAGE
+  exit 1
+fi
 echo "Installing Debian packages: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -q
 "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

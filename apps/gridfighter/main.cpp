@@ -5,11 +5,16 @@
 #include "scene/GameScene.h"
 
 #ifdef GRIDFIGHTER_HAVE_SDL
+#include "data_folder.h"
 #include "frontends/sdl/desktop_app.h"
 
 int main(int argc, char** argv) {
     frontends::DesktopGame game;
     game.required_texts = {"Monster", "Feature"};
+    apps::DataFolder data = apps::FindDataFolder(apps::ThisProgramsPlaces(argv[0]));
+    // With no place holding the tables, the first one is checked so that the problem is reported.
+    game.assets = !data.folder.empty() || data.looked.empty() ? data.folder : data.looked.front();
+    game.assets_missing = data.problem;
     game.build = [](platform::Engine& engine, bool fresh) {
         scene::GameSceneOptions options;
         options.deleteAll = fresh;

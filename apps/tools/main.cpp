@@ -1,10 +1,12 @@
 // gridfighter-tools: the designer's command-line tool (tables, paths, encounters, simulated combats).
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
 
 #include "command.h"
+#include "data_folder.h"
 
 namespace tools {
 
@@ -47,6 +49,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::vector<std::string> args(argv + 2, argv + argc);
+    // The commands read the game's data through the engine's default assets folder, which GRIDFIGHTER_ASSETS
+    // names: the installed place is handed down that way. Without data, the command that needs it says so.
+    if (apps::DataFolder data = apps::FindDataFolder(apps::ThisProgramsPlaces(argv[0]));
+        !data.from_environment && !data.folder.empty())
+        setenv("GRIDFIGHTER_ASSETS", data.folder.c_str(), 1);
     for (auto& c : tools::Commands()) {
         if (name != c.name) continue;
         try {

@@ -35,6 +35,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: gridfighter-tools simulate --level N --seed S [--dt SECONDS] [--max-seconds T]\n"
     "                                  [--feature NAME[=LEVEL]]... [--manual-picks FILE] [--check]\n"
+    "                                  [--speed 1|2|3]\n"
     "\n"
     "Plays the combat of level index N (0 to 20) from its arrangement to its shown result, with the random\n"
     "source seeded with S (a whole number), at a fixed frame time (default 1/60 s, from 0.0001 to 5), for at "
@@ -46,7 +47,9 @@ constexpr const char* kUsage =
     "of\n"
     "the Fighter takes its target from the next line of FILE (a name such as Monster#2); when the file runs\n"
     "out, or names no creature on the field, the first living enemy is taken. --check tests the combat's\n"
-    "invariants after every frame and stops at the first broken one.\n"
+    "invariants after every frame and stops at the first broken one. --speed plays at that battle speed\n"
+    "(1, 2 or 3 steps of the frame time per drawn frame, as the game's speed button does); in automatic\n"
+    "control the lines are the same at every speed, and the player would watch for seconds / speed.\n"
     "\n"
     "Prints one JSON object a line, {\"t\": seconds, \"frame\": n, \"event\": ..., ...}, with the events\n"
     "arrange, turn, pick (manual mode), move, logic, result, damage, heal, spell, death, invariant and last "
@@ -65,6 +68,7 @@ struct Args {
     std::vector<std::pair<std::string, int>> features;
     std::optional<std::string> picksFile;
     bool check = false;
+    int speed = 1;
 };
 
 std::optional<std::string> Parse(const std::vector<std::string>& args, Args& out) {
@@ -108,6 +112,10 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Args& out
             }
             if (name.empty()) return "--feature needs a feature name";
             out.features.emplace_back(name, level);
+        } else if (a == "--speed") {
+            if (!ParseNumber(*v, out.speed) || out.speed < platform::Pace::kMinSpeed ||
+                out.speed > platform::Pace::kMaxSpeed)
+                return "--speed must be 1, 2 or 3, not \"" + *v + "\"";
         } else if (a == "--manual-picks") {
             out.picksFile = *v;
         } else {
@@ -153,6 +161,7 @@ class Simulation {
         manager.currentLevelIndex = args_.level;
         manager.ArrangeCreature();
         manager.OpenCombat();
+        frontend.engine().pace().set_speed(args_.speed);
 
         std::size_t nextPick = 0;
         bool broken = false;

@@ -36,7 +36,7 @@ void GameManager::OnFirstFrame() {
         openingShowed = false;
 }
 
-void GameManager::OnFrame() {
+void GameManager::OnInterfaceFrame() {
     // The back key quits at once; nothing is written here, the save holds what was written before.
     auto& device = platform::Engine::Get().device();
     if (device.back_key_down()) device.Quit();

@@ -24,7 +24,8 @@ class GameManager : public platform::Component {
   protected:
     void OnCreated() override;
     void OnFirstFrame() override;
-    void OnFrame() override;
+    // On the player's time: the back key quits while the game is paused too.
+    void OnInterfaceFrame() override;
 
   private:
     bool closedSquareShowing = true;

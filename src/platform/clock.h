@@ -1,4 +1,6 @@
-// Frame time, seconds since the scene was loaded, and the local date and time as a tick count.
+// Frame time, seconds since the scene was loaded, and the local date and time as a tick count. Besides the
+// game's own time, which stands still while the game is paused and runs faster at a higher battle speed, the
+// clock counts the player's time: the seconds of drawn frames, which go on during a pause.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,14 @@ class Clock {
         since_load_ += frame_time;
     }
 
+    // Seconds of drawn frames since the scene was loaded, paused or not, at any battle speed.
+    double real_time() const { return real_time_; }
+    float real_frame_time() const { return real_frame_time_; }
+    void AdvanceReal(float frame_time) {
+        real_frame_time_ = frame_time;
+        real_time_ += frame_time;
+    }
+
     // The current local date and time in 100-nanosecond ticks counted from midnight of 1 January of year 1.
     std::int64_t NowTicks() const { return now_ticks_ ? now_ticks_() : SystemLocalTicks(); }
     // Tests and replays fix the tick source (and with it the start-up seed).
@@ -30,6 +40,8 @@ class Clock {
   private:
     float frame_time_ = 0.0f;
     double since_load_ = 0.0;
+    float real_frame_time_ = 0.0f;
+    double real_time_ = 0.0;
     std::function<std::int64_t()> now_ticks_;
 };
 

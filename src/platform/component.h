@@ -4,6 +4,10 @@
 // scene), first frame (before its first per-frame step) and every frame (while its object is active in the
 // hierarchy). A component under a hidden object is created, and does its first-frame step, only when that
 // object is first shown.
+//
+// A fourth step, the interface step, runs once per drawn frame on the player's time, also while the game is
+// paused and only once at any battle speed: for what the player handles outside the game's time (menus,
+// pause, the back key).
 #pragma once
 
 #include <functional>
@@ -28,11 +32,14 @@ class Component : public Object {
     // Runs the operation registered under `name` after `delay_seconds` of frame time. The call is dropped if
     // the component is removed first.
     void Invoke(const std::string& name, float delay_seconds);
+    // Drops the calls of that name still waiting for this component.
+    void CancelInvoke(const std::string& name);
 
   protected:
     virtual void OnCreated() {}
     virtual void OnFirstFrame() {}
     virtual void OnFrame() {}
+    virtual void OnInterfaceFrame() {}
     // Called just before the component's object is removed at the end of a frame.
     virtual void OnRemoved() {}
 

@@ -28,4 +28,16 @@ Engine& Engine::Get() {
     return *current_;
 }
 
+void Engine::Tick(float frame_time) {
+    const int steps = pace_.StepsThisFrame();
+    for (int step = 0; step < steps; ++step) {
+        Frame(frame_time);
+        if (services_.device->quit_requested()) return;
+    }
+    clock_.AdvanceReal(frame_time);
+    // While paused, components shown by a touch still get their first-frame step, so that a menu opened from
+    // a paused game is whole.
+    scene_->InterfaceFrame(steps == 0);
+}
+
 }  // namespace platform

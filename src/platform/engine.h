@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/pace.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
@@ -39,6 +40,7 @@ class Engine {
     Scene& scene() { return *scene_; }
     Camera& camera() { return camera_; }
     Clock& clock() { return clock_; }
+    Pace& pace() { return pace_; }
     Random& random() { return random_; }
     Templates& templates() { return templates_; }
     Log& log() { return log_; }
@@ -50,11 +52,16 @@ class Engine {
     // Swaps the settings store (the desktop opens its save after parsing its flags).
     void set_settings(std::unique_ptr<SettingsStore> settings) { services_.settings = std::move(settings); }
 
-    // One frame of `frame_time` seconds.
+    // One step of the game of `frame_time` seconds.
     void Frame(float frame_time) {
         clock_.Advance(frame_time);
         scene_->Frame(frame_time);
     }
+
+    // One drawn frame, as the front ends run it: as many game steps of `frame_time` as the pace asks for
+    // (none while paused, up to three at the highest battle speed), then the interface step, which runs on
+    // the player's time. A quit asked for in a step ends the frame there.
+    void Tick(float frame_time);
 
   private:
     static Engine* current_;
@@ -62,6 +69,7 @@ class Engine {
     EngineServices services_;
     Camera camera_;
     Clock clock_;
+    Pace pace_;
     Random random_;
     Templates templates_;
     Log log_;

@@ -30,6 +30,7 @@ bool Node::in_scene() const {
 void Node::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    if (active && in_scene() && Engine::Get().scene().loaded()) shown_at_ = Engine::Get().clock().real_time();
     // A node shown under a hidden ancestor wakes only when that ancestor is shown.
     if (active && in_scene() && active_in_hierarchy()) Engine::Get().scene().WakeSubtree(*this);
 }

@@ -30,6 +30,9 @@ class Node : public Object {
     bool active_self() const { return active_; }
     bool active_in_hierarchy() const;
     void SetActive(bool active);
+    // The player's time (seconds of drawn frames) when the node was last shown after the scene was loaded;
+    // far in the past for a node that has been showing since then.
+    double shown_at() const { return shown_at_; }
 
     Node* parent() const { return parent_; }
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
@@ -129,6 +132,7 @@ class Node : public Object {
 
     std::string name_;
     bool active_ = true;
+    double shown_at_ = -1e9;
     bool removal_pending_ = false;
     bool is_root_ = false;
     Node* parent_ = nullptr;

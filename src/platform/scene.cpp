@@ -88,6 +88,23 @@ void Scene::Frame(float frame_time) {
     RemoveMarked();
 }
 
+void Scene::InterfaceFrame(bool start_new) {
+    frame_components_.clear();
+    CollectActiveComponents(*root_);
+    if (start_new) {
+        for (Component* c : frame_components_) {
+            if (c->started_ || !c->created_ || !c->node_->active_in_hierarchy()) continue;
+            c->started_ = true;
+            c->OnFirstFrame();
+        }
+    }
+    for (Component* c : frame_components_) {
+        if (!c->started_ || !c->node_->active_in_hierarchy()) continue;
+        c->OnInterfaceFrame();
+    }
+    RemoveMarked();
+}
+
 void Scene::RequestRemoval(Node& node, float delay_seconds) {
     if (&node == root_.get()) return;
     if (delay_seconds > 0.0f) {
@@ -101,6 +118,11 @@ void Scene::RequestRemoval(Node& node, float delay_seconds) {
 
 void Scene::ScheduleCall(Component& component, std::string name, float delay_seconds) {
     calls_.push_back({Ref<Component>(&component), std::move(name), delay_seconds});
+}
+
+void Scene::CancelCalls(const Component& component, const std::string& name) {
+    std::erase_if(calls_,
+                  [&](const PendingCall& c) { return c.component.get() == &component && c.name == name; });
 }
 
 void Scene::RemoveMarked() {

@@ -31,10 +31,14 @@ class Scene {
     bool loaded() const { return loaded_; }
 
     void Frame(float frame_time);
+    // The interface step of every active component, then the removals it marked. With `start_new`, components
+    // that have had no first-frame step get it first (the game's own steps do that while it runs).
+    void InterfaceFrame(bool start_new);
     std::uint64_t frame_count() const { return frame_count_; }
 
     void RequestRemoval(Node& node, float delay_seconds);
     void ScheduleCall(Component& component, std::string name, float delay_seconds);
+    void CancelCalls(const Component& component, const std::string& name);
 
     // Runs the created step of each not yet created component at or under `node` that is active in the loaded
     // scene. Nodes call it when they are shown or attached.

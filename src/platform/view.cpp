@@ -155,14 +155,23 @@ bool TouchableRect(const Node& node, const Camera& camera, Rect& out) {
     return false;
 }
 
+bool InTouchGuard(const Node& node, double now) {
+    // A touch exactly at the end of the guard counts (frame times add up in floats).
+    for (const Node* n = &node; n; n = n->parent())
+        if (now - n->shown_at() < kTouchGuardSeconds - 1e-3) return true;
+    return false;
+}
+
 Node* TouchAt(Scene& scene, const Camera& camera, Vec2 point) {
+    const double now = Engine::Get().clock().real_time();
     std::vector<Node*> touchables;
     CollectTouchables(scene.root(), false, touchables);
     for (auto it = touchables.rbegin(); it != touchables.rend(); ++it) {
         Node* node = *it;
         Rect r;
         if (!TouchableRect(*node, camera, r) || !r.Contains(point)) continue;
-        if (auto* b = node->GetComponent<Button>(); b && b->interactable) b->Click();
+        if (InTouchGuard(*node, now)) return node;
+        if (auto* b = node->GetComponent<Button>(); b && b->interactable) b->Click(point);
         return node;  // a blocking image takes the touch and nothing happens beneath it
     }
     std::vector<Node*> areas;

@@ -26,6 +26,14 @@ struct DrawItem {
     bool world = false;
 };
 
+// Touches on an interface element in the first moments after it, or a screen or popup it sits on, was shown
+// are ignored: a quick second tap meant for the screen before lands on nothing. Counted on the player's
+// time, so a menu opened in a paused game guards its buttons too.
+inline constexpr double kTouchGuardSeconds = 0.3;
+
+// Whether the node or one of its ancestors was shown less than kTouchGuardSeconds ago.
+bool InTouchGuard(const Node& node, double now);
+
 // Fills `out` (cleared first; keep it between frames so that no frame allocates).
 void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& out);
 
@@ -82,7 +90,8 @@ class ScreenChanges {
     std::vector<Rect> regions_;
 };
 
-// Delivers a touch at a point in reference pixels. Returns the node that took it (nullptr when none did).
+// Delivers a touch at a point in reference pixels. Returns the node that took it (nullptr when none did); a
+// button in its touch guard takes the touch and does nothing.
 Node* TouchAt(Scene& scene, const Camera& camera, Vec2 point);
 
 // The screen rectangle of a node that can be touched (its button, blocking image or world touch area), if

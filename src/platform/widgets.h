@@ -54,13 +54,19 @@ class Text : public Component {
 class Button : public Component {
   public:
     std::function<void()> on_click;
+    // Called instead of on_click when set, with the touched point in reference pixels (a slider's track).
+    std::function<void(Vec2)> on_click_at;
     Vec2 size{100, 100};
     Vec2 pivot{0.5f, 0.5f};
     bool interactable = true;
 
     Rect ScreenRect() const;
-    void Click() {
-        if (on_click) on_click();
+    void Click() { Click(ScreenRect().Centre()); }
+    void Click(Vec2 point) {
+        if (on_click_at)
+            on_click_at(point);
+        else if (on_click)
+            on_click();
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "support/tool_runner.h"
@@ -28,6 +29,32 @@ TEST(SimulateCommand, SameSeedSameLinesAndTheLastLineIsTheEnd) {
     EXPECT_EQ(a.out.find("invariant"), std::string::npos);
     auto other = RunTool({"simulate", "--level", "4", "--seed", "12"});
     EXPECT_NE(other.out, a.out);
+}
+
+TEST(SimulateCommand, ABattleSpeedPlaysTheSameCombatSooner) {
+    // Two or three steps of the same frame time per drawn frame: the same events at the same game times. Only
+    // the end line may come a step or two later, since the tool looks for the end between drawn frames.
+    auto events = [](const std::string& out) {
+        auto lines = Lines(out);
+        if (!lines.empty()) {
+            static const std::regex kWhen(
+                R"("t": [0-9.]+, "frame": [0-9]+, |"seconds": [0-9.]+, "frames": [0-9]+, )");
+            lines.back() = std::regex_replace(lines.back(), kWhen, "");
+        }
+        return lines;
+    };
+    for (const char* level : {"0", "6", "13"}) {
+        auto normal = RunTool({"simulate", "--level", level, "--seed", "3"});
+        ASSERT_EQ(normal.code, 0) << normal.err;
+        for (const char* speed : {"2", "3"}) {
+            auto fast = RunTool({"simulate", "--level", level, "--seed", "3", "--speed", speed});
+            ASSERT_EQ(fast.code, 0) << fast.err;
+            EXPECT_EQ(events(fast.out), events(normal.out)) << "level " << level << " at speed " << speed;
+        }
+    }
+    auto bad = RunTool({"simulate", "--level", "0", "--seed", "3", "--speed", "4"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("--speed must be 1, 2 or 3"), std::string::npos) << bad.err;
 }
 
 TEST(SimulateCommand, ExtraFeaturesShowInTheActions) {

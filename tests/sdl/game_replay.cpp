@@ -30,14 +30,18 @@ Replay ReplayGame(
     std::size_t next_action = 0, next_shot = 0;
     const auto& actions = parsed.actions;
     for (std::uint64_t frame = 0;; ++frame) {
-        double now = game.engine().clock().time_since_load();
+        double now = game.engine().clock().real_time();
         for (; frame > 0 && next_action < actions.size() && actions[next_action].at <= now + kSlack;
              ++next_action) {
             const auto& action = actions[next_action];
             if (action.kind == frontends::ScriptAction::Touch) {
                 game.TouchPoint(action.point);
             } else if (action.kind == frontends::ScriptAction::TouchName) {
-                if (!game.TouchNamed(action.text) && replay.error.empty())
+                // As the desktop does: at once, without waiting out a screen's touch guard.
+                platform::Node* node = game.FindActive(action.text);
+                bool took =
+                    node && platform::TouchNodeCentre(game.engine().scene(), game.engine().camera(), *node);
+                if (!took && replay.error.empty())
                     replay.error =
                         "line " + std::to_string(action.line) + ": '" + action.text + "' not touched";
             } else if (action.kind == frontends::ScriptAction::KeyBack) {
@@ -46,7 +50,7 @@ Replay ReplayGame(
         }
         game.Step();
         if (game.engine().device().quit_requested()) break;
-        now = game.engine().clock().time_since_load();
+        now = game.engine().clock().real_time();
         for (; next_shot < actions.size() && actions[next_shot].at <= now + kSlack; ++next_shot)
             if (actions[next_shot].kind == frontends::ScriptAction::Screenshot && at_shot)
                 at_shot(actions[next_shot], game);

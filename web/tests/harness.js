@@ -129,8 +129,12 @@ function toPage(L, x, y) {
   return { x: (L.ox + x * L.scale) / L.dpr, y: (L.oy + (REF_H - y) * L.scale) / L.dpr };
 }
 
-// Touches a point of the reference screen with a finger, as a player would.
+// Touches a point of the reference screen with a finger, as a player would: once what lies there has been
+// showing long enough to take touches (a screen just shown ignores them for a moment).
 async function tapReference(page, x, y) {
+  await page.waitForFunction(({ x, y }) => !Module.gfSnapshot().nodes.some((n) => n.guarded && n.rect &&
+      x >= n.rect[0] && x <= n.rect[0] + n.rect[2] && y >= n.rect[1] && y <= n.rect[1] + n.rect[3]),
+    { x, y }, { timeout: 5000, polling: 50 });
   const p = toPage(await layout(page), x, y);
   await page.touchscreen.tap(p.x, p.y);
 }

@@ -16,21 +16,21 @@ void HeadlessFrontend::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
         engine_->device().set_back_key_down(back_pending_);
         back_pending_ = false;
-        engine_->Frame(frame_time_);
+        engine_->Tick(frame_time_);
         engine_->device().set_back_key_down(false);
         if (engine_->device().quit_requested()) return;
     }
 }
 
 void HeadlessFrontend::RunFor(float seconds) {
-    double end = engine_->clock().time_since_load() + seconds;
-    while (engine_->clock().time_since_load() + 1e-7 < end && !engine_->device().quit_requested()) Step();
+    double end = engine_->clock().real_time() + seconds;
+    while (engine_->clock().real_time() + 1e-7 < end && !engine_->device().quit_requested()) Step();
 }
 
 bool HeadlessFrontend::RunUntil(const std::function<bool()>& done, float max_seconds) {
-    double end = engine_->clock().time_since_load() + max_seconds;
+    double end = engine_->clock().real_time() + max_seconds;
     while (!done()) {
-        if (engine_->clock().time_since_load() >= end || engine_->device().quit_requested()) return false;
+        if (engine_->clock().real_time() >= end || engine_->device().quit_requested()) return false;
         Step();
     }
     return true;
@@ -46,6 +46,9 @@ bool HeadlessFrontend::TouchNamed(const std::string& name, int nth) {
 }
 
 bool HeadlessFrontend::TouchNode(platform::Node& node) {
+    // A player's finger lands once the screen has shown: wait out its touch guard.
+    while (platform::InTouchGuard(node, engine_->clock().real_time()) && !engine_->device().quit_requested())
+        Step();
     return platform::TouchNodeCentre(engine_->scene(), engine_->camera(), node);
 }
 

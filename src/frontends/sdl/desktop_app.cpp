@@ -269,7 +269,8 @@ int DesktopApp::Run() {
     std::string error;
     if (!LoadScript(error)) return Fail(2, error);
 
-    std::filesystem::path assets = platform::FileResources::DefaultRoot();
+    std::filesystem::path assets =
+        game_.assets.empty() ? platform::FileResources::DefaultRoot() : game_.assets;
     auto resources = std::make_unique<platform::FileResources>(assets);
     for (const auto& table : game_.required_texts) {
         if (resources->Exists(table, platform::ResourceKind::Text)) continue;
@@ -277,6 +278,7 @@ int DesktopApp::Run() {
         if (env && *env)
             return Fail(1, "assets folder " + assets.string() + " (from GRIDFIGHTER_ASSETS) has no table " +
                                table + ".csv: set GRIDFIGHTER_ASSETS to the game's assets folder");
+        if (!game_.assets_missing.empty()) return Fail(1, game_.assets_missing);
         return Fail(1, "assets folder not found: set GRIDFIGHTER_ASSETS or run from the source tree");
     }
     fonts_ = FindHangulFont();
@@ -322,12 +324,12 @@ int DesktopApp::Run() {
         while (!closing_) {
             HandleEvents();
             if (closing_) break;
-            if (frames_ > 0) RunScriptActions(engine_->clock().time_since_load());
+            if (frames_ > 0) RunScriptActions(engine_->clock().real_time());
             float frame_time = NextFrameTime();
             auto& device = engine_->device();
             device.set_back_key_down(back_pending_);
             back_pending_ = false;
-            engine_->Frame(frame_time);
+            engine_->Tick(frame_time);
             device.set_back_key_down(false);
             ++frames_;
             if (device.quit_requested()) break;  // the back key quits at once
@@ -473,7 +475,7 @@ void DesktopApp::Draw(float frame_time) {
         banner->remaining -= frame_time;
     }
 
-    double now = engine_->clock().time_since_load();
+    double now = engine_->clock().real_time();
     TakeDueScreenshots(now);
     bool last = options_.quit_after && now + kMomentSlack >= *options_.quit_after;
     if (last && options_.screenshot) {

@@ -2,6 +2,7 @@
 // until the back key, the window's close button or --quit-after.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ namespace frontends {
 struct DesktopGame {
     // Text resources that must be in the assets folder for the game to start (the tables).
     std::vector<std::string> required_texts;
+    // The assets folder (empty: the engine's default), and what to say when the tables are not in it and no
+    // GRIDFIGHTER_ASSETS named it (empty: a generic message).
+    std::filesystem::path assets;
+    std::string assets_missing;
     // Builds the scene into the engine; `fresh` asks it to clear the saved progress at start-up.
     std::function<void(platform::Engine&, bool fresh)> build;
 };

@@ -29,6 +29,7 @@ EM_JS(void, gf_draw_notice, (const char* text, int slot, float alpha), {
 });
 EM_JS(int, gf_take_tap, (float* xy), { return GFWeb.takeTap(xy); });
 EM_JS(int, gf_take_back, (), { return GFWeb.takeBack(); });
+EM_JS(int, gf_take_hidden, (), { return GFWeb.takeHidden(); });
 EM_JS(void, gf_console_warn, (const char* line), { console.warn(UTF8ToString(line)); });
 EM_JS(void, gf_warm_sounds, (const char* dir), { GFWeb.warmSounds(UTF8ToString(dir)); });
 EM_JS(void, gf_warm_pictures, (const char* dir), { GFWeb.warmPictures(UTF8ToString(dir)); });
@@ -81,7 +82,8 @@ void AppendRect(std::string& out, const platform::Rect& r) {
     out += ']';
 }
 
-void SnapshotNode(platform::Node& node, const platform::Camera& camera, std::string& out, bool& first) {
+void SnapshotNode(platform::Node& node, const platform::Camera& camera, double now, std::string& out,
+                  bool& first) {
     if (!node.active_self()) return;
     if (!first) out += ',';
     first = false;
@@ -116,13 +118,15 @@ void SnapshotNode(platform::Node& node, const platform::Camera& camera, std::str
     if (platform::TouchableRect(node, camera, r)) {
         out += ",\"rect\":";
         AppendRect(out, r);
+        // Shown too recently to take a touch yet.
+        if (platform::IsInterfaceNode(node) && platform::InTouchGuard(node, now)) out += ",\"guarded\":true";
     }
     out += ",\"scale\":[";
     AppendNumber(out, node.local_scale().x);
     out += ',';
     AppendNumber(out, node.local_scale().y);
     out += "]}";
-    for (auto& child : node.children()) SnapshotNode(*child, camera, out, first);
+    for (auto& child : node.children()) SnapshotNode(*child, camera, now, out, first);
 }
 
 }  // namespace
@@ -186,7 +190,7 @@ void WebFrontend::Frame() {
     last_frame_ms_ = start;
 
     TakeInput();
-    engine_->Frame(frame_time);
+    engine_->Tick(frame_time);
     save_notice_ = std::max(0.0f, save_notice_ - frame_time);
     quit_notice_ = std::max(0.0f, quit_notice_ - frame_time);
     Draw();
@@ -198,6 +202,8 @@ void WebFrontend::Frame() {
 void WebFrontend::TakeInput() {
     // The back key (Escape) cannot close a browser tab: instead of quitting, the game says how to leave.
     if (gf_take_back() > 0) quit_notice_ = kNoticeSeconds;
+    // A page sent to the background pauses the game, which waits for the player when it comes back.
+    if (gf_take_hidden()) engine_->pace().Pause(platform::Pace::Reason::Hidden);
     float xy[2];
     while (gf_take_tap(xy)) platform::TouchAt(engine_->scene(), engine_->camera(), {xy[0], xy[1]});
 }
@@ -265,6 +271,12 @@ const std::string& WebFrontend::Snapshot() {
     snapshot_ += std::to_string(engine_->scene().frame_count());
     snapshot_ += ",\"time\":";
     AppendNumber(snapshot_, engine_->clock().time_since_load());
+    snapshot_ += ",\"realTime\":";
+    AppendNumber(snapshot_, engine_->clock().real_time());
+    snapshot_ += ",\"paused\":";
+    snapshot_ += engine_->pace().paused() ? "true" : "false";
+    snapshot_ += ",\"speed\":";
+    snapshot_ += std::to_string(engine_->pace().speed());
     snapshot_ += ",\"saving\":";
     snapshot_ += settings_->saving() ? "true" : "false";
     snapshot_ += ",\"notices\":[";
@@ -285,7 +297,7 @@ const std::string& WebFrontend::Snapshot() {
     snapshot_ += "],\"nodes\":[";
     bool first = true;
     for (auto& child : engine_->scene().root().children())
-        SnapshotNode(*child, engine_->camera(), snapshot_, first);
+        SnapshotNode(*child, engine_->camera(), engine_->clock().real_time(), snapshot_, first);
     snapshot_ += "]}";
     return snapshot_;
 }

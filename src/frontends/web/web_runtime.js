@@ -524,8 +524,18 @@ var GFWeb = {
     }).catch(function () {});
   },
 
+  // Set when the page went to the background; the game pauses itself at its next frame and waits for the
+  // player when it comes back.
+  wasHidden: false,
+  takeHidden: function () {
+    var hidden = GFWeb.wasHidden || document.visibilityState === 'hidden';
+    GFWeb.wasHidden = false;
+    return hidden ? 1 : 0;
+  },
+
   onVisibility: function () {
     var visible = document.visibilityState === 'visible';
+    if (!visible) GFWeb.wasHidden = true;
     // The browser drops the wake lock when the page is hidden; take it again on return.
     if (visible && GFWeb.wantAwake) GFWeb.keepAwake(true);
     // A hidden page gets no frames, so the game stands still: its sound goes quiet with it.
