@@ -176,7 +176,9 @@ test('held upright, the game stands still under the rotate hint, and goes on whe
   await shot(page, 'phone-upright.png');
 
   // Standing still: the game's clock does not move.
-  const before = (await h.snapshot(page)).time;
+  const still = await h.snapshot(page);
+  assert.equal(still.paused, true);
+  const before = still.time;
   await page.waitForTimeout(1000);
   assert.equal((await h.snapshot(page)).time, before, 'the game stands still while upright');
 
@@ -184,7 +186,9 @@ test('held upright, the game stands still under the rotate hint, and goes on whe
   await page.waitForFunction(() => !Module.gfLayout().upright);
   assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display), 'none');
   await page.waitForTimeout(500);
-  assert.ok((await h.snapshot(page)).time > before, 'the game goes on held sideways');
+  const going = await h.snapshot(page);
+  assert.equal(going.paused, false);
+  assert.ok(going.time > before, 'the game goes on held sideways');
   assert.deepEqual(problems, []);
   await context.close();
 });

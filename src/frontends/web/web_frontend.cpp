@@ -30,6 +30,7 @@ EM_JS(void, gf_draw_notice, (const char* text, int slot, float alpha), {
 EM_JS(int, gf_take_tap, (float* xy), { return GFWeb.takeTap(xy); });
 EM_JS(int, gf_take_back, (), { return GFWeb.takeBack(); });
 EM_JS(int, gf_take_hidden, (), { return GFWeb.takeHidden(); });
+EM_JS(int, gf_is_upright, (), { return GFWeb.isUpright(); });
 EM_JS(void, gf_console_warn, (const char* line), { console.warn(UTF8ToString(line)); });
 EM_JS(void, gf_warm_sounds, (const char* dir), { GFWeb.warmSounds(UTF8ToString(dir)); });
 EM_JS(void, gf_warm_pictures, (const char* dir), { GFWeb.warmPictures(UTF8ToString(dir)); });
@@ -204,6 +205,11 @@ void WebFrontend::TakeInput() {
     if (gf_take_back() > 0) quit_notice_ = kNoticeSeconds;
     // A page sent to the background pauses the game, which waits for the player when it comes back.
     if (gf_take_hidden()) engine_->pace().Pause(platform::Pace::Reason::Hidden);
+    // A phone held upright stands still under the rotate hint, and goes on when it is turned back.
+    if (gf_is_upright())
+        engine_->pace().Pause(platform::Pace::Reason::Orientation);
+    else
+        engine_->pace().Release(platform::Pace::Reason::Orientation);
     float xy[2];
     while (gf_take_tap(xy)) platform::TouchAt(engine_->scene(), engine_->camera(), {xy[0], xy[1]});
 }
