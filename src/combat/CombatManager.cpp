@@ -198,6 +198,9 @@ void CombatManager::CloseCombat() {
 }
 
 void CombatManager::CloseCombatWithVictory() {
+    // The level cleared and the next unlocked are one step (with the reward, when a reward button calls
+    // this).
+    platform::SettingsBatch step(platform::Engine::Get().settings());
     HideVictoryPopup();
     if (UI::i && UI::i->combat && UI::i->combat->playTimeText) UI::i->combat->playTimeText->text.clear();
     CloseCombat();
@@ -265,8 +268,10 @@ void CombatManager::CreateFighter() {
     fighter = dynamic_cast<Fighter*>(created);
     if (!fighter) throw std::logic_error("object template \"Prefab/Fighter\" has no Fighter component");
 
-    // The saved feature levels are replayed: n + 1 gains end at level n, each writing the key again.
+    // The saved feature levels are replayed: n + 1 gains end at level n, each writing the key again (in one
+    // commit).
     auto& save = platform::Engine::Get().settings();
+    platform::SettingsBatch step(save);
     const Table& rows = Feature::data.rows();
     for (std::size_t row = 0; row < rows.size(); ++row) {
         std::int32_t n = save.GetInt(SavedProgress::FeatureLevelKey(static_cast<int>(row)),

@@ -14,7 +14,9 @@ void Fighter::LevelUp() {
     attackDamage = combat::SaturatingAdd(attackDamage, engine.random().Range(0, 2));
     engine.log().Write("hpMax: " + std::to_string(hpMax) + ", attackDamage: " + std::to_string(attackDamage));
 
+    // The four keys are one step: a save never holds a level without the values that go with it.
     auto& save = engine.settings();
+    platform::SettingsBatch step(save);
     save.SetInt(SavedProgress::kFighterLevel, level);
     save.SetInt(SavedProgress::kFighterAttackDamage, attackDamage);
     save.SetInt(SavedProgress::kFighterHpMaxBase, hpMaxBase);

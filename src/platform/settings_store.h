@@ -11,6 +11,25 @@ namespace platform {
 class SettingsStore {
   public:
     virtual ~SettingsStore() = default;
+
+    // One game step, one commit: the writes made between BeginBatch and the matching CommitBatch reach the
+    // store together, so that a crash or a kill leaves the state before the step or the state after it,
+    // never a part. Batches nest; only the outermost one commits. Reads inside a batch see its writes.
+    // Outside a batch every write is committed on its own, as before.
+    void BeginBatch() {
+        if (batch_depth_++ == 0) OpenBatch();
+    }
+    void CommitBatch() {
+        if (batch_depth_ > 0 && --batch_depth_ == 0) CloseBatch();
+    }
+    bool in_batch() const { return batch_depth_ > 0; }
+
+    // Whether writes reach a lasting save (false for a save opened read-only).
+    virtual bool writable() const { return true; }
+    // How many writes (or batches) have failed since the store was opened, and why the last one did.
+    std::uint64_t failed_writes() const { return failed_writes_; }
+    const std::string& last_write_error() const { return last_write_error_; }
+
     // A key holding a value of the other kind reads as missing.
     virtual std::int32_t GetInt(const std::string& key, std::int32_t default_value) const = 0;
     virtual std::string GetString(const std::string& key, const std::string& default_value) const = 0;
@@ -18,11 +37,41 @@ class SettingsStore {
     virtual void SetInt(const std::string& key, std::int32_t value) = 0;
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     virtual void DeleteAll() = 0;
+
+  protected:
+    virtual void OpenBatch() {}
+    virtual void CloseBatch() {}
+    // Called by a store whose write did not reach its file.
+    void WriteFailed(std::string reason) {
+        ++failed_writes_;
+        last_write_error_ = std::move(reason);
+    }
+
+  private:
+    int batch_depth_ = 0;
+    std::uint64_t failed_writes_ = 0;
+    std::string last_write_error_;
+};
+
+// Holds a batch open for its lifetime: `platform::SettingsBatch step(save);` around one game step.
+class SettingsBatch {
+  public:
+    explicit SettingsBatch(SettingsStore& store) : store_(store) { store_.BeginBatch(); }
+    ~SettingsBatch() { store_.CommitBatch(); }
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+
+  private:
+    SettingsStore& store_;
 };
 
 // Kept in memory only: for tests and for a game whose save cannot be written.
 class MemorySettingsStore : public SettingsStore {
   public:
+    // A copy of a save that cannot be written keeps its writes in memory and says it is not saving.
+    void set_writable(bool writable) { writable_ = writable; }
+    bool writable() const override { return writable_; }
+
     std::int32_t GetInt(const std::string& key, std::int32_t default_value) const override;
     std::string GetString(const std::string& key, const std::string& default_value) const override;
     bool HasKey(const std::string& key) const override { return values_.contains(key); }
@@ -34,6 +83,7 @@ class MemorySettingsStore : public SettingsStore {
 
   private:
     std::map<std::string, std::variant<std::int32_t, std::string>> values_;
+    bool writable_ = true;
 };
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 // The settings store kept in an embedded SQLite file.
 //
-// Every write is its own committed transaction (WAL journal, synchronous FULL), so a crash or a kill loses
-// nothing that a write has returned from. A file that cannot be read as a store is moved aside under a new
-// name and reported, never overwritten in place.
+// Every write outside a batch is its own committed transaction, and a batch (one game step) is one
+// transaction (WAL journal, synchronous FULL), so a crash or a kill loses nothing that a write or a batch has
+// returned from and never keeps half a step. A file that cannot be read as a store is moved aside under a new
+// name and reported, never overwritten in place. A save that is busy (another game has it open, another
+// program holds its lock) or that sits where it cannot be written is left exactly where it is: its progress
+// is read into memory, shown and played on, and nothing is saved.
 #pragma once
 
 #include <filesystem>
@@ -18,14 +21,25 @@ namespace platform {
 
 class SqliteSettingsStore : public SettingsStore {
   public:
+    enum class Access {
+        Saving,    // `store` is the save
+        ReadOnly,  // the save cannot be written there (a read-only file or folder): `snapshot` holds it
+        InUse,     // another game has it open, or another program holds its lock: `snapshot` holds what
+                   // could be read of it (nothing when the lock kept even reads out)
+        Failed,    // no save at all: `notice` says why
+    };
     struct OpenResult {
-        std::unique_ptr<SqliteSettingsStore> store;  // empty when no store could be opened at all
+        std::unique_ptr<SqliteSettingsStore> store;  // the save, when it can be written
+        // Its progress in memory when it can only be read; writes stay in memory and it is not writable().
+        std::unique_ptr<MemorySettingsStore> snapshot;
+        Access access = Access::Failed;
         std::string notice;               // what the player should be told (empty when all was well)
         std::filesystem::path set_aside;  // where an unreadable file was moved, if one was
     };
 
     // Opens (or creates) the store at `file`, creating its folder when needed.
-    static OpenResult Open(const std::filesystem::path& file);
+    // `vfs` names the SQLite file layer to use (tests put one that fails on purpose); null: the system's.
+    static OpenResult Open(const std::filesystem::path& file, const char* vfs = nullptr);
     // $XDG_DATA_HOME/gridfighter/progress.db, else ~/.local/share/gridfighter/progress.db.
     static std::filesystem::path DefaultPath();
 
@@ -39,20 +53,28 @@ class SqliteSettingsStore : public SettingsStore {
     void DeleteAll() override;
 
     const std::filesystem::path& file() const { return file_; }
-    // The last write error (empty when the last write succeeded); writes have no failure path in the game.
+    // The last write error (empty when the last write succeeded).
     const std::string& last_error() const { return last_error_; }
 
+  protected:
+    void OpenBatch() override;
+    void CloseBatch() override;
+
   private:
-    SqliteSettingsStore(sqlite3* db, std::filesystem::path file);
+    SqliteSettingsStore(sqlite3* db, std::filesystem::path file, int lock_fd);
     static std::string Prepare(sqlite3* db);
     bool Step(sqlite3_stmt* statement) const;
-    void ReportWriteError(const char* what);
+    // Runs one write statement (already bound), inside the open batch when there is one.
+    void Write(sqlite3_stmt* statement, const std::string& what);
+    void ReportWriteError(const std::string& what);
 
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
+    int lock_fd_ = -1;  // held for as long as the save is open: one game per save
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* delete_all_ = nullptr;
+    bool batch_broken_ = false;  // a write of the open batch failed: the batch is rolled back, not committed
     std::string last_error_;
 };
 

@@ -239,8 +239,13 @@ Rect Union(const Rect& a, const Rect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+// Regions closer than this (reference pixels) are drawn as one: the bars of one gauge, a creature and its
+// shadow. One region more costs more than the few pixels between them.
+constexpr float kJoinGap = 6.0f;
+
+bool Near(const Rect& a, const Rect& b) {
+    return a.x <= b.x + b.w + kJoinGap && b.x <= a.x + a.w + kJoinGap && a.y <= b.y + b.h + kJoinGap &&
+           b.y <= a.y + a.h + kJoinGap;
 }
 
 float Area(const Rect& r) {
@@ -258,7 +263,8 @@ ScreenChanges::ScreenChanges() {
 }
 
 bool ScreenChanges::Same(const Entry& e, const DrawItem& item) {
-    if (e.kind != item.kind || e.world != item.world || !(e.color == item.color)) return false;
+    if (e.kind != item.kind || e.world != item.world || !(e.color == item.color) || e.slice != item.slice)
+        return false;
     if (e.rect.x != item.rect.x || e.rect.y != item.rect.y || e.rect.w != item.rect.w ||
         e.rect.h != item.rect.h)
         return false;
@@ -273,6 +279,7 @@ void ScreenChanges::Remember(Entry& e, const DrawItem& item) {
     e.world = item.world;
     e.rect = item.rect;
     e.color = item.color;
+    e.slice = item.slice;
     if (item.kind == DrawItem::Label) {
         e.font_size = item.text->font_size;
         e.align = item.text->align;
@@ -284,9 +291,9 @@ void ScreenChanges::Remember(Entry& e, const DrawItem& item) {
 
 void ScreenChanges::AddRegion(Rect r) {
     if (r.w <= 0 || r.h <= 0) return;
-    // Touching or overlapping regions become one, and so do the regions that union touches in turn.
+    // Regions that touch or nearly do become one, and so do the regions that union touches in turn.
     for (std::size_t i = 0; i < regions_.size();) {
-        if (Overlap(regions_[i], r)) {
+        if (Near(regions_[i], r)) {
             r = Union(r, regions_[i]);
             regions_[i] = regions_.back();
             regions_.pop_back();

@@ -73,6 +73,7 @@ class ScreenChanges {
         bool world = false;
         Rect rect;
         Color color;
+        float slice = 0;
         int font_size = 0;
         TextAlign align = TextAlign::Center;
         bool bold = false;

@@ -37,7 +37,8 @@ void OpeningOkButton::OnClick() {
 
 void DefeatButton::OnClick() {
     // In this order: the monsters go, the popup hides, the map shows, and the Fighter stands up with full hit
-    // points (not saved until the next victory).
+    // points (not saved until the next victory). Whatever the revival writes is one step.
+    platform::SettingsBatch step(platform::Engine::Get().settings());
     CombatManager::i->CloseCombat();
     if (auto* popup = node().GetComponentInParent<DefeatPopup>()) popup->node().SetActive(false);
     UI::i->map->node().SetActive(true);

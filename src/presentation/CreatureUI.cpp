@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
+#include "combat/CombatManager.h"
 #include "combat/Creature.h"
 #include "platform/engine.h"
 #include "presentation/SpellIcon.h"
@@ -48,6 +50,20 @@ void CreatureUI::UpdateBar() {
         hpText->node().SetActive(hpShown);
         UpdateHpText(*c);
     }
+    UpdateTargetMark(*c);
+}
+
+void CreatureUI::UpdateTargetMark(const Creature& c) {
+    if (!targetMark) return;
+    // Any combatant but the one waiting takes the pick (a dead monster too, while it lies on the grid).
+    Creature* seeker = CombatManager::i ? CombatManager::i->AttackTargetSeeker() : nullptr;
+    const bool shown = seeker && seeker != &c;
+    targetMark->SetActive(shown);
+    if (!shown) return;
+    // A slow pulse on the frame clock, so the frame keeps moving while combat time stands still.
+    const double t = platform::Engine::Get().clock().time_since_load();
+    const float pulse = 1.0f + 0.04f * static_cast<float>(std::sin(t * 6.0));
+    targetMark->set_local_scale({pulse, pulse, 1});
 }
 
 void CreatureUI::UpdateHpText(const Creature& c) {

@@ -51,6 +51,9 @@ class CreatureUI : public platform::Component {
     platform::Node* attackBarBack = nullptr;
     platform::Node* hittedBarBack = nullptr;
     platform::Node* deadBarBack = nullptr;
+    // The frame around a combatant that the player may touch as the target in manual combat; shown, and
+    // pulsing, while the Fighter waits for the pick.
+    platform::Node* targetMark = nullptr;
 
     // Shows or hides both the attack icon and the attack bar.
     void SetAttackUiActive(bool value);
@@ -73,6 +76,7 @@ class CreatureUI : public platform::Component {
     void ArrangeSpellIcon();
 
     void UpdateHpText(const Creature& c);
+    void UpdateTargetMark(const Creature& c);
 
     std::vector<platform::Ref<SpellIcon>> spellIcon;
     // The hit points last written into hpText (the text changes only when they do).

@@ -20,6 +20,8 @@ void Map::OnFirstFrame() {
     if (auto* sample = levelButtons->GetComponentInChildren<LevelButton>()) sample->node().Destroy();
 
     levelButton = {};
+    // The states are written again as they are read: one commit for the whole map.
+    platform::SettingsBatch step(engine.settings());
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < kColumns; ++c) {
             const int index = kColumns * r + c;

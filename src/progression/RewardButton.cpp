@@ -3,6 +3,7 @@
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
 #include "features/Feature.h"
+#include "platform/engine.h"
 
 namespace {
 const TableRow& RowAt(std::int32_t index) {
@@ -41,6 +42,9 @@ void RewardButton::OnClick() {
     Creature* receiver = nullptr;
     if (!manager->partyCreature[0]->empty()) receiver = manager->partyCreature[0]->front().get();
     if (!receiver) receiver = manager->fighter;
+    // The reward and the cleared level are saved together: a kill in between would keep the reward and lose
+    // the level, or the other way round.
+    platform::SettingsBatch step(platform::Engine::Get().settings());
     if (receiver) receiver->GainFeature(RowAt(index).at("TypeName").AsText());
     manager->CloseCombatWithVictory();
 }

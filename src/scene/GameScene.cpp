@@ -110,6 +110,19 @@ Image& AddBar(Node& gauge, const std::string& name, float y, float height) {
 std::unique_ptr<Node> BuildCreatureUITemplate() {
     auto node = std::make_unique<Node>("CreatureUI");
     auto& gauge = node->AddComponent<CreatureUI>();
+    // The frame of a touchable target in manual combat: four bright sides around the combatant's picture,
+    // under everything else of the gauge.
+    gauge.targetMark = &node->AddChild("TargetMark");
+    {
+        constexpr float kSide = 120.0f, kThick = 5.0f;
+        constexpr platform::Color kMarkColour{1.0f, 0.86f, 0.2f, 0.95f};
+        const float edge = (kSide - kThick) / 2;
+        AddImage(*gauge.targetMark, "Top", "", {0, edge, 0}, {kSide, kThick}).color = kMarkColour;
+        AddImage(*gauge.targetMark, "Bottom", "", {0, -edge, 0}, {kSide, kThick}).color = kMarkColour;
+        AddImage(*gauge.targetMark, "Left", "", {-edge, 0, 0}, {kThick, kSide}).color = kMarkColour;
+        AddImage(*gauge.targetMark, "Right", "", {edge, 0, 0}, {kThick, kSide}).color = kMarkColour;
+    }
+    gauge.targetMark->SetActive(false);
     // The hit points stand out: the tallest bar, in a dark frame, with their numbers on it.
     gauge.hpBarFrame =
         &AddImage(*node, "HpBarFrame", "", {0, kHpBarY, 0}, {kBarWidth + 4, kHpBarHeight + 4}).node();

@@ -7,6 +7,7 @@
 #include "presentation/Buttons.h"
 #include "presentation/CombatUI.h"
 #include "presentation/ControlModeButton.h"
+#include "progression/FighterFigures.h"
 #include "progression/Map.h"
 #include "progression/PartyView.h"
 #include "progression/RewardButton.h"
@@ -46,6 +47,21 @@ platform::Node& Screen(platform::Node& parent, const std::string& name) {
 template <class T>
 void Bind(platform::Button& button, T& component) {
     button.on_click = [&component] { component.OnClick(); };
+}
+
+// The Fighter's level, hit points and attack in a row on a dark strip (reddened while hit points are low).
+FighterFigures& AddFighterFigures(platform::Node& screen, platform::Vec3 at) {
+    platform::Node& node = Child(screen, "FighterFigures", at);
+    auto& figures = node.AddComponent<FighterFigures>();
+    figures.band = &AddImage(node, "", {480, 32}, false, figures.bandColor);
+    figures.levelText = &AddText(Child(node, "FighterLevel", {-160, 0, 0}), "", kBodyText, {150, 32},
+                                 platform::TextAlign::Center, FighterFigures::kNormal);
+    figures.hpText = &AddText(Child(node, "FighterHp", {0, 0, 0}), "", kBodyText, {170, 32},
+                              platform::TextAlign::Center, FighterFigures::kNormal);
+    figures.attackText = &AddText(Child(node, "FighterAttack", {160, 0, 0}), "", kBodyText, {150, 32},
+                                  platform::TextAlign::Center, FighterFigures::kNormal);
+    figures.hpText->bold = true;
+    return figures;
 }
 
 void BuildTitle(platform::Node& canvas, UI& ui) {
@@ -99,6 +115,8 @@ void BuildMap(platform::Node& canvas, UI& ui) {
         .bold = true;
     platform::Node& levelButtons = Child(mapNode, "LevelButtons");
     map.levelButtons = &levelButtons;
+    // Between the last row of levels and the buttons below them.
+    AddFighterFigures(mapNode, {0, -157, 0});
     // The sample button an editor would show; the map replaces it with the real ones when first shown.
     platform::Engine::Get()
         .templates()
@@ -125,13 +143,15 @@ void BuildStatusView(platform::Node& canvas, UI& ui) {
     AddText(Child(viewNode, "StatusTitle", {0, 205, 0}), texts::kStatusTitle, 28, {300, 44},
             platform::TextAlign::Center, kInk)
         .bold = true;
-    platform::Node& des = Child(viewNode, "DesText", {0, 119, 0});
+    // The Fighter's figures under the title, over its features.
+    AddFighterFigures(viewNode, {0, 163, 0});
+    platform::Node& des = Child(viewNode, "DesText", {0, 74, 0});
     AddImage(des, "Image/UI/TextPanel", {700, 128});
     view.desText = &AddText(Child(des, "Text"), texts::kStatusHint, kBodyText, {660, 116},
                             platform::TextAlign::Left, kLight);
-    // Eight columns from x = -140 in steps of 76 and rows from y = -86 down: placed so that the grid of the
-    // table's features sits in the panel's middle, just under the description.
-    platform::Node& buttons = Child(viewNode, "FeatureButtons", {-126, 96, 0});
+    // Eight columns from x = -140 in steps of 76 and rows from y = -86 down: placed so that the grid (two
+    // rows hold all sixteen features of the table) sits between the description and the closing button.
+    platform::Node& buttons = Child(viewNode, "FeatureButtons", {-126, 56, 0});
     view.featureButtons = &buttons;
     // The status view has no closing of its own in the game; this button hides it.
     auto close = AddButton(viewNode, "StatusCloseButton", {0, -196, 0}, {200, kButtonHeight},

@@ -105,6 +105,8 @@ void TutorialManager::SetState(State value) {
 }
 
 void TutorialManager::EndTutorial() {
+    // The end of the tutorial is one step, whatever it writes.
+    platform::SettingsBatch step(platform::Engine::Get().settings());
     GameManager::i->ClosedSquareShowing(true);
     PathManager::i->AllSquareSetActive(true);
     SetControlModeButtonShown(true);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "combat_fixture.h"
+#include "presentation/ClickHandler.h"
 #include "presentation/CreatureUI.h"
 #include "presentation/SpellIcon.h"
 
@@ -70,6 +71,7 @@ TEST(GaugeLayout, NoGaugeCoversAnotherCombatantOrItsGaugeOnAFullGrid) {
         gauge.hittedBarBack->SetActive(true);
         gauge.deadBar->node().SetActive(true);
         gauge.deadBarBack->SetActive(true);
+        gauge.targetMark->SetActive(true);
     }
 
     const auto& camera = game.engine().camera();
@@ -147,6 +149,33 @@ TEST(GaugeLayout, HitPointsReadAsNumbersOnTheirBarAndFollowItsShowing) {
     gauge.hpBar->node().SetActive(true);
     game.Step();
     EXPECT_TRUE(gauge.hpText->node().active_self());
+}
+
+TEST(GaugeLayout, TheTargetsThatCanBeTouchedAreFramedWhileTheFighterWaitsForThePick) {
+    Game game;
+    Fighter& f = game.fighter();
+    f.SetStaminaSpeed(0);
+    Creature& near = game.AddMonster(0, 1, 1);
+    Creature& far = game.AddMonster(0, 4, 2);
+    near.SetStaminaSpeed(0);
+    far.SetStaminaSpeed(0);
+    game.Open();
+    game.manager().SetControlMode(CombatManager::ControlMode::Manual);
+    game.Step();
+    auto framed = [](Creature& c) { return c.ui->targetMark->active_self(); };
+    EXPECT_FALSE(framed(near)) << "no frame before a pick is asked for";
+
+    f.stamina = 101;
+    ASSERT_TRUE(game.RunUntil([&] { return game.manager().AttackTargetSeeker() == &f; }, 1.0f));
+    game.Step();
+    EXPECT_TRUE(framed(near));
+    EXPECT_TRUE(framed(far));
+    EXPECT_FALSE(framed(f)) << "touching the Fighter itself does nothing";
+
+    far.node().GetComponent<ClickHandler>()->OnPointerClick();
+    game.Step();
+    EXPECT_FALSE(framed(near));
+    EXPECT_FALSE(framed(far));
 }
 
 }  // namespace

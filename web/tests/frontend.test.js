@@ -169,8 +169,9 @@ test('a resize and a turn of the phone: the canvas follows, sharp, and touches s
   const problems = [];
   const page = await h.openGame(context, server.url, { ...DEMO, problems });
   let L = await h.layout(page);
-  assert.equal(L.dpr, 3);
-  assert.equal(L.backW, 390 * 3, 'the backing store has the pixels of the screen');
+  assert.equal(L.screenDpr, 3);
+  assert.equal(L.dpr, 2, 'the backing store stops at two pixels a CSS pixel');
+  assert.equal(L.backW, 390 * 2);
   await page.screenshot({ path: path.join(SHOTS, 'portrait.png') });
   await h.tapNode(page, 'PlayButton');
   await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 1회'));
@@ -178,8 +179,8 @@ test('a resize and a turn of the phone: the canvas follows, sharp, and touches s
   await page.setViewportSize({ width: 844, height: 390 });
   await page.waitForFunction(() => Module.gfLayout().cssW === 844);
   L = await h.layout(page);
-  assert.equal(L.backW, 844 * 3);
-  assert.ok(Math.abs(L.scale - (390 * 3) / 540) < 1e-6);
+  assert.equal(L.backW, 844 * 2);
+  assert.ok(Math.abs(L.scale - (390 * 2) / 540) < 1e-6);
   await h.tapNode(page, 'PlayButton');
   await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 2회'));
   await h.tapNode(page, 'Corner3');
@@ -223,7 +224,7 @@ test('a web-page button opens its address in a new tab', async () => {
   await context.close();
 });
 
-test('a hidden page goes quiet and sounds again when it comes back', async () => {
+test('a hidden page stands still and goes quiet, and sounds again when it comes back, paused', async () => {
   const context = await h.newContext(browser);
   const problems = [];
   const page = await h.openGame(context, server.url, { ...DEMO, problems });
@@ -235,8 +236,20 @@ test('a hidden page goes quiet and sounds again when it comes back', async () =>
   }, hidden);
   await hide(true);
   await page.waitForFunction(() => Module.gfSound().context === 'suspended');
+  // No time passes while hidden, though this browser still gives the page its frames.
+  const hiddenAt = await h.snapshot(page);
+  await page.waitForTimeout(800);
+  const later = await h.snapshot(page);
+  assert.equal(later.time, hiddenAt.time, 'the game stands still while the page is hidden');
+  assert.equal(later.realTime, hiddenAt.realTime, "the player's time stands still too");
   await hide(false);
   await page.waitForFunction(() => Module.gfSound().context === 'running');
+  // Back on the page the game waits, paused, for the player.
+  const frames = (await h.stats(page)).frames;
+  await page.waitForFunction((f) => Module.gfStats().frames > f + 5, frames);
+  const back = await h.snapshot(page);
+  assert.equal(back.paused, true);
+  assert.equal(back.time, hiddenAt.time);
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -38,6 +38,17 @@ async function shot(page, name) {
   await page.screenshot({ path: path.join(SHOTS, name) });
 }
 
+// A still screen costs the canvas nothing: the game's frames go on, but nothing is drawn. (The effects of a
+// combat that has just ended fade out for two seconds first.)
+async function assertStill(page, what) {
+  await page.waitForTimeout(2500);
+  const a = await h.stats(page);
+  await page.waitForTimeout(1000);
+  const b = await h.stats(page);
+  assert.ok(b.frames > a.frames + 20, `${what}: the game's frames go on`);
+  assert.deepEqual(b.canvas, a.canvas, `${what}: nothing is drawn on a still screen`);
+}
+
 // The first launch: title, opening, the five tutorial steps with their OK delays, then the map.
 async function playOpeningAndTutorial(page) {
   await h.waitForSnapshot(page, isShown('PlayButton'), 'PlayButton');
@@ -153,6 +164,7 @@ test('a level played to its end: combat with its gauges and music, victory, rewa
   }
   await page.waitForFunction(() => /\/Sound\/Music\/Victory\.ogg$/.test(Module.gfSound().music) && !Module.gfSound().musicLoops);
   await shot(page, 'victory.png');
+  await assertStill(page, 'the victory popup');
   const victoryTexts = end.nodes.filter((n) => n.text).map((n) => n.text).join('');
   assert.deepEqual(await h.missingGlyphs(page, victoryTexts), []);
   assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:fighterLevel')), 'i:1');
@@ -169,6 +181,7 @@ test('a level played to its end: combat with its gauges and music, victory, rewa
   await page.reload();
   await h.waitForFirstFrame(page);
   const again = levels(await openMap(page));
+  await assertStill(page, 'the map');
   assert.deepEqual(again.map((l) => [l.cleared, l.locked]).slice(0, 3), [[true, false], [false, false], [false, true]]);
   assert.deepEqual(problems, []);
   await context.close();
@@ -209,8 +222,11 @@ test('mid-combat the phone turns and the window changes size: the game follows a
     await page.setViewportSize(viewport);
     await page.waitForFunction((v) => Module.gfLayout().cssW === v.width && Module.gfLayout().cssH === v.height, viewport);
     const L = await h.layout(page);
-    assert.equal(L.backW, viewport.width * 2);
-    assert.ok(Math.abs(L.scale - Math.min((viewport.width * 2) / 960, (viewport.height * 2) / 540)) < 1e-6);
+    // The backing store has the screen's pixels, up to two of them a reference pixel.
+    const cssScale = Math.min(viewport.width / 960, viewport.height / 540);
+    assert.ok(Math.abs(L.dpr - Math.min(2, 2 / cssScale)) < 1e-9, `density ${L.dpr}`);
+    assert.equal(L.backW, Math.round(viewport.width * L.dpr));
+    assert.ok(Math.abs(L.scale - Math.min(L.backW / 960, L.backH / 540)) < 1e-6);
     const mode = (s) => s.nodes.find((n) => n.parent === 'ControlModeButton' && n.name === 'Label').text;
     const was = mode(await h.snapshot(page));
     await h.tapNode(page, 'ControlModeButton');

@@ -87,7 +87,8 @@ test('held sideways, a first visit: title, opening and tutorial have thumb-sized
   const page = await h.openGame(context, server.url, { problems });
   await h.waitForSnapshot(page, isShown('PlayButton'), 'PlayButton');
   const L = await h.layout(page);
-  assert.equal(L.backW, 844 * 3);
+  assert.equal(L.backW, 844 * L.dpr);
+  assert.ok(L.dpr >= 2, `a backing store of ${L.dpr} pixels per CSS pixel`);
   assert.ok(Math.abs((L.scale / L.dpr) - 390 / 540) < 1e-6, 'the reference screen fills the height');
   // The 2x pictures are fetched and drawn on this screen.
   assert.equal(L.density, 2);

@@ -12,6 +12,10 @@
 EM_JS(void, gf_init, (), { GFWeb.init(); });
 EM_JS(void, gf_begin_frame, (), { GFWeb.beginFrame(); });
 EM_JS(void, gf_end_frame, (), { GFWeb.endFrame(); });
+EM_JS(void, gf_begin_region, (float x, float y, float w, float h), { GFWeb.beginRegion(x, y, w, h); });
+EM_JS(void, gf_end_region, (), { GFWeb.endRegion(); });
+EM_JS(int, gf_take_redraw, (), { return GFWeb.takeRedraw(); });
+EM_JS(int, gf_page_hidden, (), { return GFWeb.pageHidden() ? 1 : 0; });
 EM_JS(void, gf_register_picture, (int id, const char* path), { GFWeb.registerPicture(id, UTF8ToString(path)); });
 EM_JS(void, gf_draw_image, (int id, float x, float y, float w, float h, float r, float g, float b, float a,
                             float slice), {
@@ -182,7 +186,14 @@ void WebFrontend::Frame() {
         waiting_for_pictures_ = false;
         gf_warm_pictures((std::string(kAssetsRoot) + "/Image").c_str());
     }
-    // A hidden tab gets no frames; coming back must not make the game jump by minutes.
+    // A hidden page pauses the game (it waits for the player when the page comes back), and the frames some
+    // browsers still give a hidden tab, one every few seconds, do nothing at all: no time, no drawing.
+    if (gf_page_hidden()) {
+        engine_->pace().Pause(platform::Pace::Reason::Hidden);
+        last_frame_ms_ = -1.0;
+        return;
+    }
+    // Coming back from a long pause must not make the game jump by minutes.
     float frame_time = 1.0f / 60.0f;
     if (last_frame_ms_ >= 0)
         frame_time = static_cast<float>(std::clamp((start - last_frame_ms_) / 1000.0, 0.0, 0.25));
@@ -239,31 +250,56 @@ int WebFrontend::PictureId(const std::string& path) {
     return id;
 }
 
-void WebFrontend::Draw() {
-    gf_begin_frame();
-    platform::BuildDrawList(engine_->scene(), engine_->camera(), draw_list_);
-    for (const platform::DrawItem& item : draw_list_) {
-        const platform::Rect& r = item.rect;
-        const platform::Color& c = item.color;
-        if (item.kind == platform::DrawItem::Picture) {
-            if (item.picture->empty()) {
-                gf_draw_rect(r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a);
-            } else if (int id = PictureId(*item.picture); id >= 0) {
-                gf_draw_image(id, r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a, item.slice);
-            }
-        } else {
-            const platform::Text& text = *item.text;
-            // The node's scale stretches the text box; the letters grow with its height.
-            float size = static_cast<float>(text.font_size);
-            if (text.size.y != 0) size *= std::fabs(r.h / text.size.y);
-            int align = text.align == platform::TextAlign::Left    ? 0
-                        : text.align == platform::TextAlign::Right ? 2
-                                                                   : 1;
-            const platform::Color& o = text.outline;
-            gf_draw_text(text.text.c_str(), r.x, r.y, r.w, r.h, size, align, text.bold ? 1 : 0, c.r, c.g, c.b,
-                         c.a, o.r, o.g, o.b, o.a);
+namespace {
+
+bool Meets(const platform::Rect& a, const platform::Rect& b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+}  // namespace
+
+void WebFrontend::DrawItem(const platform::DrawItem& item) {
+    const platform::Rect& r = item.rect;
+    const platform::Color& c = item.color;
+    if (item.kind == platform::DrawItem::Picture) {
+        if (item.picture->empty()) {
+            gf_draw_rect(r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a);
+        } else if (int id = PictureId(*item.picture); id >= 0) {
+            gf_draw_image(id, r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a, item.slice);
         }
+    } else {
+        const platform::Text& text = *item.text;
+        int align = text.align == platform::TextAlign::Left    ? 0
+                    : text.align == platform::TextAlign::Right ? 2
+                                                               : 1;
+        const platform::Color& o = text.outline;
+        gf_draw_text(text.text.c_str(), r.x, r.y, r.w, r.h, platform::LabelSize(item), align,
+                     text.bold ? 1 : 0, c.r, c.g, c.b, c.a, o.r, o.g, o.b, o.a);
     }
+}
+
+// A frame is drawn only when something on screen changed, and then only where: a still screen (the map, a
+// popup waiting for a touch) costs the canvas nothing, and a combat paints its background again only under
+// what moves.
+void WebFrontend::Draw() {
+    platform::BuildDrawList(engine_->scene(), engine_->camera(), draw_list_);
+    // A new canvas size, a picture that has come in or a notice fading: everything again.
+    bool notices = save_notice_ > 0 || quit_notice_ > 0;
+    if (gf_take_redraw() || notices || notices_shown_) changes_.Invalidate();
+    notices_shown_ = notices;
+    if (!changes_.Update(draw_list_)) return;
+    ++drawn_frames_;
+    if (!changes_.whole_screen()) {
+        for (const platform::Rect& region : changes_.regions()) {
+            gf_begin_region(region.x, region.y, region.w, region.h);
+            for (const platform::DrawItem& item : draw_list_)
+                if (Meets(platform::PaintExtent(item), region)) DrawItem(item);
+            gf_end_region();
+        }
+        return;
+    }
+    gf_begin_frame();
+    for (const platform::DrawItem& item : draw_list_) DrawItem(item);
     int slot = 0;
     auto fade = [](float left) { return std::min(1.0f, left / 0.5f); };
     if (save_notice_ > 0) gf_draw_notice(kSaveFailedNotice, slot++, fade(save_notice_));
@@ -331,6 +367,7 @@ const std::string& WebFrontend::Stats() {
     AppendNumber(stats_, n ? interval_sum / static_cast<double>(n) : 0);
     stats_ += ",\"intervalMaxMs\":";
     AppendNumber(stats_, interval_max);
+    stats_ += ",\"drawn\":" + std::to_string(drawn_frames_);
     stats_ += ",\"firstFrameAtMs\":";
     AppendNumber(stats_, gf_first_frame_at());
     stats_ += '}';

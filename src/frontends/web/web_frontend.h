@@ -48,6 +48,7 @@ class WebFrontend {
     void Frame();
     void TakeInput();
     void Draw();
+    void DrawItem(const platform::DrawItem& item);
     int PictureId(const std::string& path);
     bool FirstPicturesReady();
 
@@ -56,6 +57,9 @@ class WebFrontend {
     std::unique_ptr<platform::Engine> engine_;
     WebSettingsStore* settings_ = nullptr;  // owned by the engine
     std::vector<platform::DrawItem> draw_list_;
+    platform::ScreenChanges changes_;
+    bool notices_shown_ = false;
+    std::size_t drawn_frames_ = 0;
     std::unordered_map<std::string, int> picture_ids_;
     int next_picture_id_ = 0;
     double last_frame_ms_ = -1.0;

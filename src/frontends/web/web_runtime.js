@@ -20,8 +20,8 @@ var GFWeb = {
   layout: { scale: 1, ox: 0, oy: 0, dpr: 1, cssW: 0, cssH: 0, backW: 0, backH: 0, density: 1,
             safe: { top: 0, right: 0, bottom: 0, left: 0 } },
   // Above this many canvas pixels per reference pixel the 2x pictures are drawn (a phone's 2x or 3x
-  // screen); below it the 1x ones are sharp enough.
-  HIGH_DENSITY: 1.5,
+  // screen, 1.44 at 844 x 390 with the backing store's cap); below it the 1x ones are sharp enough.
+  HIGH_DENSITY: 1.25,
   // Where the 2x pictures lie on the site, by the same sub-path as under the packaged Image folder.
   PICTURES_2X: 'Image2x/',
   upright: false,
@@ -65,6 +65,7 @@ var GFWeb = {
       safe.right = parseFloat(cs.paddingRight) || 0;
       safe.bottom = parseFloat(cs.paddingBottom) || 0;
       safe.left = parseFloat(cs.paddingLeft) || 0;
+      self.safeMoved = true;
     }
     var w = window.innerWidth, h = window.innerHeight;
     var touch = (window.matchMedia && matchMedia('(pointer: coarse)').matches) || navigator.maxTouchPoints > 0;
@@ -93,11 +94,25 @@ var GFWeb = {
   },
 
   // ---- the letterbox -----------------------------------------------------------------------------
-  beginFrame: function () {
-    var self = GFWeb, c = self.canvas, ctx = self.ctx, L = self.layout;
-    var dpr = window.devicePixelRatio || 1;
+  // The backing store stops growing at two of its pixels per CSS pixel (past that, at arm's length, a phone
+  // shows no more detail) and at two per reference pixel (the pictures have no more than that): a bigger
+  // canvas would only cost a slow phone its frames.
+  MAX_DPR: 2,
+  MAX_DENSITY: 2,
+  redrawWanted: true,
+  counts: { frames: 0, regions: 0, calls: 0, tints: 0 },
+
+  // Sizes the canvas to the page; true when that changed what the canvas shows.
+  fitCanvas: function () {
+    var self = GFWeb, c = self.canvas, L = self.layout;
+    var screenDpr = window.devicePixelRatio || 1;
     var cssW = c.clientWidth || window.innerWidth, cssH = c.clientHeight || window.innerHeight;
+    var cssScale = Math.min(cssW / self.W, cssH / self.H);
+    var dpr = Math.max(1, Math.min(screenDpr, self.MAX_DPR, self.MAX_DENSITY / Math.max(cssScale, 1e-6)));
     var bw = Math.max(1, Math.round(cssW * dpr)), bh = Math.max(1, Math.round(cssH * dpr));
+    if (c.width === bw && c.height === bh && L.cssW === cssW && L.cssH === cssH && L.dpr === dpr && !self.safeMoved)
+      return false;
+    self.safeMoved = false;
     if (c.width !== bw || c.height !== bh) {
       c.width = bw;
       c.height = bh;
@@ -107,24 +122,69 @@ var GFWeb = {
     var sx = sf.left * dpr, sy = sf.top * dpr;
     var sw = Math.max(1, bw - (sf.left + sf.right) * dpr), sh = Math.max(1, bh - (sf.top + sf.bottom) * dpr);
     var s = Math.min(sw / self.W, sh / self.H);
-    L.scale = s; L.dpr = dpr; L.cssW = cssW; L.cssH = cssH; L.backW = bw; L.backH = bh;
+    L.scale = s; L.dpr = dpr; L.screenDpr = screenDpr; L.cssW = cssW; L.cssH = cssH; L.backW = bw; L.backH = bh;
     L.ox = sx + (sw - self.W * s) / 2;
     L.oy = sy + (sh - self.H * s) / 2;
     L.density = s >= self.HIGH_DENSITY ? 2 : 1;
+    return true;
+  },
+
+  // Whether the whole screen must be drawn again (new size, a picture that came in since it was drawn).
+  takeRedraw: function () {
+    var self = GFWeb;
+    var resized = self.fitCanvas();
+    var wanted = self.redrawWanted || resized;
+    self.redrawWanted = false;
+    return wanted ? 1 : 0;
+  },
+
+  beginFrame: function () {
+    var self = GFWeb, ctx = self.ctx, L = self.layout;
+    self.fitCanvas();
+    self.counts.frames++;
+    // The text probe reads whole frames only.
+    self.wholeFrame = true;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = 'source-over';
     ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, bw, bh);
-    ctx.setTransform(s, 0, 0, s, L.ox, L.oy);
+    ctx.fillRect(0, 0, L.backW, L.backH);
+    ctx.setTransform(L.scale, 0, 0, L.scale, L.ox, L.oy);
     ctx.save();
     ctx.fillStyle = '#15171d';
     ctx.fillRect(0, 0, self.W, self.H);
     ctx.imageSmoothingEnabled = true;
   },
 
+  // Draws again only a region of the screen (reference pixels, y up): what lies there is drawn over the
+  // backdrop colour, clipped to the region's whole canvas pixels.
+  beginRegion: function (x, y, w, h) {
+    var self = GFWeb, ctx = self.ctx, L = self.layout;
+    self.counts.regions++;
+    var x0 = Math.floor(L.ox + x * L.scale) - 1, x1 = Math.ceil(L.ox + (x + w) * L.scale) + 1;
+    var y0 = Math.floor(L.oy + (self.H - y - h) * L.scale) - 1, y1 = Math.ceil(L.oy + (self.H - y) * L.scale) + 1;
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = 'source-over';
+    ctx.beginPath();
+    ctx.rect(x0, y0, x1 - x0, y1 - y0);
+    ctx.clip();
+    ctx.fillStyle = '#000';
+    ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
+    ctx.setTransform(L.scale, 0, 0, L.scale, L.ox, L.oy);
+    ctx.fillStyle = '#15171d';
+    ctx.fillRect(0, 0, self.W, self.H);
+    ctx.imageSmoothingEnabled = true;
+  },
+
+  endRegion: function () {
+    GFWeb.ctx.restore();
+  },
+
   endFrame: function () {
     if (GFWeb.probe) GFWeb.probeFrameEnd();
+    GFWeb.wholeFrame = false;
     GFWeb.ctx.restore();
     if (GFWeb.firstFrameAt < 0) {
       GFWeb.firstFrameAt = performance.now();
@@ -165,7 +225,12 @@ var GFWeb = {
     }
     var type = /\.bmp$/i.test(fsPath) ? 'image/bmp' : 'image/png';
     var url = URL.createObjectURL(new Blob([bytes], { type: type }));
-    pic.img.onload = function () { pic.ok = true; URL.revokeObjectURL(url); };
+    pic.img.onload = function () {
+      pic.ok = true;
+      URL.revokeObjectURL(url);
+      // It was left out of a frame while it was decoded: that frame is drawn again with it.
+      if (pic.missed) GFWeb.redrawWanted = true;
+    };
     pic.img.onerror = function () {
       console.warn('gridfighter: the picture ' + fsPath + ' is not a picture the browser can read');
       pic.failed = true;
@@ -188,7 +253,7 @@ var GFWeb = {
     pic.hd = { img: new Image(), ok: false, tints: new Map() };
     if (!m) return null;
     var hd = pic.hd;
-    hd.img.onload = function () { hd.ok = true; GFWeb.hdArrived++; };
+    hd.img.onload = function () { hd.ok = true; GFWeb.hdArrived++; GFWeb.redrawWanted = true; };
     hd.img.onerror = function () { hd.failed = true; };
     hd.img.src = GFWeb.PICTURES_2X + m[1];
     return null;
@@ -231,6 +296,7 @@ var GFWeb = {
     var t = pic.tints.get(key);
     if (t) return t;
     if (pic.tints.size >= 32) pic.tints.clear();
+    GFWeb.counts.tints++;
     var img = pic.img;
     t = document.createElement('canvas');
     t.width = img.naturalWidth;
@@ -250,7 +316,12 @@ var GFWeb = {
   // of the 1x picture, twice as many of the 2x one), its edges stretched along and its middle both ways.
   drawImage: function (id, x, y, w, h, r, g, b, a, slice) {
     var pic = GFWeb.pictures[id];
-    if (!pic || !pic.ok || a <= 0) return;
+    if (!pic || a <= 0) return;
+    if (!pic.ok) {
+      pic.missed = true;
+      return;
+    }
+    GFWeb.counts.calls++;
     var density = 1;
     if (GFWeb.layout.density === 2) {
       var hd = GFWeb.hdPicture(pic);
@@ -281,6 +352,7 @@ var GFWeb = {
 
   drawRect: function (x, y, w, h, r, g, b, a) {
     if (a <= 0) return;
+    GFWeb.counts.calls++;
     var ctx = GFWeb.ctx;
     ctx.globalAlpha = Math.min(a, 1);
     ctx.fillStyle = GFWeb.colour(r, g, b);
@@ -325,6 +397,7 @@ var GFWeb = {
   // or, og, ob, oa: the rim around the letters (oa 0: none).
   drawText: function (text, x, y, w, h, size, align, bold, r, g, b, a, or, og, ob, oa) {
     if (a <= 0 || size <= 0) return;
+    GFWeb.counts.calls++;
     var ctx = GFWeb.ctx;
     var font = GFWeb.fontFor(size, bold);
     var lines = GFWeb.layoutText(text, font, w);
@@ -335,7 +408,7 @@ var GFWeb = {
     ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
     var tx = align === 0 ? x : align === 2 ? x + w : x + w / 2;
     var rim = oa > 0;
-    if (GFWeb.probe) GFWeb.probeText(text, lines, tx, top, lineHeight, size, r, g, b, a, rim ? [or, og, ob] : null);
+    if (GFWeb.probe && GFWeb.wholeFrame) GFWeb.probeText(text, lines, tx, top, lineHeight, size, r, g, b, a, rim ? [or, og, ob] : null);
     if (rim) {
       ctx.globalAlpha = Math.min(a, 1) * Math.min(oa, 1);
       ctx.strokeStyle = GFWeb.colour(or, og, ob);
@@ -346,7 +419,7 @@ var GFWeb = {
     ctx.globalAlpha = Math.min(a, 1);
     ctx.fillStyle = GFWeb.colour(r, g, b);
     for (var i = 0; i < lines.length; i++) ctx.fillText(lines[i], tx, top + lineHeight * (i + 0.5));
-    if (GFWeb.probe) GFWeb.probeDrawn();
+    if (GFWeb.probe && GFWeb.wholeFrame) GFWeb.probeDrawn();
   },
 
   // A test view: while `probe` is a list, every text drawn adds its letters' size in CSS px and the contrast
@@ -524,6 +597,10 @@ var GFWeb = {
     }).catch(function () {});
   },
 
+  pageHidden: function () {
+    return document.visibilityState === 'hidden';
+  },
+
   // Set when the page went to the background; the game pauses itself at its next frame and waits for the
   // player when it comes back.
   wasHidden: false,
@@ -538,7 +615,8 @@ var GFWeb = {
     if (!visible) GFWeb.wasHidden = true;
     // The browser drops the wake lock when the page is hidden; take it again on return.
     if (visible && GFWeb.wantAwake) GFWeb.keepAwake(true);
-    // A hidden page gets no frames, so the game stands still: its sound goes quiet with it.
+    // A hidden page stands still (the frames that some browsers still give it move nothing): its sound goes
+    // quiet with it.
     var a = GFWeb.audio;
     if (!a) return;
     if (!visible && a.state === 'running') {
@@ -546,7 +624,7 @@ var GFWeb = {
       a.suspend().catch(function () {});
     } else if (visible && GFWeb.hiddenWhileRunning) {
       GFWeb.hiddenWhileRunning = false;
-      a.resume().catch(function () {});
+      a.resume().then(GFWeb.quietIfHidden, function () {});
     }
   },
 
@@ -570,10 +648,19 @@ var GFWeb = {
     }
   },
 
-  // Browsers start audio suspended until the first touch or key.
+  // Browsers start audio suspended until the first touch or key. A resume can still be on its way when the
+  // page is hidden (Firefox settles it later): once it settles on a hidden page the sound goes quiet again.
   audioResume: function () {
     var a = GFWeb.audio;
-    if (a && a.state === 'suspended') a.resume().catch(function () {});
+    if (!a || a.state !== 'suspended' || GFWeb.pageHidden()) return;
+    a.resume().then(GFWeb.quietIfHidden, function () {});
+  },
+
+  quietIfHidden: function () {
+    var a = GFWeb.audio;
+    if (!a || !GFWeb.pageHidden() || a.state !== 'running') return;
+    GFWeb.hiddenWhileRunning = true;
+    a.suspend().catch(function () {});
   },
 
   // The decoded clip of a file, decoded once; calls back with null when it cannot be decoded.
@@ -726,16 +813,20 @@ if (typeof Module['preRun'] === 'function') Module['preRun'] = [Module['preRun']
     done = true;
     removeRunDependency('gf-font');
   };
-  document.fonts.load('24px "GridfighterHangul"', '가').then(finish, finish);
+  // A font that comes after the wait redraws what was drawn without it.
+  document.fonts.load('24px "GridfighterHangul"', '가').then(function () {
+    GFWeb.redrawWanted = true;
+    finish();
+  }, finish);
   setTimeout(finish, 3000);
 });
 
 // Read-only views for the browser tests and for measuring.
 Module['gfLayout'] = function () {
   var L = GFWeb.layout;
-  return { scale: L.scale, ox: L.ox, oy: L.oy, dpr: L.dpr, cssW: L.cssW, cssH: L.cssH, backW: L.backW, backH: L.backH,
-           density: L.density, safe: Object.assign({}, L.safe), upright: GFWeb.upright,
-           fullscreen: Object.assign({}, GFWeb.fullscreen), hdArrived: GFWeb.hdArrived };
+  return { scale: L.scale, ox: L.ox, oy: L.oy, dpr: L.dpr, screenDpr: L.screenDpr, cssW: L.cssW, cssH: L.cssH,
+           backW: L.backW, backH: L.backH, density: L.density, safe: Object.assign({}, L.safe),
+           upright: GFWeb.upright, fullscreen: Object.assign({}, GFWeb.fullscreen), hdArrived: GFWeb.hdArrived };
 };
 Module['gfSound'] = function () {
   var m = GFWeb.music, a = GFWeb.audio;
@@ -754,7 +845,15 @@ Module['gfFirstFrameAt'] = function () { return GFWeb.firstFrameAt; };
 Module['gfProbeText'] = function () {
   var seen = GFWeb.probe || [];
   GFWeb.probe = [];
+  GFWeb.probeBoxes = [];
+  GFWeb.redrawWanted = true;
   return seen;
 };
 Module['gfSnapshot'] = function () { return JSON.parse(UTF8ToString(_gf_snapshot())); };
-Module['gfStats'] = function () { return JSON.parse(UTF8ToString(_gf_stats())); };
+// The frame figures, with what the canvas was asked to do: whole frames and regions drawn, and draw calls.
+Module['gfStats'] = function () {
+  var stats = JSON.parse(UTF8ToString(_gf_stats()));
+  var c = GFWeb.counts;
+  stats.canvas = { frames: c.frames, regions: c.regions, calls: c.calls, tints: c.tints };
+  return stats;
+};

@@ -1,0 +1,164 @@
+// Measures the web build as a slow phone sees it (not a test: figures for docs/web.md), in headless Chromium
+// with its own CPU and network throttling (Chrome DevTools Protocol):
+//   - the first title of a fresh visit over two networks (9 Mbps / 40 ms and 1.6 Mbps / 150 ms), with the CPU
+//     four times slower, and the bytes of the whole first visit (gzip -9 of every file the page fetched);
+//   - frames per second in a six-monster combat at 3x density on an 844 x 390 screen, CPU four times slower;
+//   - the work per frame on a still screen (the map): the game's step, and how many frames were drawn.
+// Usage: node measure-phone.js [--runs N] [--skip-network] [--skip-combat]
+'use strict';
+
+const path = require('node:path');
+const fs = require('node:fs');
+const zlib = require('node:zlib');
+const h = require('./harness');
+
+const args = process.argv.slice(2);
+const runs = args.includes('--runs') ? Number(args[args.indexOf('--runs') + 1]) : 3;
+const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const NETWORKS = {
+  '9 Mbps / 40 ms': { latency: 40, downloadThroughput: (9e6 / 8), uploadThroughput: (2e6 / 8) },
+  '1.6 Mbps / 150 ms': { latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (0.75e6 / 8) },
+};
+
+async function throttled(context, page, { cpu = 4, network = null } = {}) {
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+  if (network) {
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, ...network });
+  }
+  return cdp;
+}
+
+// A fresh visit: the time from the navigation to the title's first frame, and what was fetched before and
+// after it.
+async function firstVisit(browser, server, network) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const fetched = [];
+  page.on('response', async (r) => {
+    const rel = new URL(r.url()).pathname;
+    fetched.push({ file: rel, at: Date.now() });
+  });
+  await throttled(context, page, { cpu: 4, network });
+  const t0 = Date.now();
+  await page.goto(server.url, { waitUntil: 'commit' });
+  await page.waitForFunction(() => window.Module && Module.gfFirstFrameAt && Module.gfFirstFrameAt() >= 0 &&
+                             Module.gfSnapshot().nodes.some((n) => n.name === 'PlayButton'), null,
+                             { timeout: 60000, polling: 20 });
+  const title = await page.evaluate(() => Module.gfFirstFrameAt());
+  const titleWall = Date.now() - t0;
+  const before = fetched.filter((f) => f.at - t0 <= titleWall).map((f) => f.file);
+  // Let the background loading and the offline worker finish.
+  await page.waitForTimeout(network ? 15000 : 4000);
+  await context.close();
+  return { title, titleWall, before };
+}
+
+// Frames per second over five seconds of a six-monster combat (levels 10 and 15 can draw six; the draw
+// follows the clock, so the level is opened again until six come), fought by a Fighter that does not fall.
+async function busyCombat(browser, server) {
+  for (let attempt = 0; attempt < 60; attempt++) {
+    const context = await browser.newContext(PHONE);
+    await context.addInitScript(() => {
+      const set = (k, v) => localStorage.setItem('gridfighter:' + k, v);
+      set('openingShowed', 's:True');
+      for (let i = 0; i <= 20; i++) set(`levelState[${i}]`, 's:playable');
+      set('fighterLevel', 'i:10');
+      set('fighterAttackDamage', 'i:1');
+      set('fighterHpMaxBase', 'i:100000');
+      set('fighterHp', 'i:100000');
+    });
+    const page = await h.openGame(context, server.url, {});
+    await h.tapNode(page, 'PlayButton');
+    const map = await h.waitForSnapshot(page, (s) => s.nodes.filter((n) => n.name === 'LevelButton(Clone)').length === 21);
+    // The still map first: how much each frame costs when nothing moves.
+    await page.waitForTimeout(1000);
+    let still = null;
+    if (attempt === 0) {
+      await throttled(context, page, { cpu: 4 });
+      const a = await h.stats(page);
+      await page.waitForTimeout(3000);
+      const b = await h.stats(page);
+      still = { frames: b.frames - a.frames, drawn: b.drawn - a.drawn, workMeanMs: b.workMeanMs, workMaxMs: b.workMaxMs };
+      await throttled(context, page, { cpu: 1 });
+    }
+    const [x, y, w, hh] = map.nodes.filter((n) => n.name === 'LevelButton(Clone)')[attempt % 2 ? 15 : 10].rect;
+    await h.tapReference(page, x + w / 2, y + hh / 2);
+    await page.waitForTimeout(300);
+    const monsters = (await h.snapshot(page)).nodes.filter((n) => n.parent === 'Creatures' && n.name !== 'Fighter');
+    if (monsters.length === 6) {
+      await throttled(context, page, { cpu: 4 });
+      await page.waitForTimeout(1000);
+      const fps = await page.evaluate(() => new Promise((done) => {
+        const gaps = [];
+        let last = performance.now();
+        const start = last;
+        const longTasks = [];
+        let observer = null;
+        try {
+          observer = new PerformanceObserver((list) => list.getEntries().forEach((e) => longTasks.push(e.duration)));
+          observer.observe({ entryTypes: ['longtask'] });
+        } catch (e) { /* no long-task timing */ }
+        const tick = (now) => {
+          gaps.push(now - last);
+          last = now;
+          if (now - start < 8000) requestAnimationFrame(tick);
+          else {
+            if (observer) observer.disconnect();
+            done({ fps: (gaps.length * 1000) / (now - start), meanGapMs: (now - start) / gaps.length,
+                   maxGapMs: Math.max(...gaps), longTasks: longTasks.length,
+                   longestTaskMs: longTasks.length ? Math.max(...longTasks) : 0 });
+          }
+        };
+        requestAnimationFrame(tick);
+      }));
+      const stats = await h.stats(page);
+      await page.screenshot({ path: path.join(h.SHOTS, 'six-monsters-phone.png') });
+      await context.close();
+      return { attempt, still: still, ...fps, workMeanMs: stats.workMeanMs, workP95Ms: stats.workP95Ms, layout: stats.layout };
+    }
+    await context.close();
+    if (still) console.log('still map (CPU 4x):', JSON.stringify(still));
+  }
+  return { error: 'no six-monster encounter in 60 tries' };
+}
+
+async function main() {
+  const browser = await h.launch();
+  const server = await h.serve();
+  if (!args.includes('--skip-network')) {
+    for (const [name, network] of Object.entries(NETWORKS)) {
+      const titles = [];
+      let before = [];
+      for (let i = 0; i < runs; i++) {
+        const r = await firstVisit(browser, server, network);
+        titles.push(r.title);
+        before = r.before;
+      }
+      console.log(`first title over ${name}, CPU 4x: median ${median(titles).toFixed(0)} ms ` +
+                  `(${titles.map((t) => t.toFixed(0)).join(', ')}); fetched before it: ${before.join(' ')}`);
+    }
+    // The bytes of a whole first visit: every file the page and its worker fetched, as gzip -9.
+    const sent = new Map(server.files());
+    let raw = 0;
+    let gz = 0;
+    for (const [rel] of sent) {
+      const file = path.join(h.SITE, rel);
+      if (!fs.existsSync(file)) continue;
+      const body = fs.readFileSync(file);
+      raw += body.length;
+      gz += zlib.gzipSync(body, { level: 9 }).length;
+    }
+    console.log(`a first visit fetches ${sent.size} files: ${raw} bytes, ${gz} bytes gzip -9`);
+  }
+  if (!args.includes('--skip-combat')) {
+    const combat = await busyCombat(browser, server);
+    console.log('six-monster combat at 3x density, CPU 4x:', JSON.stringify(combat));
+  }
+  await server.close();
+  await browser.close();
+}
+
+main().catch((e) => { console.error(e); process.exit(1); });
