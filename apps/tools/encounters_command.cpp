@@ -16,6 +16,7 @@
 #include "data/TableChecks.h"
 #include "data/TableError.h"
 #include "encounter/Encounter.h"
+#include "frame/GameFiles.h"
 #include "json.h"
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -131,8 +132,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (level && allLevels) return fail("give either --level N or --all-levels, not both");
     if (!level && !allLevels) return fail("--level N or --all-levels is missing\n" + std::string(kUsage));
 
-    const std::filesystem::path file =
-        monsters ? *monsters : platform::FileResources::DefaultRoot() / "Monster.csv";
+    const std::filesystem::path file = monsters ? *monsters : game_files::AssetsRoot() / "Monster.csv";
     std::string error;
     auto xp = ReadXp(file, error);
     if (!xp) return fail(error);

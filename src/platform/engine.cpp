@@ -7,8 +7,7 @@ namespace platform {
 Engine* Engine::current_ = nullptr;
 
 Engine::Engine(EngineServices services) : services_(std::move(services)) {
-    if (!services_.resources)
-        services_.resources = std::make_unique<FileResources>(FileResources::DefaultRoot());
+    if (!services_.resources) services_.resources = std::make_unique<FileResources>(".");
     if (!services_.settings) services_.settings = std::make_unique<MemorySettingsStore>();
     if (!services_.sound) services_.sound = std::make_unique<RecordingSoundPlayer>();
     if (!services_.device) services_.device = std::make_unique<Device>();

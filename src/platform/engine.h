@@ -20,7 +20,7 @@
 namespace platform {
 
 struct EngineServices {
-    std::unique_ptr<Resources> resources;     // default: files under FileResources::DefaultRoot()
+    std::unique_ptr<Resources> resources;     // default: files under the working folder
     std::unique_ptr<SettingsStore> settings;  // default: kept in memory
     std::unique_ptr<SoundPlayer> sound;       // default: records what would play
     std::unique_ptr<Device> device;           // default: records what was asked

@@ -6,10 +6,6 @@
 #include <sstream>
 #include <system_error>
 
-#ifndef GRIDFIGHTER_SOURCE_ASSETS
-#define GRIDFIGHTER_SOURCE_ASSETS ""
-#endif
-
 namespace platform {
 
 std::optional<std::string> Resources::LoadText(std::string_view path) const {
@@ -54,16 +50,12 @@ std::optional<std::filesystem::path> FileResources::Locate(std::string_view path
     return std::nullopt;
 }
 
-std::filesystem::path FileResources::DefaultRoot() {
-    if (const char* env = std::getenv("GRIDFIGHTER_ASSETS"); env && *env) return env;
+std::optional<std::filesystem::path> FileResources::FindRoot(
+    const std::vector<std::filesystem::path>& candidates, const std::filesystem::path& probe) {
     std::error_code ec;
-    for (std::filesystem::path candidate :
-         {std::filesystem::path("assets"), std::filesystem::path("../assets"),
-          std::filesystem::path(GRIDFIGHTER_SOURCE_ASSETS)}) {
-        if (!candidate.empty() && std::filesystem::is_regular_file(candidate / "Monster.csv", ec))
-            return candidate;
-    }
-    return GRIDFIGHTER_SOURCE_ASSETS;
+    for (const std::filesystem::path& candidate : candidates)
+        if (!candidate.empty() && std::filesystem::is_regular_file(candidate / probe, ec)) return candidate;
+    return std::nullopt;
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -34,9 +35,9 @@ class FileResources : public Resources {
     std::optional<std::filesystem::path> Locate(std::string_view path, ResourceKind kind) const override;
     const std::filesystem::path& root() const { return root_; }
 
-    // The assets folder: $GRIDFIGHTER_ASSETS when set, else the first of the installed and source locations
-    // that holds the tables.
-    static std::filesystem::path DefaultRoot();
+    // The first of `candidates` that holds the file `probe` (a path relative to the folder), or nothing.
+    static std::optional<std::filesystem::path> FindRoot(const std::vector<std::filesystem::path>& candidates,
+                                                         const std::filesystem::path& probe);
 
   private:
     std::filesystem::path root_;

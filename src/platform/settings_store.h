@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace platform {
@@ -85,5 +87,9 @@ class MemorySettingsStore : public SettingsStore {
     std::map<std::string, std::variant<std::int32_t, std::string>> values_;
     bool writable_ = true;
 };
+
+// The file `name` in the user's data folder of an application: $XDG_DATA_HOME/<folder>/<name> (an absolute
+// $XDG_DATA_HOME only), else ~/.local/share/<folder>/<name>, else ./<folder>/<name>.
+std::filesystem::path UserDataFile(std::string_view folder, std::string_view name);
 
 }  // namespace platform

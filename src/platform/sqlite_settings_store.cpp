@@ -210,18 +210,6 @@ int TakeGameLock(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::filesystem::path SqliteSettingsStore::DefaultPath() {
-    std::filesystem::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME");
-        xdg && *xdg && std::filesystem::path(xdg).is_absolute())
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::filesystem::path(home) / ".local" / "share";
-    else
-        base = ".";
-    return base / "gridfighter" / "progress.db";
-}
-
 SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem::path& file,
                                                           const char* vfs) {
     OpenResult result;
@@ -469,7 +457,7 @@ void SqliteSettingsStore::CloseBatch() {
 
 void SqliteSettingsStore::ReportWriteError(const std::string& what) {
     last_error_ = "could not save " + what + " to " + file_.string() + ": " + ErrorOf(db_);
-    std::fprintf(stderr, "gridfighter: %s\n", last_error_.c_str());
+    std::fprintf(stderr, "%s\n", last_error_.c_str());
     WriteFailed(last_error_);
 }
 

@@ -40,8 +40,6 @@ class SqliteSettingsStore : public SettingsStore {
     // Opens (or creates) the store at `file`, creating its folder when needed.
     // `vfs` names the SQLite file layer to use (tests put one that fails on purpose); null: the system's.
     static OpenResult Open(const std::filesystem::path& file, const char* vfs = nullptr);
-    // $XDG_DATA_HOME/gridfighter/progress.db, else ~/.local/share/gridfighter/progress.db.
-    static std::filesystem::path DefaultPath();
 
     ~SqliteSettingsStore() override;
 

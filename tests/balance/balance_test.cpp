@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/CSVReader.h"
+#include "frame/GameFiles.h"
 #include "frontends/headless/campaign.h"
 #include "platform/resources.h"
 
@@ -175,7 +176,7 @@ std::map<std::string, Gain> FeatureGains(const std::vector<CampaignResult>& runs
 }
 
 std::vector<std::string> FeatureTypeNames() {
-    std::ifstream in(platform::FileResources::DefaultRoot() / "Feature.csv", std::ios::binary);
+    std::ifstream in(game_files::AssetsRoot() / "Feature.csv", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     std::vector<std::string> names;
@@ -254,7 +255,7 @@ TEST(BalanceTest, EveryFeatureTakenWinsMoreOfTheLevelsAfterItThanNoReward) {
     std::printf("%s", table.str().c_str());
 
     const std::vector<std::string> names = FeatureTypeNames();
-    ASSERT_FALSE(names.empty()) << "no feature table under " << platform::FileResources::DefaultRoot();
+    ASSERT_FALSE(names.empty()) << "no feature table under " << game_files::AssetsRoot();
     for (const std::string& name : names) {
         auto it = gains.find(name);
         ASSERT_NE(it, gains.end()) << name << " was never taken\n" << table.str();

@@ -19,6 +19,7 @@
 #include "combat/Fighter.h"
 #include "data/CSVReader.h"
 #include "features/Feature.h"
+#include "frame/GameFiles.h"
 #include "frame/GameManager.h"
 #include "frame/SavedProgress.h"
 #include "frame/UI.h"
@@ -40,7 +41,7 @@ inline constexpr float kCombatLimit = 600.0f;
 // clip files are there yet).
 class AssetsWithEverySound : public platform::Resources {
   public:
-    AssetsWithEverySound() : files_(platform::FileResources::DefaultRoot()) {}
+    AssetsWithEverySound() : files_(game_files::AssetsRoot()) {}
     std::optional<std::filesystem::path> Locate(std::string_view path,
                                                 platform::ResourceKind kind) const override {
         if (kind == platform::ResourceKind::Sound) {
@@ -173,7 +174,11 @@ struct FixtureFeatureTable {
 inline void LoadFeatureTable() {
     if (Feature::data.loaded()) return;
     std::unique_ptr<platform::Engine> passing;
-    if (!platform::Engine::Exists()) passing = std::make_unique<platform::Engine>();
+    if (!platform::Engine::Exists()) {
+        platform::EngineServices services;
+        services.resources = std::make_unique<platform::FileResources>(game_files::AssetsRoot());
+        passing = std::make_unique<platform::Engine>(std::move(services));
+    }
     Feature::data.rows();
 }
 

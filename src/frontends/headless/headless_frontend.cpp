@@ -1,5 +1,7 @@
 #include "frontends/headless/headless_frontend.h"
 
+#include "frame/GameFiles.h"
+
 namespace frontends {
 
 HeadlessFrontend::HeadlessFrontend() : HeadlessFrontend(Options{}) {}
@@ -7,7 +9,9 @@ HeadlessFrontend::HeadlessFrontend() : HeadlessFrontend(Options{}) {}
 HeadlessFrontend::HeadlessFrontend(Options options) : frame_time_(options.frame_time) {
     platform::EngineServices services;
     services.settings = std::move(options.settings);
-    services.resources = std::move(options.resources);
+    services.resources = options.resources
+                             ? std::move(options.resources)
+                             : std::make_unique<platform::FileResources>(game_files::AssetsRoot());
     engine_ = std::make_unique<platform::Engine>(std::move(services));
     if (options.now_ticks) engine_->clock().set_now_ticks(std::move(options.now_ticks));
 }

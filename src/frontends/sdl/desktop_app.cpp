@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "frame/GameFiles.h"
 #include "frontends/sdl/font_finder.h"
 #include "frontends/sdl/frame_pacer.h"
 #include "frontends/sdl/letterbox.h"
@@ -87,6 +88,7 @@ class DesktopApp {
     void RunScriptActions(double now);
     void TakeDueScreenshots(double now);
     void Draw(float frame_time);
+    bool ScreenshotDue(double now, bool last) const;
     float NextFrameTime();
     void PrintStats() const;
 
@@ -106,6 +108,12 @@ class DesktopApp {
     AudioLevels levels_;
     Letterbox box_;
     std::vector<platform::DrawItem> draw_list_;  // kept between frames so that no frame allocates
+    platform::ScreenChanges changes_;            // what differs from the frame the window shows
+    bool keeps_pixels_ = false;  // the renderer keeps the last frame's pixels (software): parts can be drawn
+    bool must_redraw_ = true;    // the window lost what it showed (uncovered, resized, a new surface)
+    bool banner_shown_ = false;  // a banner was drawn last frame: the frame without it is drawn whole
+    int last_output_w_ = 0, last_output_h_ = 0;
+    std::uint64_t frames_drawn_ = 0;
 
     std::vector<ScriptAction> script_;
     std::size_t next_action_ = 0;  // actions before it have run
@@ -159,8 +167,7 @@ bool DesktopApp::LoadScript(std::string& error) {
 }
 
 std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
-    std::filesystem::path file =
-        options_.save ? *options_.save : platform::SqliteSettingsStore::DefaultPath();
+    std::filesystem::path file = options_.save ? *options_.save : game_files::DefaultSavePath();
     auto opened = platform::SqliteSettingsStore::Open(file);
     std::string notice = opened.notice;
     std::string summary;  // the banner's first line, in the game's language
@@ -252,6 +259,8 @@ bool DesktopApp::OpenWindow(std::string& error) {
         return false;
     }
     UpdateFrameRate();
+    SDL_RendererInfo info{};
+    keeps_pixels_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     return true;
 }
@@ -269,8 +278,7 @@ int DesktopApp::Run() {
     std::string error;
     if (!LoadScript(error)) return Fail(2, error);
 
-    std::filesystem::path assets =
-        game_.assets.empty() ? platform::FileResources::DefaultRoot() : game_.assets;
+    std::filesystem::path assets = game_.assets.empty() ? game_files::AssetsRoot() : game_.assets;
     auto resources = std::make_unique<platform::FileResources>(assets);
     for (const auto& table : game_.required_texts) {
         if (resources->Exists(table, platform::ResourceKind::Text)) continue;
@@ -368,6 +376,8 @@ void DesktopApp::HandleEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) UpdateFrameRate();
+                // Whatever else happened to the window (uncovered, resized, shown again), it is drawn anew.
+                must_redraw_ = true;
                 break;
             case SDL_KEYDOWN:
                 if (!event.key.repeat) HandleKey(event.key);
@@ -463,28 +473,61 @@ void DesktopApp::TakeDueScreenshots(double now) {
     }
 }
 
+bool DesktopApp::ScreenshotDue(double now, bool last) const {
+    if (last && options_.screenshot) return true;
+    for (std::size_t i = next_shot_; i < script_.size() && script_[i].at <= now + kMomentSlack; ++i)
+        if (script_[i].kind == ScriptAction::Screenshot) return true;
+    return false;
+}
+
 void DesktopApp::Draw(float frame_time) {
     int ow = 1, oh = 1;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (ow != last_output_w_ || oh != last_output_h_) {
+        last_output_w_ = ow;
+        last_output_h_ = oh;
+        changes_.Invalidate();
+    }
     box_ = Letterbox::For(ow, oh);
     platform::BuildDrawList(engine_->scene(), engine_->camera(), draw_list_);
-    painter_->Draw(draw_list_, box_);
-    for (Banner* banner : {&notice_, &volume_}) {
-        if (banner->remaining <= 0) continue;
-        painter_->DrawBanner(banner->text, box_, banner->alpha());
-        banner->remaining -= frame_time;
-    }
 
     double now = engine_->clock().real_time();
-    TakeDueScreenshots(now);
     bool last = options_.quit_after && now + kMomentSlack >= *options_.quit_after;
+    bool banners = notice_.remaining > 0 || volume_.remaining > 0;
+    // A still screen is not drawn again: the window keeps showing it. With the software renderer the window
+    // keeps its pixels between frames, so only the places that changed are drawn again; other renderers
+    // leave the next frame's buffer undefined and draw it whole. A banner over the screen, or a screenshot
+    // to take, draws the whole frame.
+    bool shot = ScreenshotDue(now, last);
+    bool changed = changes_.Update(draw_list_);
+    bool drawn = changed || banners || banner_shown_ || shot || must_redraw_;
+    bool whole =
+        must_redraw_ || banners || banner_shown_ || shot || !keeps_pixels_ || changes_.whole_screen();
+    banner_shown_ = banners;
+    if (drawn) {
+        if (whole)
+            painter_->Draw(draw_list_, box_);
+        else
+            painter_->DrawRegions(draw_list_, box_, changes_.regions());
+        must_redraw_ = false;
+        for (Banner* banner : {&notice_, &volume_}) {
+            if (banner->remaining <= 0) continue;
+            painter_->DrawBanner(banner->text, box_, banner->alpha());
+            banner->remaining -= frame_time;
+        }
+    }
+
+    TakeDueScreenshots(now);
     if (last && options_.screenshot) {
         if (std::string error = SaveScreenshot(renderer_, options_.screenshot->string()); !error.empty()) {
             std::cerr << "gridfighter: " << error << "\n";
             script_failed_ = true;
         }
     }
-    SDL_RenderPresent(renderer_);
+    if (drawn) {
+        SDL_RenderPresent(renderer_);
+        ++frames_drawn_;
+    }
     if (first_present_ < 0) first_present_ = MonotonicSeconds() - g_program_start;
     if (!counting_started_ && now + kMomentSlack >= options_.stats_after) {
         // Frames are counted from here: the figures leave out start-up (and, with --stats-after, the menus).
@@ -493,7 +536,7 @@ void DesktopApp::Draw(float frame_time) {
         wall_at_count_start_ = MonotonicSeconds();
         frames_at_count_start_ = frames_;
     }
-    painter_->EndFrame();
+    if (drawn) painter_->EndFrame();
     if (last) {
         closing_ = true;
         return;

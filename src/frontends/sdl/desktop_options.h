@@ -11,7 +11,7 @@
 namespace frontends {
 
 struct DesktopOptions {
-    std::optional<std::filesystem::path> save;  // default: SqliteSettingsStore::DefaultPath()
+    std::optional<std::filesystem::path> save;  // default: game_files::DefaultSavePath()
     bool fresh = false;                         // clear the saved progress when the game starts
     std::optional<std::int64_t> seed;           // start-up seed instead of the clock
     bool fullscreen = false;

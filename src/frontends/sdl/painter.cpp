@@ -169,23 +169,64 @@ void PictureCache::EndFrame() {
     }
 }
 
+namespace {
+
+SDL_Rect ScreenClip(const Letterbox& box) {
+    return {static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
+            static_cast<int>(std::lround(box.width)), static_cast<int>(std::lround(box.height))};
+}
+
+// The whole window pixels a reference rectangle touches.
+SDL_Rect Covering(const Letterbox& box, const platform::Rect& reference) {
+    Letterbox::WindowRect r = box.ToWindow(reference);
+    int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+    int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
 void Painter::Draw(const std::vector<platform::DrawItem>& items, const Letterbox& box) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_Rect clip{static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
-                  static_cast<int>(std::lround(box.width)), static_cast<int>(std::lround(box.height))};
+    SDL_Rect clip = ScreenClip(box);
     SDL_RenderSetClipRect(renderer_, &clip);
     FindHidden(items, box);
+    DrawItems(items, box, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Painter::DrawRegions(const std::vector<platform::DrawItem>& items, const Letterbox& box,
+                          const std::vector<platform::Rect>& regions) {
+    SDL_Rect screen = ScreenClip(box);
+    FindHidden(items, box);
+    for (const platform::Rect& region : regions) {
+        SDL_Rect wanted = Covering(box, region), clip;
+        if (!SDL_IntersectRect(&wanted, &screen, &clip)) continue;
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &clip);
+        DrawItems(items, box, &clip);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Painter::DrawItems(const std::vector<platform::DrawItem>& items, const Letterbox& box,
+                        const SDL_Rect* within) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         const auto& item = items[i];
         if (item.color.a <= 0.0f || hidden_[i]) continue;  // fading effects go below zero and stay invisible
+        if (within) {
+            SDL_Rect reach = Covering(box, platform::PaintExtent(item));
+            if (!SDL_HasIntersection(&reach, within)) continue;
+        }
         if (item.kind == platform::DrawItem::Picture)
             DrawPicture(item, box);
         else if (item.text)
             DrawText(*item.text, item.rect, item.color, box);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 bool Painter::IsOccluder(const platform::DrawItem& item) {

@@ -78,6 +78,10 @@ class Painter {
 
     // Clears the window to black and draws the items in order, clipped to the reference screen.
     void Draw(const std::vector<platform::DrawItem>& items, const Letterbox& box);
+    // Draws again only within `regions` (reference pixels) of a window that still shows the last frame
+    // drawn: each region is cleared and the items that reach into it are drawn, clipped to it.
+    void DrawRegions(const std::vector<platform::DrawItem>& items, const Letterbox& box,
+                     const std::vector<platform::Rect>& regions);
     // A strip of text across the top of the screen, over everything (notices of the desktop program).
     void DrawBanner(std::string_view text, const Letterbox& box, float alpha);
     // Ends the frame for the caches (lets go of what has not been drawn for a while).
@@ -91,6 +95,8 @@ class Painter {
     void Modulate(SDL_Texture* picture, platform::Color color);
     bool IsOccluder(const platform::DrawItem& item);
     void FindHidden(const std::vector<platform::DrawItem>& items, const Letterbox& box);
+    void DrawItems(const std::vector<platform::DrawItem>& items, const Letterbox& box,
+                   const SDL_Rect* within);
     void DrawText(const platform::Text& text, const platform::Rect& rect, platform::Color color,
                   const Letterbox& box);
 

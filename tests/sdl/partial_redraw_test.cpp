@@ -1,0 +1,116 @@
+// Drawing only what changed gives the same pixels as drawing the whole frame: the game played from the title
+// through the map into a combat, each frame painted both ways into two software renderers.
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "frame/SavedProgress.h"
+#include "frontends/sdl/font_finder.h"
+#include "frontends/sdl/painter.h"
+#include "frontends/sdl/text_cache.h"
+#include "platform/view.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+// One software renderer with its caches and painter, drawing into a surface of its own.
+struct Canvas {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<frontends::TextCache> texts;
+    std::unique_ptr<frontends::PictureCache> pictures;
+    std::unique_ptr<frontends::Painter> painter;
+
+    Canvas(int w, int h, platform::Resources& resources) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        texts = std::make_unique<frontends::TextCache>(renderer);
+        EXPECT_EQ(texts->OpenFonts(frontends::FindHangulFont()), "");
+        pictures = std::make_unique<frontends::PictureCache>(renderer, resources);
+        painter = std::make_unique<frontends::Painter>(renderer, *pictures, *texts);
+    }
+    ~Canvas() {
+        painter.reset();
+        pictures.reset();
+        texts.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+};
+
+// How many pixels differ by more than `tolerance` in some channel.
+int Differing(const SDL_Surface* a, const SDL_Surface* b, int tolerance) {
+    int count = 0;
+    for (int y = 0; y < a->h; ++y) {
+        auto* pa = reinterpret_cast<const Uint8*>(a->pixels) + y * a->pitch;
+        auto* pb = reinterpret_cast<const Uint8*>(b->pixels) + y * b->pitch;
+        for (int x = 0; x < a->w * 4; x += 4) {
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(pa[x + c] - pb[x + c]) > tolerance) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+TEST(PartialRedrawTest, DrawingOnlyTheChangesShowsWhatDrawingEverythingShows) {
+    ASSERT_EQ(TTF_Init(), 0);
+    IMG_Init(IMG_INIT_PNG);
+    {
+        platform::EngineServices services;
+        services.resources = std::make_unique<platform::FileResources>(GRIDFIGHTER_ASSETS_DIR);
+        platform::Engine engine(std::move(services));
+        engine.clock().set_now_ticks([] { return 7; });
+        engine.log().set_recording(false);
+        engine.settings().SetString(SavedProgress::kOpeningShowed, "True");
+        scene::BuildGameScene(engine);
+        engine.scene().Load();
+
+        // An odd window size: the regions' edges fall between reference pixels.
+        const int w = 1111, h = 625;
+        auto box = frontends::Letterbox::For(w, h);
+        Canvas parts(w, h, engine.resources()), whole(w, h, engine.resources());
+        platform::ScreenChanges changes;
+        std::vector<platform::DrawItem> items;
+        int partial_frames = 0, compared = 0;
+        for (int frame = 0; frame < 60 * 12; ++frame) {
+            auto touch = [&](const char* name) {
+                platform::Node* node = platform::FindActiveNode(engine.scene(), name);
+                ASSERT_TRUE(node) << name;
+                EXPECT_TRUE(platform::TouchNodeCentre(engine.scene(), engine.camera(), *node)) << name;
+            };
+            if (frame == 20) touch("PlayButton");
+            if (frame == 40) touch("LevelButton(Clone)");  // the map, then the first level's combat
+            engine.Tick(1.0f / 60);
+            platform::BuildDrawList(engine.scene(), engine.camera(), items);
+            if (changes.Update(items)) {
+                if (changes.whole_screen()) {
+                    parts.painter->Draw(items, box);
+                } else {
+                    parts.painter->DrawRegions(items, box, changes.regions());
+                    ++partial_frames;
+                }
+            }
+            whole.painter->Draw(items, box);
+            if (frame % 20 == 19) {
+                SCOPED_TRACE(testing::Message() << "frame " << frame);
+                // Scaled pictures cut at a region's edge may sample their neighbours a little differently.
+                EXPECT_LT(Differing(parts.surface, whole.surface, 40), 20);
+                ++compared;
+            }
+            parts.painter->EndFrame();
+            whole.painter->EndFrame();
+        }
+        EXPECT_GT(partial_frames, 300) << "the combat should be drawn in parts";
+        EXPECT_EQ(compared, 36);
+    }
+    TTF_Quit();
+}
+
+}  // namespace
