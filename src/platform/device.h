@@ -1,4 +1,5 @@
-// The device: keep the screen awake, the back key, quitting, and opening a web address in the browser.
+// The device: keep the screen awake, the back key and the menu key, quitting, full screen, and opening a web
+// address in the browser.
 #pragma once
 
 #include <string>
@@ -18,8 +19,20 @@ class Device {
     bool back_key_down() const { return back_key_down_; }
     void set_back_key_down(bool down) { back_key_down_ = down; }
 
+    // The menu key (Escape on a desktop keyboard) went down in this frame; front ends set it before the
+    // frame.
+    bool menu_key_down() const { return menu_key_down_; }
+    void set_menu_key_down(bool down) { menu_key_down_ = down; }
+
     void Quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
+    // A front end that cannot end the program (a browser tab) takes back the request once it has told the
+    // player how to leave.
+    void ClearQuitRequest() { quit_requested_ = false; }
+
+    // Full screen on and off: the desktop's window, the browser's page. The default only records it.
+    virtual void ToggleFullscreen() { fullscreen_ = !fullscreen_; }
+    virtual bool fullscreen() const { return fullscreen_; }
 
     // Opens an http or https address in the browser, without a shell. Returns false for any other address.
     bool OpenUrl(const std::string& url);
@@ -35,6 +48,8 @@ class Device {
   private:
     bool screen_awake_ = false;
     bool back_key_down_ = false;
+    bool menu_key_down_ = false;
+    bool fullscreen_ = false;
     bool quit_requested_ = false;
     std::vector<std::string> opened_urls_;
 };

@@ -14,6 +14,8 @@
 #include "progression/StatusView.h"
 #include "progression/VictoryOkButton.h"
 #include "progression/VictoryPopup.h"
+#include "scene/GameMenu.h"
+#include "scene/PaceControls.h"
 #include "scene/ScreenWidgets.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialOkButton.h"
@@ -100,7 +102,11 @@ void BuildEnding(platform::Node& canvas, UI& ui) {
     AddImage(panel, "Image/UI/Panel", {860, 380});
     AddText(Child(panel, "EndingText"), texts::kEnding, kBodyText, {800, 330}, platform::TextAlign::Center,
             kInk);
-    // Nothing leaves the ending; the back key quits the game.
+    // Nothing on the ending leaves it; it says how to.
+    platform::Node& hint = Child(ending, "EndingHint", {0, -205, 0});
+    AddImage(hint, "Image/UI/TextPanel", {860, 62});
+    AddText(Child(hint, "Text"), texts::kEndingHint, kBodyText, {830, 56}, platform::TextAlign::Center,
+            kLight);
     ending.SetActive(false);
     ui.ending = &ending;
 }
@@ -199,6 +205,13 @@ void BuildTutorialPanel(platform::Node& canvas, TutorialManager& tutorial) {
     Bind(*ok.button, ok.node->AddComponent<TutorialOkButton>());
     tutorialUI.okButton = ok.button;
     ok.node->SetActive(false);
+    // Above the panel's right end, clear of the staged Fighter and monster.
+    auto skip = AddButton(panel, "TutorialSkipButton", {320, 92, 0}, {160, 64}, "Image/UI/Button",
+                          GameMenu::kSkip, 24);
+    skip.label->color = kInk;
+    skip.button->on_click = [] {
+        if (GameMenu::i) GameMenu::i->OnSkipTutorial();
+    };
     panel.SetActive(false);
     tutorial.ui = &tutorialUI;
 }
@@ -277,11 +290,16 @@ void BuildDefeatPopup(platform::Node& combatNode, CombatUI& combat) {
     combat.defeatPopup = &popupNode;
 }
 
+// The top edge of a combat, right to left: the menu's corner button (built with the menu), the control-mode
+// switch, the battle speed, the pause. The top row's combatants reach up to y 480, so the buttons stand above
+// it; the target prompt stands left of them.
+constexpr float kTopButtonY = 509;
+constexpr float kTopButtonHeight = 62;
+
 void BuildCombatControls(platform::Node& combatNode, CombatUI& combat) {
-    auto mode = AddButton(combatNode, "ControlModeButton", {}, {180, kButtonHeight}, "Image/UI/Button",
-                          ControlModeButton::kAutoText, kBodyText);
-    // In the top right corner: its lower edge just clears the top row's squares.
-    mode.node->set_world_position({864, 506, 0});
+    auto mode = AddButton(combatNode, "ControlModeButton", {}, {170, kTopButtonHeight}, "Image/UI/Button",
+                          ControlModeButton::kAutoText, 22);
+    mode.node->set_world_position({800, kTopButtonY, 0});
     mode.label->color = kInk;
     auto& button = mode.node->AddComponent<ControlModeButton>();
     // Every run starts in automatic combat, and the label says so before the first touch.
@@ -290,11 +308,136 @@ void BuildCombatControls(platform::Node& combatNode, CombatUI& combat) {
     combat.controlModeButton = &button;
     if (!combat.targetText) {
         platform::Node& prompt = combatNode.AddChild("TargetText");
-        prompt.set_world_position({480, 506, 0});
-        AddImage(prompt, "Image/UI/TextPanel", {520, 56});
         combat.targetText =
-            &AddText(prompt, texts::kTargetPrompt, 26, {500, 44}, platform::TextAlign::Center, kLight);
+            &AddText(prompt, texts::kTargetPrompt, 26, {330, 44}, platform::TextAlign::Center, kLight);
     }
+    combat.targetText->node().set_world_position({345, kTopButtonY, 0});
+    combat.targetText->size = {330, 44};
+}
+
+// The speed and pause buttons of a combat, and the pause screen over everything but the menu.
+void BuildPaceControls(platform::Node& combatNode, platform::Node& canvas) {
+    // The controls sit on a node that always shows, so that they can show the pause screen under it.
+    platform::Node& holder = Screen(canvas, "PaceControls");
+    auto& controls = holder.AddComponent<PaceControls>();
+    platform::Node& screen = Child(holder, "PauseScreen");
+    Backdrop(screen, "", kDim);
+    platform::Node& band = Child(screen, "Band", {0, 30, 0});
+    AddImage(band, "Image/UI/TextPanel", {520, 220}, true);
+    AddText(Child(band, "PausedText", {0, 50, 0}), PaceControls::kPausedTitle, 40, {480, 60},
+            platform::TextAlign::Center, kLight)
+        .bold = true;
+    auto resume = AddButton(band, "ResumeButton", {0, -45, 0}, {260, 64}, "Image/UI/Button",
+                            PaceControls::kResumeText, 26);
+    resume.label->color = kInk;
+    resume.button->on_click = [&controls] { controls.OnResumeClick(); };
+    controls.pauseScreen = &screen;
+
+    auto speed = AddButton(combatNode, "SpeedButton", {}, {96, kTopButtonHeight}, "Image/UI/Button",
+                           PaceControls::SpeedText(1), 22);
+    speed.node->set_world_position({664, kTopButtonY, 0});
+    speed.label->color = kInk;
+    speed.button->on_click = [&controls] { controls.OnSpeedClick(); };
+    controls.speedLabel = speed.label;
+    auto pause = AddButton(combatNode, "PauseButton", {}, {106, kTopButtonHeight}, "Image/UI/Button",
+                           PaceControls::kPauseText, 22);
+    pause.node->set_world_position({557, kTopButtonY, 0});
+    pause.label->color = kInk;
+    pause.button->on_click = [&controls] { controls.OnPauseClick(); };
+    // Shown by the pace controls when the game waits for the player.
+    screen.SetActive(false);
+}
+
+// One volume slider of the menu: its label above a track that takes touches along its whole width.
+GameMenu::Slider BuildSlider(platform::Node& panel, const std::string& name, platform::Vec3 at,
+                             void (GameMenu::*set)(platform::Vec2), GameMenu& menu) {
+    constexpr float kWidth = 300;
+    GameMenu::Slider slider;
+    slider.width = kWidth;
+    slider.label = &AddText(Child(panel, name + "Label", {at.x, at.y + 44, 0}), "", 24, {kWidth, 36},
+                            platform::TextAlign::Left, kInk);
+    platform::Node& track = Child(panel, name + "Slider", at);
+    // The touch area is taller than the bar, for a finger.
+    auto& button = track.AddComponent<platform::Button>();
+    button.size = {kWidth + 24, 62};
+    button.on_click_at = [&menu, set](platform::Vec2 p) { (menu.*set)(p); };
+    AddImage(Child(track, "Back"), "", {kWidth, 14}, false, {0.24f, 0.16f, 0.09f, 1});
+    platform::Node& fill = Child(track, "Fill", {-kWidth / 2, 0, 0});
+    AddImage(fill, "", {kWidth, 14}, false, {0.85f, 0.55f, 0.15f, 1}).pivot = {0.0f, 0.5f};
+    platform::Node& knob = Child(track, "Knob");
+    AddImage(knob, "Image/UI/SmallButton", {28, 48});
+    slider.track = &track;
+    slider.fill = &fill;
+    slider.knob = &knob;
+    return slider;
+}
+
+// The menu's corner button, the menu, and the question it asks before quitting or skipping: the last
+// children of the interface, over every screen.
+void BuildMenu(platform::Node& canvas) {
+    platform::Node& root = canvas.AddChild("GameMenu");
+    auto& menu = root.AddComponent<GameMenu>();
+
+    auto corner =
+        AddButton(root, "MenuButton", {}, {66, kTopButtonHeight}, "Image/UI/Button", GameMenu::kMenuText, 22);
+    corner.node->set_world_position({924, kTopButtonY, 0});
+    corner.label->color = kInk;
+    corner.button->on_click = [&menu] { menu.Toggle(); };
+
+    platform::Node& panelNode = Screen(root, "MenuPanel");
+    Backdrop(panelNode, "", kDim);
+    AddImage(Child(panelNode, "Panel"), "Image/UI/Panel", {820, 440}, true);
+    AddText(Child(panelNode, "MenuTitle", {0, 180, 0}), GameMenu::kTitle, 32, {300, 48},
+            platform::TextAlign::Center, kInk)
+        .bold = true;
+    menu.music = BuildSlider(panelNode, "Music", {-190, 70, 0}, &GameMenu::SetMusicAt, menu);
+    menu.effects = BuildSlider(panelNode, "Effects", {-190, -40, 0}, &GameMenu::SetEffectsAt, menu);
+    auto speed =
+        AddButton(panelNode, "MenuSpeedButton", {-190, -140, 0}, {320, 64}, "Image/UI/Button", "", 24);
+    speed.label->color = kInk;
+    speed.button->on_click = [&menu] { menu.OnSpeed(); };
+    menu.speedLabel = speed.label;
+
+    struct Entry {
+        const char* name;
+        const char* label;
+        void (GameMenu::*act)();
+    };
+    const Entry entries[] = {{"MenuResumeButton", GameMenu::kResume, &GameMenu::OnResume},
+                             {"MenuFullscreenButton", GameMenu::kFullscreenOff, &GameMenu::OnFullscreen},
+                             {"MenuTutorialButton", GameMenu::kTutorialAgain, &GameMenu::OnTutorialAgain},
+                             {"MenuQuitButton", GameMenu::kQuit, &GameMenu::OnQuit}};
+    float y = 105;
+    for (const Entry& e : entries) {
+        auto b = AddButton(panelNode, e.name, {190, y, 0}, {320, 64}, "Image/UI/Button", e.label, 24);
+        b.label->color = kInk;
+        auto act = e.act;
+        b.button->on_click = [&menu, act] { (menu.*act)(); };
+        if (e.act == &GameMenu::OnFullscreen) menu.fullscreenLabel = b.label;
+        if (e.act == &GameMenu::OnTutorialAgain) {
+            menu.tutorialButton = b.button;
+            menu.tutorialButtonImage = b.node->GetComponent<platform::Image>();
+        }
+        y -= 82;
+    }
+    panelNode.SetActive(false);
+    menu.panel = &panelNode;
+
+    platform::Node& confirm = Screen(root, "ConfirmPopup");
+    Backdrop(confirm, "", kDim);
+    AddImage(Child(confirm, "Panel"), "Image/UI/Panel", {560, 260}, true);
+    menu.confirmText = &AddText(Child(confirm, "Question", {0, 50, 0}), "", 28, {500, 80},
+                                platform::TextAlign::Center, kInk);
+    auto yes = AddButton(confirm, "ConfirmYesButton", {-125, -60, 0}, {220, 64}, "Image/UI/Button", "", 26);
+    yes.label->color = kInk;
+    yes.button->on_click = [&menu] { menu.Answer(true); };
+    menu.confirmYesLabel = yes.label;
+    auto no =
+        AddButton(confirm, "ConfirmNoButton", {125, -60, 0}, {220, 64}, "Image/UI/Button", GameMenu::kNo, 26);
+    no.label->color = kInk;
+    no.button->on_click = [&menu] { menu.Answer(false); };
+    confirm.SetActive(false);
+    menu.confirm = &confirm;
 }
 
 // The combat's backdrop: a world picture behind the squares and the combatants, filling the camera's view.
@@ -315,6 +458,7 @@ void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialMana
     if (canvas.parent()) BuildCombatBackground(*canvas.parent(), platform::Engine::Get().camera());
     platform::Node& combatNode = combat.node();
     BuildCombatControls(combatNode, combat);
+    BuildPaceControls(combatNode, canvas);
     // The popups are the combat interface's last children: they lie over the gauges.
     BuildVictoryPopup(combatNode, combat);
     BuildDefeatPopup(combatNode, combat);
@@ -329,6 +473,9 @@ void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialMana
     BuildOpening(canvas, ui);
     BuildEnding(canvas, ui);
     BuildTitle(canvas, ui);
+    // Over everything: the pause screen, then the menu with its question.
+    canvas.FindChild("PaceControls")->SetParent(&canvas, true);
+    BuildMenu(canvas);
 }
 
 }  // namespace scene

@@ -28,6 +28,7 @@ inline constexpr const char* kEnding =
     "들판에 다시 평화가 찾아오고, 마을 사람들이 하나둘 밖으로 나옵니다.\n"
     "당신의 이름은 오래도록 노래로 전해질 것입니다.\n\n"
     "플레이해 주셔서 감사합니다!";
+inline constexpr const char* kEndingHint = "메뉴의 \"게임 종료\" 또는 뒤로 가기 키로 나갈 수 있습니다";
 inline constexpr const char* kMapTitle = "레벨을 고르세요";
 inline constexpr const char* kVictoryTitle = "승리! 보상을 하나 고르세요";
 inline constexpr const char* kDefeat = "패배...";

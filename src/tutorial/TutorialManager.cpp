@@ -53,6 +53,14 @@ void TutorialManager::StartTutorial() {
     SetState(State::Creature);
 }
 
+void TutorialManager::SkipTutorial() {
+    if (IsRunning()) SetState(State::Complete);
+}
+
+bool TutorialManager::IsRunning() const {
+    return ui && ui->node().active_self() && state != State::Complete;
+}
+
 void TutorialManager::UpdateState() {
     SetState(static_cast<State>(static_cast<int>(state) + 1));
 }
@@ -100,6 +108,8 @@ void TutorialManager::SetState(State value) {
     }
     ui->tutorialText->text = tutorialString[static_cast<std::size_t>(state)];
     ui->okButton->node().SetActive(false);
+    // A step left early (skipped, or the tutorial begun again) takes its pending OK button with it.
+    ui->CancelInvoke(TutorialUI::kShowOkButtonCall);
     ui->Invoke(TutorialUI::kShowOkButtonCall,
                static_cast<float>(okButtonTime[static_cast<std::size_t>(state)]));
 }

@@ -41,6 +41,11 @@ class TutorialManager : public platform::Component {
 
     // Begins the tutorial. Called by the opening's OK button right after the combat opens.
     void StartTutorial();
+    // Goes straight to the last step, which ends the tutorial as finishing it does. Nothing happens when the
+    // tutorial is not running.
+    void SkipTutorial();
+    // Whether the tutorial's panel is up: started and not yet complete.
+    bool IsRunning() const;
     // Moves on one step. Nothing in the game calls it; the OK button does the same.
     void UpdateState();
     State GetState() const { return state; }

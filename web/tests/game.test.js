@@ -240,3 +240,73 @@ test('mid-combat the phone turns and the window changes size: the game follows a
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+// The player's pace: the speed button, the menu with its volumes, the pause of a hidden tab, and all of it kept
+// across a reload.
+test('in a combat: the speed button, the menu and its volumes, the pause of a hidden tab, kept after a reload',
+     async () => {
+  const context = await h.newContext(browser);
+  await seedReturningPlayer(context);
+  const problems = [];
+  const page = await h.openGame(context, server.url, { problems });
+  const map = await openMap(page);
+  const [x, y, w, hh] = levels(map)[0].rect;
+  await h.tapReference(page, x + w / 2, y + hh / 2);
+  await h.waitForSnapshot(page, isShown('SpeedButton'), 'SpeedButton');
+  const label = (s, name) => {
+    const i = s.nodes.findIndex((n) => n.name === name);
+    return i < 0 ? null : s.nodes.slice(i + 1).find((n) => n.name === 'Label').text;
+  };
+
+  // The speed button: three game seconds for each second of the player's.
+  await h.tapNode(page, 'SpeedButton');
+  await h.tapNode(page, 'SpeedButton');
+  const fast = await h.waitForSnapshot(page, (s) => s.speed === 3);
+  assert.equal(label(fast, 'SpeedButton'), '3배속');
+  await page.waitForTimeout(1000);
+  const later = await h.snapshot(page);
+  const ratio = (later.time - fast.time) / (later.realTime - fast.realTime);
+  assert.ok(Math.abs(ratio - 3) < 0.05, `game time ran ${ratio.toFixed(2)} times the player's time`);
+  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:option.battleSpeed')), 'i:3');
+
+  // The menu stops the combat; its music slider sets the music's volume at once.
+  await h.tapNode(page, 'MenuButton');
+  const menu = await h.waitForSnapshot(page, isShown('MenuPanel'), 'MenuPanel');
+  assert.equal(menu.paused, true);
+  await shot(page, 'menu.png');
+  const track = h.activeNode(menu, 'MusicSlider');
+  await h.tapReference(page, track.rect[0] + 12 + 0.2 * (track.rect[2] - 24), track.rect[1] + track.rect[3] / 2);
+  await page.waitForFunction(() => Math.abs(Module.gfSound().musicVolume - 0.2) < 1e-6);
+  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:audio.musicVolume')), 'i:20');
+  const stopped = await h.snapshot(page);
+  await page.waitForTimeout(300);
+  assert.equal((await h.snapshot(page)).time, stopped.time, 'no game time passes while the menu is open');
+  await h.tapNode(page, 'MenuResumeButton');
+  await h.waitForSnapshot(page, (s) => !s.paused);
+
+  // A hidden tab pauses the game; back on it, the pause screen waits for the player.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForTimeout(200);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  const back = await h.waitForSnapshot(page, isShown('PauseScreen'), 'PauseScreen');
+  assert.equal(back.paused, true);
+  await page.waitForTimeout(300);
+  assert.equal((await h.snapshot(page)).time, back.time);
+  await shot(page, 'paused.png');
+  await h.tapNode(page, 'ResumeButton');
+  await h.waitForSnapshot(page, (s) => !s.paused && !s.nodes.some((n) => n.name === 'PauseScreen'));
+
+  // A reload keeps the speed and the volume.
+  await page.reload();
+  const again = await h.waitForSnapshot(page, (s) => !!s.nodes && s.nodes.some((n) => n.name === 'PlayButton'));
+  assert.equal(again.speed, 3);
+  assert.ok(Math.abs((await page.evaluate(() => Module.gfSound())).musicVolume - 0.2) < 1e-6);
+  assert.deepEqual(problems, []);
+  await context.close();
+});

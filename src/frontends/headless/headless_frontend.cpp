@@ -19,9 +19,12 @@ HeadlessFrontend::HeadlessFrontend(Options options) : frame_time_(options.frame_
 void HeadlessFrontend::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
         engine_->device().set_back_key_down(back_pending_);
+        engine_->device().set_menu_key_down(menu_pending_);
         back_pending_ = false;
+        menu_pending_ = false;
         engine_->Tick(frame_time_);
         engine_->device().set_back_key_down(false);
+        engine_->device().set_menu_key_down(false);
         if (engine_->device().quit_requested()) return;
     }
 }

@@ -49,6 +49,8 @@ class HeadlessFrontend {
     platform::Node* TouchPoint(platform::Vec2 point);
     // The back key goes down in the next frame.
     void PressBack() { back_pending_ = true; }
+    // The menu key (the desktop's Escape) goes down in the next frame.
+    void PressMenu() { menu_pending_ = true; }
 
     // The nth active node of that name in hierarchy order, or nullptr.
     platform::Node* FindActive(const std::string& name, int nth = 0);
@@ -60,6 +62,7 @@ class HeadlessFrontend {
     std::unique_ptr<platform::Engine> engine_;
     float frame_time_;
     bool back_pending_ = false;
+    bool menu_pending_ = false;
 };
 
 }  // namespace frontends

@@ -123,6 +123,7 @@ class DesktopApp {
     Banner notice_;  // about the save, shown for a few seconds after start
     Banner volume_;  // after a volume key
     bool back_pending_ = false;
+    bool menu_pending_ = false;
     bool closing_ = false;
     bool fullscreen_ = false;
     std::uint64_t frames_ = 0;
@@ -310,7 +311,9 @@ int DesktopApp::Run() {
     services.resources = std::move(resources);
     services.settings = std::move(store);
     services.sound = std::move(sound);
-    services.device = std::make_unique<SdlDevice>();
+    auto device = std::make_unique<SdlDevice>();
+    device->set_window(window_, fullscreen_);
+    services.device = std::move(device);
     engine_ = std::make_unique<platform::Engine>(std::move(services));
     if (options_.seed) {
         std::int64_t seed = *options_.seed;
@@ -336,15 +339,18 @@ int DesktopApp::Run() {
             float frame_time = NextFrameTime();
             auto& device = engine_->device();
             device.set_back_key_down(back_pending_);
+            device.set_menu_key_down(menu_pending_);
             back_pending_ = false;
+            menu_pending_ = false;
             engine_->Tick(frame_time);
             device.set_back_key_down(false);
+            device.set_menu_key_down(false);
             ++frames_;
-            if (device.quit_requested()) break;  // the back key quits at once
+            if (device.quit_requested()) break;  // the back key and the menu's quit end the game at once
             if (!fresh_levels_restored) {
                 // A fresh start clears the whole store in the first frame; the player's volumes are not
                 // progress.
-                levels_.Save(engine_->settings());
+                sound_->levels().Save(engine_->settings());
                 fresh_levels_restored = true;
             }
             Draw(frame_time);
@@ -376,6 +382,9 @@ void DesktopApp::HandleEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) UpdateFrameRate();
+                // Another window took the keyboard: the game stops and waits for the player to go on.
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    engine_->pace().Pause(platform::Pace::Reason::Focus);
                 // Whatever else happened to the window (uncovered, resized, shown again), it is drawn anew.
                 must_redraw_ = true;
                 break;
@@ -408,15 +417,29 @@ void DesktopApp::HandleEvents() {
 }
 
 void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
-    if (key.keysym.sym == SDLK_ESCAPE || key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+    // A phone's back key keeps the game's meaning (it quits); Escape opens and closes the menu.
+    if (key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
         back_pending_ = true;
         return;
     }
-    if (key.keysym.sym == SDLK_F11) {
-        fullscreen_ = !fullscreen_;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (key.keysym.sym == SDLK_ESCAPE) {
+        menu_pending_ = true;
         return;
     }
+    if (key.keysym.sym == SDLK_F11) {
+        engine_->device().ToggleFullscreen();
+        return;
+    }
+    if (key.keysym.sym == SDLK_p || key.keysym.sym == SDLK_PAUSE) {
+        engine_->pace().TogglePause();
+        return;
+    }
+    if (key.keysym.sym == SDLK_s) {
+        engine_->pace().set_speed(engine_->pace().NextSpeed());
+        return;
+    }
+    // The menu's sliders may have moved the volumes since the last key.
+    levels_ = sound_->levels();
     if (levels_.ApplyKey(key.keysym.sym)) {
         levels_.Save(engine_->settings());
         sound_->SetLevels(levels_);

@@ -60,7 +60,8 @@ std::string DesktopUsage() {
            "  --help                show this help\n"
            "  --version             show the version\n"
            "\n"
-           "Keys: Escape quits, F11 full screen, M mutes, [ and ] music volume, - and = effects volume.\n"
+           "Keys: Escape the menu, P pause, S battle speed, F11 full screen, M mutes, [ and ] music volume,\n"
+           "- and = effects volume; a phone's back key quits.\n"
            "Environment: GRIDFIGHTER_ASSETS (the assets folder), GRIDFIGHTER_FONT (a font file with "
            "Hangul),\n"
            "SDL_RENDER_DRIVER, SDL_VIDEODRIVER and SDL_AUDIODRIVER as usual with SDL.\n";

@@ -19,8 +19,24 @@ class SdlDevice : public platform::Device {
             SDL_EnableScreenSaver();
     }
 
+    // The window that full screen applies to, once it is open.
+    void set_window(SDL_Window* window, bool fullscreen) {
+        window_ = window;
+        fullscreen_ = fullscreen;
+    }
+    void ToggleFullscreen() override {
+        if (!window_) return;
+        bool on = !fullscreen_;
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    }
+    bool fullscreen() const override { return fullscreen_; }
+
   protected:
     bool Launch(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
+
+  private:
+    SDL_Window* window_ = nullptr;
+    bool fullscreen_ = false;
 };
 
 }  // namespace frontends

@@ -6,20 +6,6 @@
 
 namespace frontends {
 
-AudioLevels AudioLevels::Load(const platform::SettingsStore& store) {
-    AudioLevels levels;
-    levels.music = std::clamp(store.GetInt(kMusicVolume, levels.music), 0, 100);
-    levels.effects = std::clamp(store.GetInt(kEffectVolume, levels.effects), 0, 100);
-    levels.muted = store.GetInt(kMuted, 0) != 0;
-    return levels;
-}
-
-void AudioLevels::Save(platform::SettingsStore& store) const {
-    store.SetInt(kMusicVolume, music);
-    store.SetInt(kEffectVolume, effects);
-    store.SetInt(kMuted, muted ? 1 : 0);
-}
-
 bool AudioLevels::ApplyKey(SDL_Keycode key) {
     switch (key) {
         case SDLK_m:
@@ -45,11 +31,6 @@ bool AudioLevels::ApplyKey(SDL_Keycode key) {
     }
     muted = false;  // turning a volume up or down unmutes, as the player would expect
     return true;
-}
-
-std::string AudioLevels::Describe() const {
-    if (muted) return "소리 끔";
-    return "음악 " + std::to_string(music) + "% · 효과음 " + std::to_string(effects) + "%";
 }
 
 bool MusicLoops(const std::string& clip_path) {
@@ -85,7 +66,8 @@ SdlSoundPlayer::~SdlSoundPlayer() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlSoundPlayer::SetLevels(const AudioLevels& levels) {
+void SdlSoundPlayer::SetLevels(const platform::AudioLevels& levels) {
+    SoundPlayer::SetLevels(levels);
     if (!open_) return;
     int music = levels.muted ? 0 : levels.music * MIX_MAX_VOLUME / 100;
     int effects = levels.muted ? 0 : levels.effects * MIX_MAX_VOLUME / 100;

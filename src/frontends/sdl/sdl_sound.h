@@ -18,22 +18,17 @@
 
 namespace frontends {
 
-struct AudioLevels {
-    static constexpr const char* kMusicVolume = "audio.musicVolume";
-    static constexpr const char* kEffectVolume = "audio.effectVolume";
-    static constexpr const char* kMuted = "audio.muted";
-    static constexpr int kStep = 10;
-
-    int music = 70;     // percent
-    int effects = 100;  // percent
-    bool muted = false;
-
-    static AudioLevels Load(const platform::SettingsStore& store);
-    void Save(platform::SettingsStore& store) const;
+// The player's volumes, with the desktop's volume keys.
+struct AudioLevels : platform::AudioLevels {
+    AudioLevels() = default;
+    AudioLevels(const platform::AudioLevels& levels) : platform::AudioLevels(levels) {}
+    AudioLevels(int musicVolume, int effectsVolume, bool mute)
+        : platform::AudioLevels{musicVolume, effectsVolume, mute} {}
+    static AudioLevels Load(const platform::SettingsStore& store) {
+        return platform::AudioLevels::Load(store);
+    }
     // Applies a volume key (M, [, ], -, =); returns false, changing nothing, for any other key.
     bool ApplyKey(SDL_Keycode key);
-    // What the player sees after a change: "음악 70% · 효과음 100%", or "소리 끔" while muted.
-    std::string Describe() const;
 };
 
 class SdlSoundPlayer : public platform::SoundPlayer {
@@ -47,7 +42,7 @@ class SdlSoundPlayer : public platform::SoundPlayer {
     bool available() const { return open_; }
     const std::string& error() const { return error_; }
 
-    void SetLevels(const AudioLevels& levels);
+    void SetLevels(const platform::AudioLevels& levels) override;
 
     void PlayOneShot(const std::string& clip_path) override;
     void PlayMusic(const std::string& clip_path) override;

@@ -203,6 +203,11 @@ void WebFrontend::Frame() {
 
     TakeInput();
     engine_->Tick(frame_time);
+    // A page cannot close its tab: the menu's quit says how to leave instead, as the back key does.
+    if (engine_->device().quit_requested()) {
+        engine_->device().ClearQuitRequest();
+        quit_notice_ = kNoticeSeconds;
+    }
     save_notice_ = std::max(0.0f, save_notice_ - frame_time);
     quit_notice_ = std::max(0.0f, quit_notice_ - frame_time);
     Draw();

@@ -628,12 +628,36 @@ var GFWeb = {
     }
   },
 
+  // ---- full screen -------------------------------------------------------------------------------
+  isFullscreen: function () {
+    return document.fullscreenElement || document.webkitFullscreenElement ? 1 : 0;
+  },
+
+  // Called in the frame that follows the player's touch, which browsers still count as the player's doing.
+  toggleFullscreen: function () {
+    try {
+      if (GFWeb.isFullscreen()) {
+        (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+      } else {
+        var el = document.documentElement;
+        var ask = el.requestFullscreen || el.webkitRequestFullscreen;
+        if (ask) {
+          var asked = ask.call(el);
+          if (asked && asked.catch) asked.catch(function () {});
+        }
+      }
+    } catch (e) {}
+  },
+
   openUrl: function (url) {
     window.open(url, '_blank', 'noopener');
   },
 
   // ---- sound -------------------------------------------------------------------------------------
   audio: null,
+  musicGain: null,
+  effectGain: null,
+  volumes: { music: 0.7, effects: 1 },
   clips: new Map(),
   music: { path: '', source: null, loop: false, wanted: '' },
   soundLog: { effects: 0, lastEffect: '', musicStarts: 0 },
@@ -643,9 +667,21 @@ var GFWeb = {
     if (!Ctor) return;
     try {
       GFWeb.audio = new Ctor();
+      GFWeb.musicGain = GFWeb.audio.createGain();
+      GFWeb.effectGain = GFWeb.audio.createGain();
+      GFWeb.musicGain.connect(GFWeb.audio.destination);
+      GFWeb.effectGain.connect(GFWeb.audio.destination);
+      GFWeb.setVolumes(GFWeb.volumes.music, GFWeb.volumes.effects);
     } catch (e) {
       GFWeb.audio = null;
     }
+  },
+
+  // The player's volumes, 0 to 1, for the music and for the effects.
+  setVolumes: function (music, effects) {
+    GFWeb.volumes = { music: music, effects: effects };
+    if (GFWeb.musicGain) GFWeb.musicGain.gain.value = music;
+    if (GFWeb.effectGain) GFWeb.effectGain.gain.value = effects;
   },
 
   // Browsers start audio suspended until the first touch or key. A resume can still be on its way when the
@@ -703,7 +739,7 @@ var GFWeb = {
       if (!buffer || performance.now() - asked > 300) return;
       var src = a.createBufferSource();
       src.buffer = buffer;
-      src.connect(a.destination);
+      src.connect(GFWeb.effectGain || a.destination);
       src.start();
       GFWeb.soundLog.effects++;
       GFWeb.soundLog.lastEffect = fsPath;
@@ -732,7 +768,7 @@ var GFWeb = {
       var src = a.createBufferSource();
       src.buffer = buffer;
       src.loop = !!loop;
-      src.connect(a.destination);
+      src.connect(GFWeb.musicGain || a.destination);
       src.start();
       m.source = src;
       m.path = fsPath;
@@ -838,6 +874,8 @@ Module['gfSound'] = function () {
     effects: GFWeb.soundLog.effects,
     lastEffect: GFWeb.soundLog.lastEffect,
     musicStarts: GFWeb.soundLog.musicStarts,
+    musicVolume: GFWeb.volumes.music,
+    effectVolume: GFWeb.volumes.effects,
   };
 };
 Module['gfFirstFrameAt'] = function () { return GFWeb.firstFrameAt; };

@@ -20,6 +20,9 @@ EM_JS(void, gf_play_effect, (const char* path), { GFWeb.playEffect(UTF8ToString(
 EM_JS(void, gf_play_music, (const char* path, int loop), { GFWeb.playMusic(UTF8ToString(path), loop); });
 EM_JS(void, gf_stop_music, (), { GFWeb.stopMusic(); });
 EM_JS(void, gf_keep_awake, (int on), { GFWeb.keepAwake(on); });
+EM_JS(void, gf_set_volumes, (float music, float effects), { GFWeb.setVolumes(music, effects); });
+EM_JS(void, gf_toggle_fullscreen, (), { GFWeb.toggleFullscreen(); });
+EM_JS(int, gf_fullscreen, (), { return GFWeb.isFullscreen(); });
 EM_JS(void, gf_open_url, (const char* url), { GFWeb.openUrl(UTF8ToString(url)); });
 // clang-format on
 
@@ -102,6 +105,19 @@ void WebSoundPlayer::PlayMusic(const std::string& clip_path) {
 
 void WebSoundPlayer::StopMusic() {
     gf_stop_music();
+}
+
+void WebSoundPlayer::SetLevels(const platform::AudioLevels& levels) {
+    SoundPlayer::SetLevels(levels);
+    gf_set_volumes(levels.music_gain(), levels.effects_gain());
+}
+
+void WebDevice::ToggleFullscreen() {
+    gf_toggle_fullscreen();
+}
+
+bool WebDevice::fullscreen() const {
+    return gf_fullscreen() != 0;
 }
 
 void WebDevice::KeepScreenAwake(bool on) {

@@ -51,6 +51,7 @@ class WebSoundPlayer : public platform::SoundPlayer {
     void PlayOneShot(const std::string& clip_path) override;
     void PlayMusic(const std::string& clip_path) override;
     void StopMusic() override;
+    void SetLevels(const platform::AudioLevels& levels) override;
 
     static bool MusicRepeats(const std::string& clip_path) { return clip_path.ends_with("/Combat"); }
 
@@ -61,6 +62,9 @@ class WebSoundPlayer : public platform::SoundPlayer {
 class WebDevice : public platform::Device {
   public:
     void KeepScreenAwake(bool on) override;
+    // The page in full screen, asked for on the player's touch; the browser may refuse.
+    void ToggleFullscreen() override;
+    bool fullscreen() const override;
 
   protected:
     bool Launch(const std::string& url) override;

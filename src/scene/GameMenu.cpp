@@ -1,0 +1,260 @@
+#include "scene/GameMenu.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "combat/CombatManager.h"
+#include "combat/Fighter.h"
+#include "frame/UI.h"
+#include "platform/engine.h"
+#include "presentation/CombatUI.h"
+#include "presentation/CreatureUI.h"
+#include "presentation/SoundManager.h"
+#include "progression/Map.h"
+#include "progression/StatusView.h"
+#include "progression/VictoryPopup.h"
+#include "scene/PaceControls.h"
+#include "tutorial/TutorialManager.h"
+#include "tutorial/TutorialUI.h"
+
+GameMenu* GameMenu::i = nullptr;
+
+namespace {
+
+void Click() {
+    SoundManager::PlayOneShot("UI/Click");
+}
+
+bool VictoryShowing() {
+    return UI::i && UI::i->combat && UI::i->combat->victoryPopup &&
+           UI::i->combat->victoryPopup->node().active_self();
+}
+
+void Hide(platform::Node* node) {
+    if (node) node->SetActive(false);
+}
+
+}  // namespace
+
+GameMenu::~GameMenu() {
+    if (i == this) i = nullptr;
+}
+
+void GameMenu::OnCreated() {
+    i = this;
+    auto& engine = platform::Engine::Get();
+    engine.sound().SetLevels(platform::AudioLevels::Load(engine.settings()));
+    levelsWereStored = engine.settings().HasKey(platform::AudioLevels::kMusicVolume);
+    Sync();
+}
+
+void GameMenu::OnFirstFrame() {
+    // A fresh start clears the whole store before this; the player's volumes are not progress and are kept.
+    auto& engine = platform::Engine::Get();
+    if (levelsWereStored && !engine.settings().HasKey(platform::AudioLevels::kMusicVolume))
+        engine.sound().levels().Save(engine.settings());
+}
+
+void GameMenu::OnInterfaceFrame() {
+    auto& device = platform::Engine::Get().device();
+    if (device.menu_key_down()) {
+        // The menu key answers "no" to a question, else opens or closes the menu.
+        if (IsAsking())
+            Answer(false);
+        else
+            Toggle();
+    }
+    Sync();
+}
+
+void GameMenu::HoldPause() {
+    platform::Pace& pace = platform::Engine::Get().pace();
+    if (IsOpen() || IsAsking())
+        pace.Pause(platform::Pace::Reason::Menu);
+    else
+        pace.Release(platform::Pace::Reason::Menu);
+}
+
+void GameMenu::Open() {
+    if (!panel || IsOpen()) return;
+    panel->SetActive(true);
+    HoldPause();
+    Sync();
+}
+
+void GameMenu::Close() {
+    Hide(panel);
+    HoldPause();
+}
+
+void GameMenu::Toggle() {
+    Click();
+    if (IsOpen())
+        Close();
+    else
+        Open();
+}
+
+void GameMenu::Ask(const std::string& question, const std::string& yesLabel, std::function<void()> yes) {
+    if (!confirm) return;
+    confirmText->text = question;
+    confirmYesLabel->text = yesLabel;
+    onYes = std::move(yes);
+    confirm->SetActive(true);
+    HoldPause();
+}
+
+void GameMenu::Answer(bool yes) {
+    Click();
+    Hide(confirm);
+    auto run = std::move(onYes);
+    onYes = nullptr;
+    HoldPause();
+    if (yes && run) run();
+}
+
+void GameMenu::OnResume() {
+    Close();
+    Click();
+    // "Go on" also lifts a pause of the player's own or of a lost focus.
+    platform::Engine::Get().pace().ResumeByPlayer();
+}
+
+int GameMenu::VolumeAt(float x, float centre, float width) {
+    if (width <= 0) return 0;
+    float share = (x - (centre - width / 2)) / width;
+    return std::clamp(static_cast<int>(std::lround(share * 10.0f)), 0, 10) * 10;
+}
+
+void GameMenu::SetLevels(int musicVolume, int effectsVolume) {
+    auto& engine = platform::Engine::Get();
+    platform::AudioLevels levels = engine.sound().levels();
+    levels.music = musicVolume;
+    levels.effects = effectsVolume;
+    levels.muted = false;  // moving a volume unmutes, as the desktop's volume keys do
+    engine.sound().SetLevels(levels);
+    levels.Save(engine.settings());
+    Sync();
+}
+
+void GameMenu::SetMusicAt(platform::Vec2 point) {
+    if (!music.track) return;
+    SetLevels(VolumeAt(point.x, music.track->world_position().x, music.width),
+              platform::Engine::Get().sound().levels().effects);
+}
+
+void GameMenu::SetEffectsAt(platform::Vec2 point) {
+    if (!effects.track) return;
+    SetLevels(platform::Engine::Get().sound().levels().music,
+              VolumeAt(point.x, effects.track->world_position().x, effects.width));
+    Click();  // the player hears the new effect volume
+}
+
+void GameMenu::OnSpeed() {
+    platform::Pace& pace = platform::Engine::Get().pace();
+    pace.set_speed(pace.NextSpeed());
+    Click();
+    Sync();
+}
+
+void GameMenu::OnFullscreen() {
+    Click();
+    platform::Engine::Get().device().ToggleFullscreen();
+    Sync();
+}
+
+void GameMenu::OnQuit() {
+    Click();
+    Ask(kQuitQuestion, kQuitYes, [] { platform::Engine::Get().device().Quit(); });
+}
+
+void GameMenu::OnTutorialAgain() {
+    // A victory waits for its reward: the tutorial would take the choice away.
+    if (VictoryShowing()) return;
+    Close();
+    Click();
+    PlayTutorialAgain();
+}
+
+void GameMenu::OnSkipTutorial() {
+    Click();
+    Ask(kSkipQuestion, kSkip, [] {
+        if (TutorialManager::i) TutorialManager::i->SkipTutorial();
+    });
+}
+
+void GameMenu::PlayTutorialAgain() {
+    CombatManager* combat = CombatManager::i;
+    TutorialManager* tutorial = TutorialManager::i;
+    if (!combat || !tutorial || !UI::i) return;
+    // Whatever was on screen goes, as if the opening had just been confirmed: a combat under way is left (it
+    // saves nothing, as a defeat saves nothing) and a fallen Fighter stands up again.
+    UI* ui = UI::i;
+    if (ui->map) Hide(&ui->map->node());
+    if (ui->statusView) Hide(&ui->statusView->node());
+    Hide(ui->title);
+    Hide(ui->opening);
+    Hide(ui->ending);
+    if (CombatUI* combatUi = ui->combat) {
+        Hide(combatUi->defeatPopup);
+        if (combatUi->targetText) Hide(&combatUi->targetText->node());
+    }
+    combat->CloseCombat();
+    if (Fighter* fighter = combat->fighter) {
+        if (fighter->GetState() == Creature::State::Dead) {
+            fighter->Revive();
+        } else if (fighter->GetState() != Creature::State::Standing) {
+            // A walk, an attack or a target pick of the combat that was left ends here.
+            fighter->attackTarget.reset();
+            fighter->attackTime = 0.0f;
+            fighter->hittedTime = 0.0f;
+            if (CreatureUI* gauge = fighter->ui.get()) {
+                gauge->SetAttackUiActive(false);
+                if (gauge->hittedMark) gauge->hittedMark->SetActive(false);
+            }
+            fighter->SetState(Creature::State::Standing);
+        }
+        fighter->stamina = 0.0f;
+    }
+    combat->OpenCombat();
+    tutorial->StartTutorial();
+}
+
+void GameMenu::UpdateSlider(Slider& slider, const char* name, int volume, bool muted) {
+    if (!slider.track) return;
+    float share = muted ? 0.0f : static_cast<float>(volume) / 100.0f;
+    if (slider.fill) slider.fill->set_local_scale({share, 1, 1});
+    if (slider.knob) slider.knob->set_local_position({-slider.width / 2 + share * slider.width, 0, 0});
+    if (slider.label)
+        slider.label->text = std::string(name) + " " + (muted ? kMuted : std::to_string(volume) + "%");
+}
+
+void GameMenu::Sync() {
+    auto& engine = platform::Engine::Get();
+    const platform::AudioLevels& levels = engine.sound().levels();
+    if (levels.music != shownMusic || levels.effects != shownEffects || levels.muted != shownMuted) {
+        shownMusic = levels.music;
+        shownEffects = levels.effects;
+        shownMuted = levels.muted;
+        UpdateSlider(music, kMusic, levels.music, levels.muted);
+        UpdateSlider(effects, kEffects, levels.effects, levels.muted);
+    }
+    if (speedLabel && engine.pace().speed() != shownSpeed) {
+        shownSpeed = engine.pace().speed();
+        speedLabel->text = std::string(kSpeed) + ": " + PaceControls::SpeedText(shownSpeed);
+    }
+    int fullscreen = engine.device().fullscreen() ? 1 : 0;
+    if (fullscreenLabel && fullscreen != shownFullscreen) {
+        shownFullscreen = fullscreen;
+        fullscreenLabel->text = fullscreen ? kFullscreenOn : kFullscreenOff;
+    }
+    if (tutorialButton) {
+        bool offered = !VictoryShowing();
+        if (tutorialButton->interactable != offered) {
+            tutorialButton->interactable = offered;
+            if (tutorialButtonImage)
+                tutorialButtonImage->color =
+                    offered ? platform::Color{1, 1, 1, 1} : platform::Color{0.55f, 0.55f, 0.55f, 1};
+        }
+    }
+}

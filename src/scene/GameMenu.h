@@ -1,0 +1,105 @@
+// The menu behind the corner button (and the desktop's Escape): go on, battle speed, music and effect
+// volumes, full screen, the tutorial once more, and quitting. The menu pauses the game while it is open, and
+// it asks once before anything that cannot be taken back (quitting, skipping the tutorial). It runs on the
+// player's time, so it works while the game is paused.
+//
+// The volumes are the player's, kept in the settings store beside the battle speed ("audio.musicVolume",
+// "audio.effectVolume", "audio.muted"), never among the saved progress.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/component.h"
+#include "platform/node.h"
+#include "platform/widgets.h"
+
+class GameMenu : public platform::Component {
+  public:
+    // Texts of the menu and its questions.
+    static constexpr const char* kMenuText = "메뉴";
+    static constexpr const char* kTitle = "메뉴";
+    static constexpr const char* kResume = "계속하기";
+    static constexpr const char* kMusic = "음악";
+    static constexpr const char* kEffects = "효과음";
+    static constexpr const char* kSpeed = "전투 속도";
+    static constexpr const char* kFullscreenOn = "전체 화면 끄기";
+    static constexpr const char* kFullscreenOff = "전체 화면";
+    static constexpr const char* kTutorialAgain = "튜토리얼 다시 하기";
+    static constexpr const char* kQuit = "게임 종료";
+    static constexpr const char* kQuitQuestion = "게임을 종료할까요?";
+    static constexpr const char* kQuitYes = "종료";
+    static constexpr const char* kSkip = "건너뛰기";
+    static constexpr const char* kSkipQuestion = "튜토리얼을 건너뛸까요?";
+    static constexpr const char* kNo = "취소";
+    static constexpr const char* kMuted = "꺼짐";
+
+    // A volume slider: a touch on its track sets the volume where it lands, in steps of 10 %.
+    struct Slider {
+        platform::Node* track = nullptr;  // the button's node; its width is the whole scale
+        platform::Node* fill = nullptr;   // scaled from the left end
+        platform::Node* knob = nullptr;
+        platform::Text* label = nullptr;  // "음악 70%"
+        float width = 0;
+    };
+
+    static GameMenu* i;
+    ~GameMenu() override;
+
+    // Set in the scene.
+    platform::Node* panel = nullptr;
+    platform::Node* confirm = nullptr;
+    platform::Text* confirmText = nullptr;
+    platform::Text* confirmYesLabel = nullptr;
+    Slider music;
+    Slider effects;
+    platform::Text* speedLabel = nullptr;
+    platform::Text* fullscreenLabel = nullptr;
+    platform::Button* tutorialButton = nullptr;
+    platform::Image* tutorialButtonImage = nullptr;
+
+    bool IsOpen() const { return panel && panel->active_self(); }
+    bool IsAsking() const { return confirm && confirm->active_self(); }
+    void Open();
+    void Close();
+    void Toggle();
+
+    // Asks once: `yes` runs only when the player confirms.
+    void Ask(const std::string& question, const std::string& yesLabel, std::function<void()> yes);
+    void Answer(bool yes);
+
+    // What the menu's entries do.
+    void OnResume();
+    void SetMusicAt(platform::Vec2 point);
+    void SetEffectsAt(platform::Vec2 point);
+    void OnSpeed();
+    void OnFullscreen();
+    void OnTutorialAgain();
+    void OnQuit();
+    // The tutorial panel's skip button.
+    void OnSkipTutorial();
+
+    // The volume a touch at `x` on a slider's track of `width` around `centre` means: 0 to 100 in steps
+    // of 10.
+    static int VolumeAt(float x, float centre, float width);
+
+  protected:
+    void OnCreated() override;
+    void OnFirstFrame() override;
+    void OnInterfaceFrame() override;
+
+  private:
+    void SetLevels(int musicVolume, int effectsVolume);
+    void Sync();
+    void UpdateSlider(Slider& slider, const char* name, int volume, bool muted);
+    void HoldPause();
+    static void PlayTutorialAgain();
+
+    std::function<void()> onYes;
+    int shownMusic = -1;
+    int shownEffects = -1;
+    bool shownMuted = false;
+    int shownSpeed = 0;
+    int shownFullscreen = -1;
+    bool levelsWereStored = false;
+};

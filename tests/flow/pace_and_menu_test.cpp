@@ -1,0 +1,343 @@
+// The player's pace and the menu, driven as a player would: the pause and its screen, the pause of a lost
+// focus, the battle speed button, the menu with its volumes and its question before quitting, the tutorial
+// skipped and played again, and touches that come too soon after a screen shows.
+#include <gtest/gtest.h>
+
+#include "game_session.h"
+#include "scene/GameMenu.h"
+#include "scene/PaceControls.h"
+
+namespace flow {
+namespace {
+
+using platform::Pace;
+
+Session FirstLaunch() {
+    return Session();
+}
+
+std::unique_ptr<platform::MemorySettingsStore> OpeningSeen() {
+    auto store = std::make_unique<platform::MemorySettingsStore>();
+    store->SetString(SavedProgress::kOpeningShowed, "True");
+    return store;
+}
+
+Pace& PaceOf(Session& game) {
+    return game.fe().engine().pace();
+}
+
+const std::string& LabelOf(Session& game, const std::string& name) {
+    return game.fe().FindActive(name)->FindChild("Label")->GetComponent<platform::Text>()->text;
+}
+
+// What a combat left behind, to tell two runs apart.
+struct Outcome {
+    bool won = false;
+    std::uint64_t steps = 0;
+    std::int32_t hp = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome PlayLevelZero(Session& game, const std::function<void()>& midway = nullptr) {
+    game.PlayToMap();
+    EXPECT_TRUE(game.Touch("LevelButton(Clone)", 0));
+    std::uint64_t start = game.fe().engine().scene().frame_count();
+    game.fe().RunFor(1.5f);
+    if (midway) midway();
+    bool ended = game.RunUntil([&] { return game.Shown("VictoryPopup") || game.Shown("DefeatPopup"); });
+    EXPECT_TRUE(ended);
+    return {game.Shown("VictoryPopup"), game.fe().engine().scene().frame_count() - start, game.fighter().hp};
+}
+
+TEST(PauseTest, APauseStopsEveryClockOfTheCombatAndGoesOnExactlyWhereItStopped) {
+    Session plain(OpeningSeen());
+    Outcome unpaused = PlayLevelZero(plain);
+
+    Session game(OpeningSeen());
+    Outcome paused = PlayLevelZero(game, [&] {
+        ASSERT_TRUE(game.Shown("PauseButton"));
+        double gameTime = game.fe().engine().clock().time_since_load();
+        float stamina = game.fighter().stamina;
+        std::uint64_t steps = game.fe().engine().scene().frame_count();
+        EXPECT_TRUE(game.Touch("PauseButton"));
+        EXPECT_TRUE(game.Shown("PauseScreen")) << "the game shows that it is paused";
+        game.fe().RunFor(5.0f);
+        EXPECT_EQ(game.fe().engine().scene().frame_count(), steps) << "no game step while paused";
+        EXPECT_EQ(game.fe().engine().clock().time_since_load(), gameTime);
+        EXPECT_EQ(game.fighter().stamina, stamina);
+        EXPECT_TRUE(game.Touch("ResumeButton"));
+        EXPECT_FALSE(game.Shown("PauseScreen"));
+        EXPECT_FALSE(PaceOf(game).paused());
+    });
+    EXPECT_EQ(paused, unpaused) << "the same combat, step for step";
+}
+
+TEST(PauseTest, LosingTheFocusPausesUntilThePlayerGoesOn) {
+    Session game(OpeningSeen());
+    game.PlayToMap();
+    ASSERT_TRUE(game.Touch("LevelButton(Clone)", 0));
+    // What the desktop does when its window loses the keyboard focus.
+    PaceOf(game).Pause(Pace::Reason::Focus);
+    double gameTime = game.fe().engine().clock().time_since_load();
+    game.fe().RunFor(2.0f);
+    EXPECT_TRUE(game.Shown("PauseScreen"));
+    EXPECT_EQ(game.fe().engine().clock().time_since_load(), gameTime);
+    // Coming back changes nothing by itself: the player goes on.
+    EXPECT_TRUE(game.Touch("ResumeButton"));
+    game.fe().RunFor(0.5f);
+    EXPECT_GT(game.fe().engine().clock().time_since_load(), gameTime + 0.4);
+}
+
+TEST(PauseTest, TheBackKeyStillQuitsAPausedGame) {
+    Session game(OpeningSeen());
+    PaceOf(game).Pause(Pace::Reason::Player);
+    game.fe().PressBack();
+    game.fe().Step();
+    EXPECT_TRUE(game.fe().engine().device().quit_requested());
+}
+
+TEST(BattleSpeedTest, TheSpeedButtonCyclesAndTheSpeedIsKeptAcrossARestart) {
+    Session game(OpeningSeen());
+    game.PlayToMap();
+    ASSERT_TRUE(game.Touch("LevelButton(Clone)", 0));
+    EXPECT_EQ(LabelOf(game, "SpeedButton"), "1배속");
+    for (int expected : {2, 3, 1, 2, 3}) {
+        EXPECT_TRUE(game.Touch("SpeedButton"));
+        EXPECT_EQ(PaceOf(game).speed(), expected);
+        EXPECT_EQ(LabelOf(game, "SpeedButton"), PaceControls::SpeedText(expected));
+    }
+    // Three steps of the same frame time per drawn frame.
+    double before = game.fe().engine().clock().time_since_load();
+    game.fe().Step(60);
+    EXPECT_NEAR(game.fe().engine().clock().time_since_load() - before, 3.0, 1e-3);
+    // The desktop's key changes the pace directly; the stored speed follows.
+    PaceOf(game).set_speed(PaceOf(game).NextSpeed());
+    game.fe().Step();
+    EXPECT_EQ(game.save().GetInt(PaceControls::kBattleSpeedKey, 0), 1);
+    PaceOf(game).set_speed(2);
+    game.fe().Step();
+    EXPECT_EQ(game.save().GetInt(PaceControls::kBattleSpeedKey, 0), 2);
+
+    auto copy = std::make_unique<platform::MemorySettingsStore>(
+        dynamic_cast<platform::MemorySettingsStore&>(game.save()));
+    Session again(std::move(copy));
+    EXPECT_EQ(PaceOf(again).speed(), 2);
+}
+
+class MenuTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto owned = OpeningSeen();
+        store = owned.get();
+        game = std::make_unique<Session>(std::move(owned));
+    }
+    void OpenMenu() {
+        ASSERT_TRUE(game->Touch("MenuButton"));
+        ASSERT_TRUE(game->Shown("MenuPanel"));
+    }
+    // Touches a slider's track at a share of its width (0 = left end, 1 = right end).
+    void TouchSlider(const std::string& name, float share) {
+        platform::Node* track = game->fe().FindActive(name);
+        ASSERT_TRUE(track);
+        while (platform::InTouchGuard(*track, game->fe().engine().clock().real_time())) game->fe().Step();
+        platform::Vec3 at = track->world_position();
+        game->fe().TouchPoint({at.x - 150 + share * 300, at.y});
+        game->fe().Step();
+    }
+    platform::MemorySettingsStore* store = nullptr;
+    std::unique_ptr<Session> game;
+};
+
+TEST_F(MenuTest, TheMenuPausesTheGameAndOpensAndClosesByItsButtonOrTheMenuKey) {
+    game->PlayToMap();
+    ASSERT_TRUE(game->Touch("LevelButton(Clone)", 0));
+    OpenMenu();
+    EXPECT_TRUE(PaceOf(*game).paused_for(Pace::Reason::Menu));
+    EXPECT_FALSE(game->Shown("PauseScreen")) << "the menu says enough";
+    std::uint64_t steps = game->fe().engine().scene().frame_count();
+    game->fe().RunFor(1.0f);
+    EXPECT_EQ(game->fe().engine().scene().frame_count(), steps);
+    game->fe().PressMenu();
+    game->fe().Step();
+    EXPECT_FALSE(game->Shown("MenuPanel"));
+    EXPECT_FALSE(PaceOf(*game).paused());
+    game->fe().PressMenu();
+    game->fe().Step();
+    EXPECT_TRUE(game->Shown("MenuPanel"));
+    EXPECT_TRUE(game->Touch("MenuResumeButton"));
+    EXPECT_FALSE(game->Shown("MenuPanel"));
+    EXPECT_FALSE(PaceOf(*game).paused());
+}
+
+TEST_F(MenuTest, ResumingFromTheMenuAlsoLiftsThePlayersOwnPause) {
+    PaceOf(*game).Pause(Pace::Reason::Player);
+    OpenMenu();
+    ASSERT_TRUE(game->Touch("MenuResumeButton"));
+    EXPECT_FALSE(PaceOf(*game).paused());
+}
+
+TEST_F(MenuTest, TheVolumesAndTheSpeedOfTheMenuAreKeptAcrossARestart) {
+    OpenMenu();
+    TouchSlider("MusicSlider", 0.3f);
+    TouchSlider("EffectsSlider", 1.0f);
+    EXPECT_TRUE(game->Touch("MenuSpeedButton"));
+    const platform::AudioLevels& levels = game->fe().engine().sound().levels();
+    EXPECT_EQ(levels.music, 30);
+    EXPECT_EQ(levels.effects, 100);
+    EXPECT_EQ(game->fe().FindActive("MusicLabel")->GetComponent<platform::Text>()->text, "음악 30%");
+    EXPECT_EQ(LabelOf(*game, "MenuSpeedButton"), "전투 속도: 2배속");
+    // Touches at the very ends give the ends of the scale.
+    TouchSlider("MusicSlider", -0.02f);
+    EXPECT_EQ(game->fe().engine().sound().levels().music, 0);
+    TouchSlider("MusicSlider", 0.62f);
+    game->fe().Step();
+
+    auto copy = std::make_unique<platform::MemorySettingsStore>(*store);
+    game.reset();
+    Session again(std::move(copy));
+    EXPECT_EQ(again.fe().engine().sound().levels().music, 60);
+    EXPECT_EQ(again.fe().engine().sound().levels().effects, 100);
+    EXPECT_EQ(PaceOf(again).speed(), 2);
+}
+
+TEST_F(MenuTest, QuittingAsksOnce) {
+    OpenMenu();
+    ASSERT_TRUE(game->Touch("MenuQuitButton"));
+    EXPECT_TRUE(game->Shown("ConfirmPopup"));
+    EXPECT_EQ(game->fe().FindActive("Question")->GetComponent<platform::Text>()->text,
+              GameMenu::kQuitQuestion);
+    EXPECT_FALSE(game->fe().engine().device().quit_requested());
+    ASSERT_TRUE(game->Touch("ConfirmNoButton"));
+    EXPECT_FALSE(game->Shown("ConfirmPopup"));
+    EXPECT_TRUE(game->Shown("MenuPanel"));
+    EXPECT_FALSE(game->fe().engine().device().quit_requested());
+    ASSERT_TRUE(game->Touch("MenuQuitButton"));
+    ASSERT_TRUE(game->Touch("ConfirmYesButton"));
+    EXPECT_TRUE(game->fe().engine().device().quit_requested());
+}
+
+TEST_F(MenuTest, FullScreenGoesThroughTheDevice) {
+    OpenMenu();
+    EXPECT_EQ(LabelOf(*game, "MenuFullscreenButton"), GameMenu::kFullscreenOff);
+    ASSERT_TRUE(game->Touch("MenuFullscreenButton"));
+    EXPECT_TRUE(game->fe().engine().device().fullscreen());
+    EXPECT_EQ(LabelOf(*game, "MenuFullscreenButton"), GameMenu::kFullscreenOn);
+}
+
+TEST(TouchGuardTest, ADoubleTapOnPlayDoesNotSkipTheOpening) {
+    Session game = FirstLaunch();
+    platform::Node* play = game.fe().FindActive("PlayButton");
+    platform::Rect playRect;
+    ASSERT_TRUE(platform::TouchableRect(*play, game.fe().engine().camera(), playRect));
+    ASSERT_TRUE(game.Touch("PlayButton"));
+    ASSERT_TRUE(game.Shown("Opening"));
+    // The second tap of a double tap, a frame later, where the opening's OK button now is.
+    platform::Node* ok = game.fe().FindActive("OpeningOkButton");
+    platform::Rect okRect;
+    ASSERT_TRUE(platform::TouchableRect(*ok, game.fe().engine().camera(), okRect));
+    ASSERT_EQ(game.fe().TouchPoint(okRect.Centre()), ok);
+    game.fe().Step();
+    EXPECT_TRUE(game.Shown("Opening")) << "the opening story stays";
+    EXPECT_FALSE(game.Shown("TutorialPanel"));
+    // Once the screen has shown for 0.3 s, the touch counts.
+    game.fe().RunFor(0.3f);
+    game.fe().TouchPoint(okRect.Centre());
+    game.fe().Step();
+    EXPECT_FALSE(game.Shown("Opening"));
+    EXPECT_TRUE(game.Shown("TutorialPanel"));
+}
+
+class TutorialAgainTest : public ::testing::Test {
+  protected:
+    void StartTutorial(Session& game) {
+        ASSERT_TRUE(game.Touch("PlayButton"));
+        ASSERT_TRUE(game.Touch("OpeningOkButton"));
+        ASSERT_TRUE(game.Shown("TutorialPanel"));
+    }
+    void FinishTutorial(Session& game) {
+        for (int step = 0; step < 5; ++step) {
+            ASSERT_TRUE(game.RunUntil([&] { return game.Shown("TutorialOkButton"); }, 30.0f)) << step;
+            ASSERT_TRUE(game.Touch("TutorialOkButton"));
+        }
+    }
+};
+
+TEST_F(TutorialAgainTest, SkippingAsksOnceAndSavesWhatFinishingSaves) {
+    auto finishedOwned = std::make_unique<platform::MemorySettingsStore>();
+    auto* finishedStore = finishedOwned.get();
+    Session finished(std::move(finishedOwned));
+    StartTutorial(finished);
+    FinishTutorial(finished);
+    ASSERT_TRUE(finished.Shown("Map"));
+
+    auto skippedOwned = std::make_unique<platform::MemorySettingsStore>();
+    auto* skippedStore = skippedOwned.get();
+    Session skipped(std::move(skippedOwned));
+    StartTutorial(skipped);
+    ASSERT_TRUE(skipped.Touch("TutorialSkipButton"));
+    EXPECT_TRUE(skipped.Shown("ConfirmPopup"));
+    EXPECT_TRUE(PaceOf(skipped).paused()) << "the tutorial waits while the player decides";
+    ASSERT_TRUE(skipped.Touch("ConfirmNoButton"));
+    EXPECT_TRUE(skipped.Shown("TutorialPanel"));
+    ASSERT_TRUE(skipped.Touch("TutorialSkipButton"));
+    ASSERT_TRUE(skipped.Touch("ConfirmYesButton"));
+    EXPECT_FALSE(skipped.Shown("TutorialPanel"));
+    EXPECT_TRUE(skipped.Shown("Map"));
+    EXPECT_TRUE(skipped.Shown("ControlModeButton"));
+    EXPECT_EQ(TutorialManager::i->GetState(), TutorialManager::State::Complete);
+    EXPECT_EQ(skipped.fighter().GetStaminaSpeed(), TutorialManager::kNormalStaminaSpeed);
+    EXPECT_EQ(skipped.fighter().AttackSpeed(), TutorialManager::kNormalAttackSpeed);
+    skipped.fe().Step(3);
+    EXPECT_EQ(skippedStore->values(), finishedStore->values());
+}
+
+TEST_F(TutorialAgainTest, TheMenuPlaysTheTutorialAgainWithItsStepsTimedAfresh) {
+    Session game;
+    StartTutorial(game);
+    // Three steps on, into the step whose OK button waits 4 s...
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_TRUE(game.RunUntil([&] { return game.Shown("TutorialOkButton"); }, 30.0f));
+        ASSERT_TRUE(game.Touch("TutorialOkButton"));
+    }
+    ASSERT_EQ(TutorialManager::i->GetState(), TutorialManager::State::Attack);
+    game.fe().RunFor(1.0f);
+    // ...then once more from the start: the old step's pending OK button must not come early.
+    ASSERT_TRUE(game.Touch("MenuButton"));
+    ASSERT_TRUE(game.Touch("MenuTutorialButton"));
+    EXPECT_FALSE(game.Shown("MenuPanel"));
+    EXPECT_EQ(TutorialManager::i->GetState(), TutorialManager::State::Creature);
+    EXPECT_EQ(game.combat().partyCreature[1]->size(), 1u) << "one monster, staged afresh";
+    double started = game.fe().engine().clock().time_since_load();
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("TutorialOkButton"); }, 30.0f));
+    EXPECT_GE(game.fe().engine().clock().time_since_load() - started, 2.0 - 1e-3);
+    FinishTutorial(game);
+    EXPECT_TRUE(game.Shown("Map"));
+}
+
+TEST_F(TutorialAgainTest, FromTheMapAfterADefeatTheFighterStandsAgain) {
+    Session game(OpeningSeen());
+    game.PlayToMap();
+    game.fighter().hp = 0;
+    game.fighter().SetState(Creature::State::Dead);
+    ASSERT_TRUE(game.Touch("MenuButton"));
+    ASSERT_TRUE(game.Touch("MenuTutorialButton"));
+    EXPECT_FALSE(game.Shown("Map"));
+    EXPECT_TRUE(game.Shown("TutorialPanel"));
+    EXPECT_EQ(game.fighter().hp, game.fighter().hpMax);
+    EXPECT_EQ(game.fighter().GetState(), Creature::State::Standing);
+}
+
+TEST(EndingTest, TheEndingSaysHowToLeaveIt) {
+    Session game(OpeningSeen());
+    UI::i->ending->SetActive(true);
+    game.fe().Step();
+    platform::Node* hint = game.fe().FindActive("EndingHint");
+    ASSERT_TRUE(hint);
+    const std::string& text = hint->FindChild("Text")->GetComponent<platform::Text>()->text;
+    EXPECT_NE(text.find("메뉴"), std::string::npos);
+    EXPECT_NE(text.find("뒤로 가기"), std::string::npos);
+    EXPECT_TRUE(game.Shown("MenuButton")) << "the menu is reachable from the ending";
+}
+
+}  // namespace
+}  // namespace flow
