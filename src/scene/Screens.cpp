@@ -378,8 +378,8 @@ void BuildMenu(platform::Node& canvas) {
     platform::Node& root = canvas.AddChild("GameMenu");
     auto& menu = root.AddComponent<GameMenu>();
 
-    auto corner =
-        AddButton(root, "MenuButton", {}, {66, kTopButtonHeight}, "Image/UI/Button", GameMenu::kMenuText, 22);
+    auto corner = AddButton(root, "MenuButton", {}, {66, kTopButtonHeight}, "Image/UI/Button",
+                            GameMenu::kMenuText, kBodyText);
     corner.node->set_world_position({924, kTopButtonY, 0});
     corner.label->color = kInk;
     corner.button->on_click = [&menu] { menu.Toggle(); };
