@@ -298,7 +298,7 @@ constexpr float kTopButtonHeight = 62;
 
 void BuildCombatControls(platform::Node& combatNode, CombatUI& combat) {
     auto mode = AddButton(combatNode, "ControlModeButton", {}, {170, kTopButtonHeight}, "Image/UI/Button",
-                          ControlModeButton::kAutoText, 22);
+                          ControlModeButton::kAutoText, kBodyText);
     mode.node->set_world_position({800, kTopButtonY, 0});
     mode.label->color = kInk;
     auto& button = mode.node->AddComponent<ControlModeButton>();
@@ -311,8 +311,11 @@ void BuildCombatControls(platform::Node& combatNode, CombatUI& combat) {
         combat.targetText =
             &AddText(prompt, texts::kTargetPrompt, 26, {330, 44}, platform::TextAlign::Center, kLight);
     }
-    combat.targetText->node().set_world_position({345, kTopButtonY, 0});
-    combat.targetText->size = {330, 44};
+    // Left of the pause button, in body text on its dark plate.
+    combat.targetText->node().set_world_position({330, kTopButtonY, 0});
+    combat.targetText->size = {300, 44};
+    combat.targetText->font_size = kBodyText;
+    if (auto* plate = combat.targetText->node().GetComponent<platform::Image>()) plate->size = {316, 56};
 }
 
 // The speed and pause buttons of a combat, and the pause screen over everything but the menu.
@@ -334,14 +337,14 @@ void BuildPaceControls(platform::Node& combatNode, platform::Node& canvas) {
     controls.pauseScreen = &screen;
 
     auto speed = AddButton(combatNode, "SpeedButton", {}, {96, kTopButtonHeight}, "Image/UI/Button",
-                           PaceControls::SpeedText(1), 22);
+                           PaceControls::SpeedText(1), kBodyText);
     speed.node->set_world_position({664, kTopButtonY, 0});
     speed.label->color = kInk;
     speed.button->on_click = [&controls] { controls.OnSpeedClick(); };
     controls.speedLabel = speed.label;
-    auto pause = AddButton(combatNode, "PauseButton", {}, {106, kTopButtonHeight}, "Image/UI/Button",
-                           PaceControls::kPauseText, 22);
-    pause.node->set_world_position({557, kTopButtonY, 0});
+    auto pause = AddButton(combatNode, "PauseButton", {}, {118, kTopButtonHeight}, "Image/UI/Button",
+                           PaceControls::kPauseText, kBodyText);
+    pause.node->set_world_position({551, kTopButtonY, 0});
     pause.label->color = kInk;
     pause.button->on_click = [&controls] { controls.OnPauseClick(); };
     // Shown by the pace controls when the game waits for the player.

@@ -195,12 +195,14 @@ test('held upright, the game stands still under the rotate hint, and goes on whe
 });
 
 test('a screen of 1x density fetches no 2x picture', async () => {
+  // A server of its own: what the other tests' pages fetch does not count here.
+  const own = await h.serve();
   const context = await h.newContext(browser);
-  const fetchedBefore = server.files().length;
-  const page = await h.openGame(context, server.url);
+  const page = await h.openGame(context, own.url);
   await h.waitForSnapshot(page, isShown('PlayButton'), 'PlayButton');
   await page.waitForTimeout(500);
   assert.equal((await h.layout(page)).density, 1);
-  assert.deepEqual(server.files().slice(fetchedBefore).filter(([f]) => f.startsWith('/Image2x/')), []);
+  assert.deepEqual(own.files().filter(([f]) => f.startsWith('/Image2x/')), []);
   await context.close();
+  await own.close();
 });
