@@ -21,13 +21,11 @@
 #include "combat/Fighter.h"
 #include "command.h"
 #include "features/Feature.h"
-#include "frame/UI.h"
 #include "frontends/headless/headless_frontend.h"
 #include "grid/Square.h"
 #include "json.h"
 #include "platform/clock.h"
 #include "platform/input_file.h"
-#include "presentation/CombatUI.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -206,12 +204,7 @@ class Simulation {
         if (!target && fighter.enemy && !fighter.enemy->empty()) target = fighter.enemy->front().get();
         if (!target) return;
         Line("pick").Text("creature", "Fighter").Text("target", Name(target)).End();
-        fighter.attackTarget = target;
-        fighter.DetermineResponse();
-        if (UI::i && UI::i->combat && UI::i->combat->targetText)
-            UI::i->combat->targetText->node().SetActive(false);
-        manager.timeFlowing = true;
-        manager.CheckAttackTargetSelectingCreature();
+        manager.PickTarget(target);
     }
 
     bool Present(const Creature* c) const {
@@ -317,6 +310,8 @@ class Simulation {
                 break;
             case Kind::Death:
                 Line("death").Text("creature", Name(e.creature)).End();
+                break;
+            default:  // what only the screens follow
                 break;
         }
     }

@@ -34,6 +34,22 @@ struct CombatEvent {
         Heal,     // hit points gained: creature, amount (asked), hpAfter
         Spell,    // a spell was added (added = true) or ended: creature, name, spell
         Death,    // a creature died: creature
+        // What the screens follow besides (the designer's tool prints none of these):
+        Created,      // a creature was made, joined its party and stands on its square: creature
+        Removed,      // a creature's object goes: creature
+        Vitals,       // its hit points or their maximum changed: creature
+        Place,        // its position in the world changed: creature
+        AttackGauge,  // its attack gauge began to fill (added = true) or was emptied: creature
+        Hit,          // its hit reaction began (added = true) or ended: creature
+        Revive,       // it came back to life: creature
+        Select,       // it waits for the player to pick its target: creature
+        Picked,       // the player picked its target: creature, other
+        ActionEnd,    // an action ended: feature, creature = caster
+        Effect,       // a world effect to show: name, at, scale
+        Open,         // a combat opened
+        Victory,      // the victory is decided and shown, after the Fighter's level-up
+        Defeat,       // the defeat is shown
+        Closed,       // a combat was closed (added = true: after a victory, by the player's reward or OK)
     };
     Kind kind;
     const Creature* creature = nullptr;
@@ -47,6 +63,8 @@ struct CombatEvent {
     std::int32_t monsterIndex = 0;
     bool added = false;
     const Spell* spell = nullptr;
+    platform::Vec3 at = {};
+    float scale = 1.0f;
 };
 
 class CombatEvents {

@@ -15,14 +15,9 @@
 #include "features/Spell.h"
 #include "frame/GameManager.h"
 #include "frame/SavedProgress.h"
-#include "frame/UI.h"
 #include "grid/PathManager.h"
 #include "grid/Square.h"
 #include "platform/engine.h"
-#include "presentation/CombatUI.h"
-#include "presentation/CreatureUI.h"
-#include "presentation/SoundManager.h"
-#include "presentation/WorldEffect.h"
 
 CombatManager* CombatManager::i = nullptr;
 
@@ -148,7 +143,7 @@ void CombatManager::OpenCombat() {
     if (fighter) {
         if (auto* wind = dynamic_cast<SecondWind*>(fighter->GetFeature("SecondWind"))) wind->Turn(0);
     }
-    SoundManager::Play("Combat");
+    events_.Emit({.kind = combat::CombatEvent::Kind::Open});
     StartCombat();
 }
 
@@ -174,14 +169,11 @@ void CombatManager::CheckResult() {
 
 void CombatManager::ShowVictory() {
     if (fighter) fighter->LevelUp();
-    ShowVictoryPopup();
-    SoundManager::Play("Victory");
-    if (UI::i && UI::i->combat && UI::i->combat->playTimeText)
-        UI::i->combat->playTimeText->text = PlayTimeText(platform::Engine::Get().clock().time_since_load());
+    events_.Emit({.kind = combat::CombatEvent::Kind::Victory});
 }
 
 void CombatManager::ShowDefeat() {
-    if (UI::i && UI::i->combat && UI::i->combat->defeatPopup) UI::i->combat->defeatPopup->SetActive(true);
+    events_.Emit({.kind = combat::CombatEvent::Kind::Defeat});
 }
 
 void CombatManager::CloseCombat() {
@@ -201,10 +193,8 @@ void CombatManager::CloseCombatWithVictory() {
     // The level cleared and the next unlocked are one step (with the reward, when a reward button calls
     // this).
     platform::SettingsBatch step(platform::Engine::Get().settings());
-    HideVictoryPopup();
-    if (UI::i && UI::i->combat && UI::i->combat->playTimeText) UI::i->combat->playTimeText->text.clear();
     CloseCombat();
-    OpenMapAfterVictory();
+    events_.Emit({.kind = combat::CombatEvent::Kind::Closed, .added = true});
 }
 
 void CombatManager::CheckAttackTargetSelectingCreature() {
@@ -219,6 +209,17 @@ void CombatManager::CheckAttackTargetSelectingCreature() {
             return;
         }
     }
+}
+
+void CombatManager::PickTarget(Creature* target) {
+    Creature* seeker = attackTargetSelectingCreature.get();
+    if (!seeker || !target || target == seeker) return;
+    seeker->attackTarget = target;
+    seeker->DetermineResponse();
+    events_.Emit({.kind = combat::CombatEvent::Kind::Picked, .creature = seeker, .other = target});
+    timeFlowing = true;
+    // Another creature may be waiting too; it becomes the seeker and stops time again.
+    CheckAttackTargetSelectingCreature();
 }
 
 std::string PlayTimeText(double secondsSinceLoad) {
@@ -244,17 +245,10 @@ Creature* CombatManager::CreateCreature(const std::string& name, std::int32_t pa
     creature->Init();
     creature->feature.clear();
 
-    platform::Node* gaugeParent = UI::i && UI::i->combat ? UI::i->combat->creatureUIs : nullptr;
-    platform::Node& gaugeObject =
-        engine.templates().Instantiate("Prefab/CreatureUI/CreatureUI", gaugeParent, true);
-    gaugeObject.set_local_scale({1, 1, 1});
-    CreatureUI* gauge = gaugeObject.GetComponent<CreatureUI>();
-    gauge->creature = creature;
-    creature->ui = gauge;
-
     partyCreature[static_cast<std::size_t>(partyIndex)]->emplace_back(creature);
     creature->SetPartyIndex(partyIndex);
     creature->SetPosition(square);
+    events_.Emit({.kind = combat::CombatEvent::Kind::Created, .creature = creature});
     return creature;
 }
 
@@ -304,7 +298,6 @@ void CombatManager::CreateFighter() {
         fighter->GainFeature("AbsorbBlood");
         fighter->GainFeature("Poison");
     }
-    AddCharacterButton();
 }
 
 Creature* CombatManager::CreateMonster(std::int32_t monsterIndex, Square* square) {
@@ -340,10 +333,8 @@ void CombatManager::ArrangeCreature() {
         fighter->attackTarget.reset();
         fighter->attackTime = 0.0f;
         fighter->hittedTime = 0.0f;
-        if (CreatureUI* gauge = fighter->ui.get()) {
-            gauge->SetAttackUiActive(false);
-            if (gauge->hittedMark) gauge->hittedMark->SetActive(false);
-        }
+        events_.Emit({.kind = combat::CombatEvent::Kind::AttackGauge, .creature = fighter, .added = false});
+        events_.Emit({.kind = combat::CombatEvent::Kind::Hit, .creature = fighter, .added = false});
         fighter->SetState(Creature::State::Standing);
     }
     fighter->SetPosition(PathManager::i->square[0][1]);
@@ -417,10 +408,6 @@ Spell* CombatManager::CreateSpell(const std::string& spellName) {
     return spell;
 }
 
-WorldEffect* CombatManager::CreateWorldEffect(const std::string& effectName, platform::Vec3 pos) {
-    platform::Node& object =
-        platform::Engine::Get().templates().Instantiate("Prefab/Effect/" + effectName, effects, false);
-    object.set_name(effectName);
-    object.set_world_position(pos);
-    return object.GetComponent<WorldEffect>();
+void CombatManager::ShowWorldEffect(std::string_view effectName, platform::Vec3 pos, float scale) {
+    events_.Emit({.kind = combat::CombatEvent::Kind::Effect, .name = effectName, .at = pos, .scale = scale});
 }

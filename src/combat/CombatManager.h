@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "combat/CombatEvents.h"
@@ -22,7 +23,6 @@ class Fighter;
 class Logic;
 class Spell;
 class Square;
-class WorldEffect;
 
 class CombatManager : public platform::Component {
   public:
@@ -73,6 +73,10 @@ class CombatManager : public platform::Component {
     // lists.
     std::array<std::shared_ptr<PartyList>, 2> partyCreature;
     bool timeFlowing = false;
+    // Switches of a staged combat (the tutorial's steps): a full stamina gauge starts a turn without drawing
+    // a target; a death decides no result.
+    bool turnsDrawNoTarget = false;
+    bool deathsDecideNothing = false;
 
   private:
     Result result = Result::None;
@@ -85,6 +89,10 @@ class CombatManager : public platform::Component {
     void CloseCombat();
     void CloseCombatWithVictory();
     void CheckAttackTargetSelectingCreature();
+    // The player's touch on `target` while a creature waits for its pick: it becomes the seeker's target, the
+    // seeker goes on with its turn and time flows again (until the next seeker, if any, stops it). Nothing
+    // happens when nobody waits or the seeker itself is touched.
+    void PickTarget(Creature* target);
     Creature* AttackTargetSeeker() const { return attackTargetSelectingCreature.get(); }
     void AttackTargetSeeker(Creature* value) { attackTargetSelectingCreature = value; }
     State GetState() const { return state; }
@@ -116,7 +124,8 @@ class CombatManager : public platform::Component {
     // --- Spells and effects ---
     // A spell that is not yet on any creature, with its duration.
     Spell* CreateSpell(const std::string& spellName);
-    WorldEffect* CreateWorldEffect(const std::string& effectName, platform::Vec3 pos);
+    // Asks the screens for a world effect ("CreatureEffect", "AreaEffect") at a point, at a scale.
+    void ShowWorldEffect(std::string_view effectName, platform::Vec3 pos, float scale = 1.0f);
 
   protected:
     void OnCreated() override;
@@ -130,11 +139,6 @@ class CombatManager : public platform::Component {
     void ShowDefeat();
     void ArrangeMonster();
     void DestroySample();
-    // Calls into the screens of the progression code (combat/CombatHooks.cpp).
-    void ShowVictoryPopup();
-    void HideVictoryPopup();
-    void OpenMapAfterVictory();
-    void AddCharacterButton();
 
     combat::CombatEvents events_;
     // Reused every frame for the set of creatures ticked in one frame.

@@ -12,17 +12,10 @@
 #include "features/Feature.h"
 #include "features/Features.h"
 #include "features/Spell.h"
-#include "frame/GameManager.h"
 #include "frame/SavedProgress.h"
-#include "frame/UI.h"
 #include "grid/PathManager.h"
 #include "grid/Square.h"
 #include "platform/engine.h"
-#include "presentation/CombatUI.h"
-#include "presentation/CreatureUI.h"
-#include "presentation/SoundManager.h"
-#include "presentation/SpellIcon.h"
-#include "tutorial/TutorialManager.h"
 
 float Creature::staminaMax = 100.0f;
 
@@ -35,10 +28,6 @@ constexpr float kArrival = 0.01f;
 
 float FrameTime() {
     return platform::Engine::Get().clock().frame_time();
-}
-
-bool TutorialAt(TutorialManager::State step) {
-    return TutorialManager::i && TutorialManager::i->GetState() == step;
 }
 
 using Kind = combat::CombatEvent::Kind;
@@ -106,8 +95,7 @@ void Creature::UpdateState() {
             hittedTime += FrameTime();
             if (hittedTime > hittedTimeMax) {
                 hittedTime = 0.0f;
-                if (CreatureUI* gauge = ui.get(); gauge && gauge->hittedMark)
-                    gauge->hittedMark->SetActive(false);
+                combat::Emit({.kind = Kind::Hit, .creature = this, .added = false});
                 if (nextSquare)
                     state = State::Moving;
                 else if (attackTarget)
@@ -144,8 +132,8 @@ void Creature::StartTurn() {
     CombatManager* manager = CombatManager::i;
     if (manager->GetControlMode() == CombatManager::ControlMode::Auto) {
         attackTarget = GetRandomEnemy();
-        // The tutorial's stamina step shows a full gauge without a fight.
-        if (TutorialAt(TutorialManager::State::Stamina)) attackTarget.reset();
+        // A full gauge without a fight (the tutorial's stamina step).
+        if (manager->turnsDrawNoTarget) attackTarget.reset();
         combat::Emit({.kind = Kind::Turn, .creature = this, .other = attackTarget.get()});
         DetermineResponse();
         return;
@@ -156,9 +144,7 @@ void Creature::StartTurn() {
     if (partyIndex == 0) {
         if (attackTarget) {
             state = State::Selecting;
-            if (UI::i && UI::i->combat && UI::i->combat->targetText)
-                UI::i->combat->targetText->node().SetActive(true);
-            SoundManager::PlayOneShot("SelectTarget");
+            combat::Emit({.kind = Kind::Select, .creature = this});
         } else {
             EndTurn();
         }
@@ -187,7 +173,7 @@ void Creature::DetermineResponse() {
 
 void Creature::StartAttack() {
     state = State::Attacking;
-    if (CreatureUI* gauge = ui.get()) gauge->SetAttackUiActive(true);
+    combat::Emit({.kind = Kind::AttackGauge, .creature = this, .added = true});
 }
 
 void Creature::UpdateStateMoving() {
@@ -225,7 +211,7 @@ void Creature::EndTurn() {
     stamina = 0.0f;
     attackTime = 0.0f;
     if (auto* extra = dynamic_cast<ExtraAttack*>(GetFeature("ExtraAttack"))) extra->attackCount = 0;
-    if (CreatureUI* gauge = ui.get()) gauge->SetAttackUiActive(false);
+    combat::Emit({.kind = Kind::AttackGauge, .creature = this, .added = false});
 
     if (Feature* instinct = GetFeature("SurvivalInstinct")) {
         if (static_cast<float>(hp) <= static_cast<float>(hpMax) * 0.5f) CreateLogic(instinct, this);
@@ -249,7 +235,7 @@ void Creature::EndTurn() {
 
 void Creature::ResetAttack() {
     attackTime = 0.0f;
-    if (CreatureUI* gauge = ui.get()) gauge->SetAttackUiActive(false);
+    combat::Emit({.kind = Kind::AttackGauge, .creature = this, .added = false});
     CombatManager* manager = CombatManager::i;
     if (!manager) return;
     // The attack that has not started yet is withdrawn; its object goes with it.
@@ -344,10 +330,6 @@ void Creature::Die() {
     ResetAttack();
     DestroyAllSpell();
     state = State::Dead;
-    if (CreatureUI* gauge = ui.get()) {
-        if (gauge->hittedMark) gauge->hittedMark->SetActive(false);
-        if (gauge->deadMark) gauge->deadMark->SetActive(true);
-    }
     hp = 0;
     UpdateHpBar();
     stamina = 0.0f;
@@ -355,8 +337,7 @@ void Creature::Die() {
     combat::Emit({.kind = Kind::Death, .creature = this});
 
     CombatManager* manager = CombatManager::i;
-    if (manager && manager->GetResult() == CombatManager::Result::None &&
-        !TutorialAt(TutorialManager::State::Damage))
+    if (manager && manager->GetResult() == CombatManager::Result::None && !manager->deathsDecideNothing)
         manager->CheckResult();
 
     // Only the first creature of the enemy list answers a death.
@@ -374,7 +355,7 @@ void Creature::Revive() {
     hp = hpMax;
     UpdateHpBar();
     deadTime = 0.0f;
-    if (CreatureUI* gauge = ui.get(); gauge && gauge->deadMark) gauge->deadMark->SetActive(false);
+    combat::Emit({.kind = Kind::Revive, .creature = this});
     // Back in its party list, once: a creature revived while alive is not listed twice.
     if (ally && std::none_of(ally->begin(), ally->end(), [this](const auto& c) { return c.get() == this; }))
         ally->push_back(this);
@@ -388,7 +369,7 @@ void Creature::Destroy() {
     if (square && square->creature.get() == this) square->creature.reset();
     if (ally) std::erase_if(*ally, [this](const platform::Ref<Creature>& c) { return c.get() == this; });
     node().Destroy();
-    if (CreatureUI* gauge = ui.get()) gauge->node().Destroy();
+    combat::Emit({.kind = Kind::Removed, .creature = this});
 }
 
 void Creature::DestroyAllSpell() {
@@ -418,8 +399,7 @@ void Creature::SetHpMax(std::int32_t value) {
 }
 
 void Creature::UpdateHpBar() {
-    if (CreatureUI* gauge = ui.get())
-        CreatureUI::SetBar(gauge->hpBar, static_cast<float>(hp), static_cast<float>(hpMax));
+    combat::Emit({.kind = Kind::Vitals, .creature = this});
 }
 
 void Creature::UpdateHpMax() {
@@ -463,7 +443,7 @@ void Creature::SetPosition(Square* value) {
 
 void Creature::SetPosition(platform::Vec3 position) {
     node().set_world_position(position);
-    if (CreatureUI* gauge = ui.get()) gauge->UpdatePosition();
+    combat::Emit({.kind = Kind::Place, .creature = this});
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -513,7 +493,6 @@ void Creature::AddFeature(Feature* value) {
 void Creature::AddSpell(Spell* spell) {
     if (!spell) return;
     spell->node().SetParent(spells, false);
-    if (CreatureUI* gauge = ui.get()) spell->spellIcon = gauge->CreateSpellIcon(spell->node().name());
     combat::Emit(
         {.kind = Kind::Spell, .creature = this, .name = spell->node().name(), .added = true, .spell = spell});
 }

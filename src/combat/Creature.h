@@ -169,7 +169,9 @@ class Creature : public platform::Component {
     platform::Ref<Creature> gottenRandomEnemy;
 
   public:
-    platform::Ref<CreatureUI> ui;
+    // Its gauge: made and attached by the combat interface when it hears the creature's creation. The rules
+    // never read it; it is not part of the creature's state (a creature without an interface has none).
+    mutable platform::Ref<CreatureUI> ui;
     float moveRatio = 0.0f;
     float attackTime = 0.0f;
     float attackTimeMax = 0.0f;

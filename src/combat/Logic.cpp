@@ -8,10 +8,7 @@
 #include "combat/Creature.h"
 #include "features/Feature.h"
 #include "features/Features.h"
-#include "frame/UI.h"
 #include "platform/engine.h"
-#include "presentation/CreatureUI.h"
-#include "presentation/SoundManager.h"
 
 namespace {
 
@@ -28,24 +25,8 @@ void Logic::SetState(State value) {
     state = value;
     if (value != State::Causing) return;
 
+    // The screens show the cause: the feature's icon, the interface effect and the cause sound.
     EmitAction(combat::CombatEvent::Kind::Logic, *this);
-    auto& engine = platform::Engine::Get();
-    Feature* used = feature.get();
-    CreatureUI* gauge = caster ? caster->ui.get() : nullptr;
-    if (gauge && gauge->featureIcon && used) {
-        gauge->featureIcon->picture = "Image/FeatureIcon/" + used->TypeName();
-        gauge->featureIcon->node().SetActive(true);
-    }
-    if (UI::i && gauge && gauge->attackIcon) {
-        platform::Node& effect =
-            engine.templates().Instantiate("Prefab/Effect/UiEffect", &UI::i->node(), false);
-        effect.set_world_position(gauge->attackIcon->node().world_position());
-    }
-    if (used) {
-        const TableRow& row = used->Row();
-        auto sound = row.find("CauseSound");
-        SoundManager::PlayOneShot(sound != row.end() ? sound->second.ToText() : std::string());
-    }
 }
 
 void Logic::OnFrame() {
@@ -67,7 +48,7 @@ void Logic::OnFrame() {
                     used->Result();
                 }
                 if (Creature* t = target.get(); t && CombatManager::i)
-                    CombatManager::i->CreateWorldEffect("CreatureEffect", t->node().world_position());
+                    CombatManager::i->ShowWorldEffect("CreatureEffect", t->node().world_position());
             }
             break;
         case State::Resulting:
@@ -82,10 +63,7 @@ void Logic::OnFrame() {
 
 void Logic::EndResulting() {
     Creature* self = caster.get();
-    if (self) {
-        if (CreatureUI* gauge = self->ui.get(); gauge && gauge->featureIcon)
-            gauge->featureIcon->node().SetActive(false);
-    }
+    if (self) EmitAction(combat::CombatEvent::Kind::ActionEnd, *this);
     node().Destroy();
 
     CombatManager* manager = CombatManager::i;

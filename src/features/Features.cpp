@@ -2,14 +2,12 @@
 
 #include <vector>
 
+#include "combat/CombatEvents.h"
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
 #include "features/Spell.h"
 #include "platform/engine.h"
 #include "platform/node.h"
-#include "presentation/CreatureUI.h"
-#include "presentation/SoundManager.h"
-#include "presentation/WorldEffect.h"
 
 namespace {
 
@@ -32,11 +30,10 @@ void Attack::Result() {
     if (hit->GetState() != Creature::State::Dead) {
         hit->SetState(Creature::State::Hitted);
         hit->hittedTime = 0.0f;
-        if (CreatureUI* gauge = hit->ui.get(); gauge && gauge->hittedMark) gauge->hittedMark->SetActive(true);
+        combat::Emit({.kind = combat::CombatEvent::Kind::Hit, .creature = hit, .added = true});
         hit->ResetAttack();
     }
     hit->TakeDamage(self->GetTotalAttackDamage());
-    SoundManager::PlayOneShot("Hit");
 
     // The rest runs whatever the damage did: a corpse still returns its spikes and still sets off Frenzy.
     if (Feature* spikes = hit->GetFeature("SpikeArmor")) self->TakeDamage(spikes->GetPropertyValue());
@@ -53,7 +50,6 @@ void Attack::Result() {
 
 void AbsorbBlood::Result() {
     if (Creature* t = target.get()) t->Heal(GetPropertyValue());
-    SoundManager::PlayOneShot("Heal");
 }
 
 void DisasterEcho::Result() {
@@ -71,13 +67,10 @@ void DisasterEcho::Result() {
         platform::Vec3 at = c->node().world_position();
         if (platform::Vec3::Distance(at, centre) < kReach) {
             c->TakeDamage(damage);
-            if (WorldEffect* effect = CombatManager::i->CreateWorldEffect("CreatureEffect", at))
-                effect->node().set_local_scale({0.6f, 0.6f, 0.6f});
+            CombatManager::i->ShowWorldEffect("CreatureEffect", at, 0.6f);
         }
     }
-    if (WorldEffect* area = CombatManager::i->CreateWorldEffect("AreaEffect", centre))
-        area->node().set_local_scale({1.5f, 1.5f, 1.5f});
-    SoundManager::PlayOneShot("Hit");
+    CombatManager::i->ShowWorldEffect("AreaEffect", centre, 1.5f);
 }
 
 void ExtraAttack::Level(std::int32_t value) {
@@ -90,7 +83,6 @@ void Frenzy::Result() {
         float ratio = static_cast<float>(GetPropertyValue()) * 0.01f;
         CastSpell<SpellFrenzy>("Frenzy", t, [ratio](SpellFrenzy& s) { s.Ratio(ratio); });
     }
-    SoundManager::PlayOneShot("Frenzy");
 }
 
 void Haste::Result() {
@@ -98,7 +90,6 @@ void Haste::Result() {
         float ratio = static_cast<float>(GetPropertyValue()) * 0.01f;
         CastSpell<SpellHaste>("Haste", t, [ratio](SpellHaste& s) { s.Ratio(ratio); });
     }
-    SoundManager::PlayOneShot("Haste");
 }
 
 void ManaShield::Result() {
@@ -106,17 +97,14 @@ void ManaShield::Result() {
         std::int32_t shield = GetPropertyValue();
         CastSpell<SpellManaShield>("ManaShield", t, [shield](SpellManaShield& s) { s.SetHp(shield); });
     }
-    SoundManager::PlayOneShot("ManaShield");
 }
 
 void Punishment::Result() {
     if (Creature* t = target.get()) t->TakeDamage(GetPropertyValue());
-    SoundManager::PlayOneShot("Hit");
 }
 
 void SecondWind::Result() {
     if (Creature* t = target.get()) t->Heal(GetPropertyValue());
-    SoundManager::PlayOneShot("Heal");
 }
 
 void Slow::Result() {
@@ -124,10 +112,8 @@ void Slow::Result() {
         float ratio = static_cast<float>(GetPropertyValue()) * 0.01f;
         CastSpell<SpellSlow>("Slow", t, [ratio](SpellSlow& s) { s.Ratio(ratio); });
     }
-    SoundManager::PlayOneShot("Slow");
 }
 
 void SurvivalInstinct::Result() {
     if (Creature* t = target.get()) t->Heal(GetPropertyValue());
-    SoundManager::PlayOneShot("Heal");
 }

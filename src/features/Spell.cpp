@@ -4,7 +4,6 @@
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
 #include "platform/engine.h"
-#include "presentation/SpellIcon.h"
 
 float Spell::DurationOf(std::string_view spellName) {
     if (spellName == "Haste") return 6.0f;
@@ -32,7 +31,6 @@ void Spell::Destroy() {
                   .name = node().name(),
                   .spell = this});
     node().Destroy();
-    if (SpellIcon* icon = spellIcon.get()) icon->Destroy();
 }
 
 std::int32_t SpellManaShield::TakeDamage(std::int32_t damage) {

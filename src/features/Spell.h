@@ -24,7 +24,9 @@ class Spell : public platform::Component {
 
     // Seconds of flowing combat time left.
     float time = 0.0f;
-    platform::Ref<SpellIcon> spellIcon;
+    // Its icon on the holder's gauge: made, attached and removed by the combat interface as it hears the
+    // spell come and go. The rules never read it.
+    mutable platform::Ref<SpellIcon> spellIcon;
 
     // Durations given at creation, by spell name; 0 for a name not listed.
     static float DurationOf(std::string_view spellName);

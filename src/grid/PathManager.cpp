@@ -6,10 +6,8 @@
 #include <string>
 
 #include "frame/GameManager.h"
-#include "frame/UI.h"
 #include "platform/engine.h"
 #include "platform/node.h"
-#include "presentation/CombatUI.h"
 
 PathManager* PathManager::i = nullptr;
 
@@ -55,7 +53,7 @@ void PathManager::OnCreated() {
 
 void PathManager::InitSquare() {
     auto& engine = platform::Engine::Get();
-    platform::Node* texts = UI::i && UI::i->combat ? UI::i->combat->squareTexts : nullptr;
+    platform::Node* texts = squareTexts;
 
     for (std::int32_t y = 0; y < yMax; ++y) {
         for (std::int32_t x = 0; x < xMax; ++x) {

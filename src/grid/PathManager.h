@@ -36,6 +36,8 @@ class PathManager : public platform::Component {
     platform::Vec3 zeroPos{0, 0, 0};
     // The grid, indexed [x][y]; filled by InitSquare.
     Square* square[xMax][yMax] = {};
+    // Where the squares' reservation marks go (the combat interface's layer for them); set by the scene.
+    platform::Node* squareTexts = nullptr;
 
     // Number of passes the latest FindPath made (the pass that reached the goal counts).
     int lastPassCount = 0;

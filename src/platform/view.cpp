@@ -162,6 +162,23 @@ bool InTouchGuard(const Node& node, double now) {
     return false;
 }
 
+Node* TouchTarget(Scene& scene, const Camera& camera, Vec2 point) {
+    // The same search as TouchAt's: the topmost interface element, else the topmost world touch area.
+    std::vector<Node*> touchables;
+    CollectTouchables(scene.root(), false, touchables);
+    for (auto it = touchables.rbegin(); it != touchables.rend(); ++it) {
+        Rect r;
+        if (TouchableRect(**it, camera, r) && r.Contains(point)) return *it;
+    }
+    std::vector<Node*> areas;
+    CollectTouchAreas(scene.root(), areas);
+    for (auto it = areas.rbegin(); it != areas.rend(); ++it) {
+        auto* area = (*it)->GetComponent<TouchArea>();
+        if (WorldRect(**it, camera, area->size, {0.5f, 0.5f}).Contains(point)) return *it;
+    }
+    return nullptr;
+}
+
 Node* TouchAt(Scene& scene, const Camera& camera, Vec2 point) {
     const double now = Engine::Get().clock().real_time();
     std::vector<Node*> touchables;

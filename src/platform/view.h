@@ -91,6 +91,9 @@ class ScreenChanges {
     std::vector<Rect> regions_;
 };
 
+// The node a touch at that point would go to, without delivering it (nullptr when none would take it).
+Node* TouchTarget(Scene& scene, const Camera& camera, Vec2 point);
+
 // Delivers a touch at a point in reference pixels. Returns the node that took it (nullptr when none did); a
 // button in its touch guard takes the touch and does nothing.
 Node* TouchAt(Scene& scene, const Camera& camera, Vec2 point);

@@ -84,6 +84,9 @@ class TouchArea : public Component {
   public:
     Vec2 size{1.6f, 1.6f};
     std::function<void()> on_touch;
+    // Whether the keyboard's or gamepad's focus may stop on it now; never when unset (a world object is
+    // only worth the focus while touching it does something).
+    std::function<bool()> wants_focus;
 };
 
 // The screen rectangle of a widget of `size` and `pivot` on `node` (interface space).

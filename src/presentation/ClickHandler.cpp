@@ -2,8 +2,6 @@
 
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
-#include "frame/UI.h"
-#include "presentation/CombatUI.h"
 
 void ClickHandler::OnPointerClick() {
     CombatManager* manager = CombatManager::i;
@@ -15,10 +13,10 @@ void ClickHandler::OnPointerClick() {
     // Touching the seeker itself leaves it waiting. Side and state of the touched one are not checked: any
     // other combatant that carries a handler becomes the target.
     if (!touched || touched == seeker) return;
-    seeker->attackTarget = touched;
-    seeker->DetermineResponse();
-    UI::i->combat->targetText->node().SetActive(false);
-    manager->timeFlowing = true;
-    // Another creature may be waiting too; it becomes the seeker and stops time again.
-    manager->CheckAttackTargetSelectingCreature();
+    manager->PickTarget(touched);
+}
+
+bool ClickHandler::TakesPick() const {
+    Creature* seeker = CombatManager::i ? CombatManager::i->AttackTargetSeeker() : nullptr;
+    return seeker && seeker != node().GetComponent<Creature>();
 }

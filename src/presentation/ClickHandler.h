@@ -8,4 +8,7 @@ class ClickHandler : public platform::Component {
   public:
     // Bound to the combatant's touch area by its template. The touch itself carries nothing we use.
     void OnPointerClick();
+    // Whether a touch on this combatant would pick it as the target now (someone else waits for the pick):
+    // only then may the keyboard's focus stop on it.
+    bool TakesPick() const;
 };

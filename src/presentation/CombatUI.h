@@ -1,11 +1,15 @@
 // The combat interface root: gauges, square marks, the control-mode switch, the target prompt and the popups.
 #pragma once
 
+#include "combat/CombatEvents.h"
 #include "platform/component.h"
 #include "platform/node.h"
 #include "platform/widgets.h"
 
+class CombatManager;
 class ControlModeButton;
+class Creature;
+class CreatureUI;
 class VictoryPopup;
 
 class CombatUI : public platform::Component {
@@ -20,8 +24,19 @@ class CombatUI : public platform::Component {
     platform::Node* squareTexts = nullptr;
     platform::Text* playTimeText = nullptr;
 
+    // Follows the combat: makes, moves, redraws and removes the gauges and their marks and icons, shows the
+    // cause of every action, the world effects, the target prompt, the play time and the defeat popup.
+    void Listen(CombatManager& manager);
+
   protected:
     void OnFirstFrame() override {
         if (targetText) targetText->node().SetActive(false);
     }
+
+  private:
+    void Hear(const combat::CombatEvent& e);
+    void MakeGauge(const Creature& creature);
+
+    CombatManager* manager_ = nullptr;
+    combat::CombatEvents::Subscription listening_;
 };

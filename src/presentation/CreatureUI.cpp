@@ -33,7 +33,7 @@ void ShowBar(platform::Image* bar, platform::Node* back, bool shown) {
 }  // namespace
 
 void CreatureUI::UpdateBar() {
-    Creature* c = creature.get();
+    const Creature* c = creature.get();
     if (!c) return;
     SetBar(staminaBar, c->stamina, Creature::staminaMax);
     SetBar(attackBar, c->attackTime, c->attackTimeMax);
@@ -84,7 +84,7 @@ void CreatureUI::SetAttackUiActive(bool value) {
 }
 
 void CreatureUI::UpdatePosition() {
-    Creature* c = creature.get();
+    const Creature* c = creature.get();
     if (!c) return;
     node().set_world_position(platform::Engine::Get().camera().WorldToScreen(c->node().world_position()));
 }

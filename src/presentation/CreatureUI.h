@@ -41,7 +41,7 @@ class CreatureUI : public platform::Component {
     platform::Image* featureIcon = nullptr;
     platform::Image* hpBar = nullptr;
     // Set at creation; the creature's `ui` points back.
-    platform::Ref<Creature> creature;
+    platform::Ref<const Creature> creature;
     platform::Image* staminaBar = nullptr;
     platform::Node* spellIcons = nullptr;
     // Parts of the gauge's own look, set by the template (any may be missing).

@@ -1,5 +1,8 @@
 #include "presentation/SoundManager.h"
 
+#include "combat/CombatManager.h"
+#include "data/Tables.h"
+#include "features/Feature.h"
 #include "platform/engine.h"
 
 platform::SoundPlayer* SoundManager::audioSource = nullptr;
@@ -43,4 +46,45 @@ void SoundManager::Play(const std::string& fileName) {
         return;
     }
     player->PlayMusic(path);
+}
+
+std::string SoundManager::ResultSound(std::string_view type, bool hasTarget) {
+    if (type == "Attack" || type == "DisasterEcho") return hasTarget ? "Hit" : "";
+    if (type == "Punishment") return "Hit";
+    if (type == "AbsorbBlood" || type == "SecondWind" || type == "SurvivalInstinct") return "Heal";
+    if (type == "Frenzy" || type == "Haste" || type == "Slow" || type == "ManaShield")
+        return std::string(type);
+    return "";
+}
+
+void SoundManager::Listen(CombatManager& manager) {
+    listening_ = manager.events().Listen([](const combat::CombatEvent& e) {
+        using Kind = combat::CombatEvent::Kind;
+        switch (e.kind) {
+            case Kind::Open:
+                SoundManager::Play("Combat");
+                break;
+            case Kind::Victory:
+                SoundManager::Play("Victory");
+                break;
+            case Kind::Select:
+                SoundManager::PlayOneShot("SelectTarget");
+                break;
+            case Kind::Logic:
+                if (e.feature) {
+                    const TableRow& row = e.feature->Row();
+                    auto sound = row.find("CauseSound");
+                    PlayOneShot(sound != row.end() ? sound->second.ToText() : std::string());
+                }
+                break;
+            case Kind::Result:
+                if (e.feature) {
+                    std::string sound = ResultSound(e.feature->TypeName(), e.other != nullptr);
+                    if (!sound.empty()) PlayOneShot(sound);
+                }
+                break;
+            default:
+                break;
+        }
+    });
 }

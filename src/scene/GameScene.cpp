@@ -18,6 +18,7 @@
 #include "presentation/SpellIcon.h"
 #include "presentation/UiEffect.h"
 #include "presentation/WorldEffect.h"
+#include "progression/VictoryFlow.h"
 #include "scene/GridTemplates.h"
 #include "scene/ProgressionTemplates.h"
 #include "scene/ScreenWidgets.h"
@@ -236,11 +237,12 @@ void BuildCombatInterface(Node& canvas, UI& ui) {
     combat.defeatPopup = &defeat;
 }
 
-void BuildCombatManager(platform::Scene& scene) {
+CombatManager& BuildCombatManager(platform::Scene& scene) {
     Node& node = scene.CreateNode("CombatManager");
     auto& manager = node.AddComponent<CombatManager>();
     manager.creatures = &node.AddChild("Creatures");
     manager.effects = &node.AddChild("Effects");
+    return manager;
 }
 
 }  // namespace
@@ -281,10 +283,15 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
     auto& ui = canvas.AddComponent<UI>();
     BuildCombatInterface(canvas, ui);
 
-    BuildCombatManager(scene);
-    scene.CreateNode("PathManager").AddComponent<PathManager>();
+    CombatManager& manager = BuildCombatManager(scene);
+    scene.CreateNode("PathManager").AddComponent<PathManager>().squareTexts = ui.combat->squareTexts;
     auto& tutorial = scene.CreateNode("TutorialManager").AddComponent<TutorialManager>();
-    scene.CreateNode("SoundManager").AddComponent<SoundManager>();
+    auto& sound = scene.CreateNode("SoundManager").AddComponent<SoundManager>();
+
+    // Who follows the combat, in this order: the combat interface, the sound, the victory flow.
+    ui.combat->Listen(manager);
+    sound.Listen(manager);
+    scene.CreateNode("VictoryFlow").AddComponent<VictoryFlow>().Listen(manager);
 
     // The 5 x 3 grid at world (2x, 2y) in the middle: the gauges under the bottom row stay on the screen and
     // the top row clears the buttons in the corners.

@@ -51,6 +51,7 @@ GridOnlyScene BuildGridOnlyScene(platform::Engine& engine) {
     built.ui->combat = built.combatUI;
 
     built.pathManager = &scene.CreateNode("PathManager").AddComponent<PathManager>();
+    built.pathManager->squareTexts = built.combatUI->squareTexts;
 
     RegisterGridTemplates(engine.templates());
     scene.Load();

@@ -64,6 +64,7 @@ void AddClickHandler(platform::Node& combatant) {
     auto* area = combatant.GetComponent<platform::TouchArea>();
     if (!area) area = &combatant.AddComponent<platform::TouchArea>();
     area->on_touch = [&handler] { handler.OnPointerClick(); };
+    area->wants_focus = [&handler] { return handler.TakesPick(); };
 }
 
 }  // namespace scene

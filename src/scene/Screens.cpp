@@ -4,7 +4,7 @@
 
 #include "frame/UI.h"
 #include "platform/engine.h"
-#include "presentation/Buttons.h"
+#include "scene/Buttons.h"
 #include "presentation/CombatUI.h"
 #include "presentation/ControlModeButton.h"
 #include "progression/FighterFigures.h"

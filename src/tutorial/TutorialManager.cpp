@@ -69,6 +69,7 @@ void TutorialManager::SetState(State value) {
     // Nothing follows the last step: a touch that would go past it changes nothing.
     if (static_cast<int>(value) >= kStateCount) return;
     state = value;
+    SetCombatSwitches();
     Fighter* fighter = CombatManager::i->fighter;
     switch (state) {
         case State::Creature: {
@@ -112,6 +113,12 @@ void TutorialManager::SetState(State value) {
     ui->CancelInvoke(TutorialUI::kShowOkButtonCall);
     ui->Invoke(TutorialUI::kShowOkButtonCall,
                static_cast<float>(okButtonTime[static_cast<std::size_t>(state)]));
+}
+
+void TutorialManager::SetCombatSwitches() {
+    if (!CombatManager::i) return;
+    CombatManager::i->turnsDrawNoTarget = state == State::Stamina;
+    CombatManager::i->deathsDecideNothing = state == State::Damage;
 }
 
 void TutorialManager::EndTutorial() {

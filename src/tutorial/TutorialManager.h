@@ -54,8 +54,11 @@ class TutorialManager : public platform::Component {
     const std::string& Sentence(State step) const { return tutorialString[static_cast<std::size_t>(step)]; }
     std::int32_t OkButtonTime(State step) const { return okButtonTime[static_cast<std::size_t>(step)]; }
 
-    // For tests: put the tutorial at a step without the step's own work.
-    void SetStateForTesting(State value) { state = value; }
+    // For tests: put the tutorial at a step without the step's own work (the combat's switches follow).
+    void SetStateForTesting(State value) {
+        state = value;
+        SetCombatSwitches();
+    }
 
   protected:
     void OnCreated() override { i = this; }
@@ -66,6 +69,9 @@ class TutorialManager : public platform::Component {
     // Enters a step: its own work, then its sentence, the OK button hidden and its delayed showing.
     void SetState(State value);
     void EndTutorial();
+    // The staged combat's switches on the combat manager: in the stamina step a full gauge draws no target,
+    // in the damage step a death decides nothing.
+    void SetCombatSwitches();
 
     std::array<std::string, kStateCount> tutorialString;
     std::array<std::int32_t, kStateCount> okButtonTime;

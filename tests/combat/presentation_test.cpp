@@ -67,7 +67,9 @@ TEST(Effects, FadeOnTheFrameClockAndGoAfterTwoSecondsEvenWhileTimeStandsStill) {
     ASSERT_NE(ui, nullptr) << "the cause shows an interface effect";
     EXPECT_EQ(ui->node().world_position(), game.fighter().ui->attackIcon->node().world_position());
 
-    WorldEffect* effect = game.manager().CreateWorldEffect("CreatureEffect", {2, 2, 0});
+    game.manager().ShowWorldEffect("CreatureEffect", {2, 2, 0});
+    WorldEffect* effect = game.manager().effects->GetComponentInChildren<WorldEffect>();
+    ASSERT_NE(effect, nullptr);
     platform::Ref<WorldEffect> ref(effect);
     EXPECT_EQ(effect->node().name(), "CreatureEffect");
     EXPECT_EQ(effect->node().parent(), game.manager().effects);

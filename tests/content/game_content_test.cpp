@@ -12,6 +12,7 @@
 #include "data/Tables.h"
 #include "features/Feature.h"
 #include "frontends/headless/headless_frontend.h"
+#include "presentation/SoundManager.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -93,7 +94,15 @@ TEST_F(GameContentTest, EverySoundTheCodePlaysExists) {
         for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it)
             ((*it)[1] == "Play" ? music : effects).insert((*it)[2]);
     }
-    EXPECT_TRUE(effects.contains("Hit") && effects.contains("UI/Click")) << "the scan found the game's calls";
+    // And the sound of every feature's result.
+    for (const TableRow& row : data::LoadTable("Feature")) {
+        const std::string& type = row.at("TypeName").AsText();
+        for (bool hasTarget : {true, false})
+            if (std::string sound = SoundManager::ResultSound(type, hasTarget); !sound.empty())
+                effects.insert(sound);
+    }
+    EXPECT_TRUE(effects.contains("Hit") && effects.contains("Heal") && effects.contains("UI/Click"))
+        << "the scan found the game's calls";
     EXPECT_TRUE(music.contains("Combat") && music.contains("Victory"));
     for (auto& name : effects) ExpectSound("Sound/Effect/" + name, "played by the code");
     for (auto& name : music) ExpectSound("Sound/Music/" + name, "played by the code");

@@ -1,7 +1,9 @@
 // The desktop program and its display: no display means a message and exit code 1 unless a driver that
-// draws into memory was asked for; without vsync the loop keeps to about 60 frames a second.
+// draws into memory was asked for; without vsync the loop keeps to about 60 frames a second; F11 goes full
+// screen and back to the window's size; the keyboard's and gamepad's focus presses buttons.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 #include "sdl_test_support.h"
@@ -18,6 +20,22 @@ class DisplayTest : public ::testing::Test {
         all.insert(all.end(), args.begin(), args.end());
         return sdltest::Run(GRIDFIGHTER_SDL_DEMO_BIN, all, env, dir_.path());
     }
+    // The demo under a touch script, in frames of 0.01 s. `x_server`: in a window of an Xvfb of its own.
+    sdltest::RunResult Scripted(const std::string& script, double quit_after, bool x_server = false,
+                                std::vector<std::string> extra = {}) {
+        std::ofstream(dir_ / "script.txt") << script;
+        std::vector<std::string> args{
+            "--save",         "progress.db", "--fixed-dt",   "0.01",
+            "--touch-script", "script.txt",  "--quit-after", std::to_string(quit_after)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::map<std::string, std::string> env{{"GRIDFIGHTER_ASSETS", (dir_ / "assets").string()}};
+        if (!x_server) return sdltest::Run(GRIDFIGHTER_SDL_DEMO_BIN, args, env, dir_.path());
+        env["SDL_VIDEODRIVER"] = "x11";
+        args.insert(args.begin(), {"-a", "-s", "-screen 0 1280x1024x24", GRIDFIGHTER_SDL_DEMO_BIN});
+        return sdltest::Run(kXvfbRun, args, env, dir_.path());
+    }
+
+    static constexpr const char* kXvfbRun = "/usr/bin/xvfb-run";
 
     sdltest::TempDir dir_;
 };
@@ -57,6 +75,81 @@ TEST_F(DisplayTest, WithoutVsyncTheLoopKeepsToAboutSixtyFramesASecond) {
         EXPECT_LT(rate, 75);
         ASSERT_TRUE(std::regex_search(run.err, m, std::regex(R"(peak memory ([0-9.]+) MB)"))) << run.err;
         EXPECT_LT(std::stod(m[1]), 200) << "the offscreen driver's frames must not pile up";
+    }
+}
+
+TEST_F(DisplayTest, F11GoesFullScreenAndTheSecondComesBackAtTheWindowsSize) {
+    struct Case {
+        bool x_server;
+        std::vector<std::string> flags;
+        int full_w, full_h, w, h;
+    };
+    const Case cases[] = {
+        {false, {}, 1024, 768, 960, 540},  // the dummy driver's screen is 1024 x 768
+        {false, {"--size", "800x450"}, 1024, 768, 800, 450},
+        {false, {"--fullscreen", "--size", "800x450"}, 1024, 768, 800, 450},  // opened full screen
+        {true, {"--size", "1000x700"}, 1280, 1024, 1000, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.x_server ? "Xvfb" : "dummy") << " " << testing::PrintToString(c.flags));
+        if (c.x_server && !std::filesystem::exists(kXvfbRun)) {
+            ADD_FAILURE() << "no xvfb-run: scripts/deps.sh test installs Debian's xvfb package";
+            continue;
+        }
+        bool opened_full = c.flags.size() == 3;
+        auto run = Scripted(
+            "at 0.1 screenshot first.png\nat 0.2 key f11\nat 0.5 screenshot second.png\n"
+            "at 0.6 key f11\nat 0.9 screenshot third.png\n",
+            1.0, c.x_server, c.flags);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        sdltest::Shot first(dir_ / "first.png"), second(dir_ / "second.png"), third(dir_ / "third.png");
+        ASSERT_TRUE(first.loaded() && second.loaded() && third.loaded());
+        const sdltest::Shot& full = opened_full ? first : second;
+        const sdltest::Shot& windowed = opened_full ? second : first;
+        EXPECT_EQ(full.width(), c.full_w);
+        EXPECT_EQ(full.height(), c.full_h);
+        EXPECT_EQ(windowed.width(), c.w);
+        EXPECT_EQ(windowed.height(), c.h);
+        EXPECT_EQ(third.width(), first.width()) << "a second F11 undoes the first";
+        EXPECT_EQ(third.height(), first.height());
+        // The whole screen is seen, letterboxed, not a part of it zoomed: the play button at its place, the
+        // backdrop in the corners of the reference screen.
+        for (const sdltest::Shot* shot : {&full, &windowed}) {
+            EXPECT_TRUE(sdltest::Near(shot->At(480, 300), SDL_Color{0, 204, 0, 255}))
+                << sdltest::Describe(shot->At(480, 300));
+            EXPECT_TRUE(sdltest::Near(shot->At(5, 535), SDL_Color{20, 30, 90, 255}))
+                << sdltest::Describe(shot->At(5, 535));
+        }
+    }
+}
+
+TEST_F(DisplayTest, ArrowsAndEnterOrTheGamepadPressTheFocusedButton) {
+    struct Case {
+        const char* move;
+        const char* press;
+    };
+    // The demo's only button that takes a touch is the play button (the other lies under its lock).
+    const Case cases[] = {{"key right", "key enter"}, {"pad down", "pad a"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        auto run = Scripted(std::string("at 0.1 ") + c.press + "\n" +  // a hidden focus only shows itself
+                                "at 0.2 " + c.move + "\n" +            // nothing else that way: it stays
+                                "at 0.3 screenshot focused.png\n"
+                                "at 0.4 " +
+                                c.press + "\n" + "at 0.5 screenshot pressed.png\n",
+                            0.6);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        sdltest::Shot focused(dir_ / "focused.png"), pressed(dir_ / "pressed.png");
+        ASSERT_TRUE(focused.loaded() && pressed.loaded());
+        const SDL_Color ring{255, 219, 64, 255};
+        // The ring around the play button (200 x 80 at (480, 300)), and the panel not shown yet.
+        EXPECT_TRUE(sdltest::Near(focused.At(480, 258), ring, 12)) << sdltest::Describe(focused.At(480, 258));
+        EXPECT_TRUE(sdltest::Near(focused.At(378, 300), ring, 12)) << sdltest::Describe(focused.At(378, 300));
+        EXPECT_FALSE(sdltest::Near(focused.At(480, 180), SDL_Color{255, 0, 0, 255}));
+        // Pressed: the panel shows.
+        EXPECT_TRUE(sdltest::Near(pressed.At(480, 180), SDL_Color{255, 0, 0, 255}))
+            << sdltest::Describe(pressed.At(480, 180));
     }
 }
 

@@ -1,4 +1,4 @@
-// Reading touch scripts: the four actions, their order, and the messages for bad lines.
+// Reading touch scripts: the actions, their order, and the messages for bad lines.
 #include "frontends/sdl/touch_script.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +15,12 @@ TEST(TouchScriptTest, ReadsTheActionsInTheOrderOfTheirMoments) {
         "\n"
         "  at 0.5 touch 480 270.5\r\n"
         "at 1 touch-name Square(1, 2)\n"
-        "at 2 key back\n",
+        "at 2 key back\n"
+        "at 3 key f11\n"
+        "at 3 pad a\n",
         "s.txt");
     ASSERT_EQ(parsed.error, "");
-    ASSERT_EQ(parsed.actions.size(), 4u);
+    ASSERT_EQ(parsed.actions.size(), 6u);
     EXPECT_EQ(parsed.actions[0].kind, ScriptAction::Touch);
     EXPECT_EQ(parsed.actions[0].at, 0.5);
     EXPECT_EQ(parsed.actions[0].point.x, 480.0f);
@@ -30,6 +32,10 @@ TEST(TouchScriptTest, ReadsTheActionsInTheOrderOfTheirMoments) {
     EXPECT_EQ(parsed.actions[2].text, "shots/map.png");
     EXPECT_EQ(parsed.actions[2].line, 2);
     EXPECT_EQ(parsed.actions[3].kind, ScriptAction::KeyBack);
+    EXPECT_EQ(parsed.actions[4].kind, ScriptAction::Key);
+    EXPECT_EQ(parsed.actions[4].text, "f11");
+    EXPECT_EQ(parsed.actions[5].kind, ScriptAction::Pad);
+    EXPECT_EQ(parsed.actions[5].text, "a");
 }
 
 TEST(TouchScriptTest, BadLinesAreReportedWithTheirNumber) {
@@ -45,7 +51,8 @@ TEST(TouchScriptTest, BadLinesAreReportedWithTheirNumber) {
         {"at 1 touch 1 2 3\n", "touch wants two numbers"},
         {"at 1 touch-name\n", "touch-name wants the name of a node"},
         {"at 1 screenshot\n", "screenshot wants a file name"},
-        {"at 1 key menu\n", "the only key is 'back'"},
+        {"at 1 key menu\n", "key wants one of back, f11, up, down, left, right, enter"},
+        {"at 1 pad x\n", "pad wants one of a, b, up, down, left, right"},
         {"at 1 swipe 1 2\n", "unknown action 'swipe'"},
     };
     for (const Case& c : cases) {

@@ -28,6 +28,7 @@
 #include "frontends/sdl/sdl_sound.h"
 #include "frontends/sdl/text_cache.h"
 #include "frontends/sdl/touch_script.h"
+#include "platform/focus.h"
 #include "platform/input_file.h"
 #include "platform/sqlite_settings_store.h"
 #include "platform/view.h"
@@ -84,6 +85,9 @@ class DesktopApp {
     void UpdateFrameRate();  // the pace of the display the window is on
     void HandleEvents();
     void HandleKey(const SDL_KeyboardEvent& key);
+    void HandleControllerButton(Uint8 button);
+    void HandleControllerAxis(const SDL_ControllerAxisEvent& motion);
+    void PressKey(SDL_Keycode key);           // a key as if pressed on the keyboard
     void TouchWindowPoint(float x, float y);  // output pixels
     void RunScriptActions(double now);
     void TakeDueScreenshots(double now);
@@ -108,7 +112,10 @@ class DesktopApp {
     AudioLevels levels_;
     Letterbox box_;
     std::vector<platform::DrawItem> draw_list_;  // kept between frames so that no frame allocates
-    platform::ScreenChanges changes_;            // what differs from the frame the window shows
+    platform::Focus focus_;  // the keyboard's and gamepad's focus between buttons and combatants
+    std::vector<SDL_GameController*> controllers_;
+    int stick_x_ = 0, stick_y_ = 0;    // where the left stick points (-1, 0, 1), so that one push moves once
+    platform::ScreenChanges changes_;  // what differs from the frame the window shows
     bool keeps_pixels_ = false;  // the renderer keeps the last frame's pixels (software): parts can be drawn
     bool must_redraw_ = true;    // the window lost what it showed (uncovered, resized, a new surface)
     bool banner_shown_ = false;  // a banner was drawn last frame: the frame without it is drawn whole
@@ -125,7 +132,6 @@ class DesktopApp {
     bool back_pending_ = false;
     bool menu_pending_ = false;
     bool closing_ = false;
-    bool fullscreen_ = false;
     std::uint64_t frames_ = 0;
     Uint64 last_counter_ = 0;
 
@@ -142,6 +148,7 @@ DesktopApp::~DesktopApp() {
     pictures_.reset();
     texts_.reset();
     engine_.reset();
+    for (SDL_GameController* controller : controllers_) SDL_GameControllerClose(controller);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdl_started_) {
@@ -235,6 +242,9 @@ bool DesktopApp::OpenWindow(std::string& error) {
         // (close to a gigabyte after a second).
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     }
+    // Gamepads are welcome but not needed: without the subsystem the keyboard and mouse still work.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::cerr << "gridfighter: no gamepads (" << SDL_GetError() << ")\n";
     if (TTF_Init() != 0) {
         error = std::string("cannot start the text renderer: ") + TTF_GetError();
         return false;
@@ -242,8 +252,7 @@ bool DesktopApp::OpenWindow(std::string& error) {
     IMG_Init(IMG_INIT_PNG);
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    fullscreen_ = options_.fullscreen;
-    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("gridfighter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                options_.height, flags);
     if (!window_) {
@@ -312,7 +321,7 @@ int DesktopApp::Run() {
     services.settings = std::move(store);
     services.sound = std::move(sound);
     auto device = std::make_unique<SdlDevice>();
-    device->set_window(window_, fullscreen_);
+    device->set_window(window_, options_.fullscreen, options_.width, options_.height);
     services.device = std::move(device);
     engine_ = std::make_unique<platform::Engine>(std::move(services));
     if (options_.seed) {
@@ -388,11 +397,36 @@ void DesktopApp::HandleEvents() {
                 // Whatever else happened to the window (uncovered, resized, shown again), it is drawn anew.
                 must_redraw_ = true;
                 break;
-            case SDL_KEYDOWN:
-                if (!event.key.repeat) HandleKey(event.key);
+            case SDL_KEYDOWN: {
+                // A held arrow key keeps moving the focus; other keys act once.
+                SDL_Keycode sym = event.key.keysym.sym;
+                bool arrow = sym == SDLK_UP || sym == SDLK_DOWN || sym == SDLK_LEFT || sym == SDLK_RIGHT;
+                if (!event.key.repeat || arrow) HandleKey(event.key);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which))
+                    controllers_.push_back(controller);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
+                    SDL_Joystick* stick = SDL_GameControllerGetJoystick(*it);
+                    if (stick && SDL_JoystickInstanceID(stick) == event.cdevice.which) {
+                        SDL_GameControllerClose(*it);
+                        controllers_.erase(it);
+                        break;
+                    }
+                }
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                HandleControllerButton(event.cbutton.button);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                HandleControllerAxis(event.caxis);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                    focus_.Hide();  // the mouse took over
                     // Mouse positions are in window units, drawing in output pixels (they differ on
                     // high-DPI).
                     int ww = 1, wh = 1, ow = 1, oh = 1;
@@ -404,6 +438,7 @@ void DesktopApp::HandleEvents() {
                 }
                 break;
             case SDL_FINGERDOWN: {
+                focus_.Hide();
                 int ow = 1, oh = 1;
                 SDL_GetRendererOutputSize(renderer_, &ow, &oh);
                 TouchWindowPoint(event.tfinger.x * static_cast<float>(ow),
@@ -422,12 +457,33 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
         back_pending_ = true;
         return;
     }
+    switch (key.keysym.sym) {
+        case SDLK_UP:
+            focus_.Move(engine_->scene(), engine_->camera(), platform::FocusDirection::Up);
+            return;
+        case SDLK_DOWN:
+            focus_.Move(engine_->scene(), engine_->camera(), platform::FocusDirection::Down);
+            return;
+        case SDLK_LEFT:
+            focus_.Move(engine_->scene(), engine_->camera(), platform::FocusDirection::Left);
+            return;
+        case SDLK_RIGHT:
+            focus_.Move(engine_->scene(), engine_->camera(), platform::FocusDirection::Right);
+            return;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            focus_.Press(engine_->scene(), engine_->camera());
+            return;
+        default:
+            break;
+    }
     if (key.keysym.sym == SDLK_ESCAPE) {
         menu_pending_ = true;
         return;
     }
     if (key.keysym.sym == SDLK_F11) {
         engine_->device().ToggleFullscreen();
+        must_redraw_ = true;
         return;
     }
     if (key.keysym.sym == SDLK_p || key.keysym.sym == SDLK_PAUSE) {
@@ -445,6 +501,64 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
         sound_->SetLevels(levels_);
         volume_.Show(levels_.Describe(), kVolumeSeconds);
     }
+}
+
+void DesktopApp::PressKey(SDL_Keycode key) {
+    SDL_KeyboardEvent event{};
+    event.type = SDL_KEYDOWN;
+    event.state = SDL_PRESSED;
+    event.keysym.sym = key;
+    event.keysym.scancode = SDL_GetScancodeFromKey(key);
+    HandleKey(event);
+}
+
+// The d-pad moves the focus like the arrow keys, A presses like Enter, B and Start are Escape (the menu).
+void DesktopApp::HandleControllerButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            PressKey(SDLK_UP);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            PressKey(SDLK_DOWN);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            PressKey(SDLK_LEFT);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            PressKey(SDLK_RIGHT);
+            break;
+        case SDL_CONTROLLER_BUTTON_A:
+            PressKey(SDLK_RETURN);
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_START:
+            PressKey(SDLK_ESCAPE);
+            break;
+        default:
+            break;
+    }
+}
+
+// The left stick pushed well over to one side moves the focus once, like a d-pad press; it must come back
+// towards the middle before it moves it again.
+void DesktopApp::HandleControllerAxis(const SDL_ControllerAxisEvent& motion) {
+    constexpr int kPushed = 20000, kReleased = 8000;
+    int* state = motion.axis == SDL_CONTROLLER_AXIS_LEFTX   ? &stick_x_
+                 : motion.axis == SDL_CONTROLLER_AXIS_LEFTY ? &stick_y_
+                                                            : nullptr;
+    if (!state) return;
+    int value = motion.value;
+    if (std::abs(value) < kReleased) {
+        *state = 0;
+        return;
+    }
+    int side = value > 0 ? 1 : -1;
+    if (std::abs(value) < kPushed || *state == side) return;
+    *state = side;
+    if (state == &stick_x_)
+        PressKey(side > 0 ? SDLK_RIGHT : SDLK_LEFT);
+    else
+        PressKey(side > 0 ? SDLK_DOWN : SDLK_UP);  // the stick's y grows downwards
 }
 
 void DesktopApp::TouchWindowPoint(float x, float y) {
@@ -479,6 +593,26 @@ void DesktopApp::RunScriptActions(double now) {
             case ScriptAction::KeyBack:
                 back_pending_ = true;
                 break;
+            case ScriptAction::Key: {
+                const std::string& key = action.text;
+                PressKey(key == "f11"     ? SDLK_F11
+                         : key == "up"    ? SDLK_UP
+                         : key == "down"  ? SDLK_DOWN
+                         : key == "left"  ? SDLK_LEFT
+                         : key == "right" ? SDLK_RIGHT
+                                          : SDLK_RETURN);
+                break;
+            }
+            case ScriptAction::Pad: {
+                const std::string& b = action.text;
+                HandleControllerButton(b == "a"      ? SDL_CONTROLLER_BUTTON_A
+                                       : b == "b"    ? SDL_CONTROLLER_BUTTON_B
+                                       : b == "up"   ? SDL_CONTROLLER_BUTTON_DPAD_UP
+                                       : b == "down" ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
+                                       : b == "left" ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
+                                                     : SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+                break;
+            }
             case ScriptAction::Screenshot:
                 break;  // taken once the frame has been drawn
         }
@@ -513,6 +647,7 @@ void DesktopApp::Draw(float frame_time) {
     }
     box_ = Letterbox::For(ow, oh);
     platform::BuildDrawList(engine_->scene(), engine_->camera(), draw_list_);
+    focus_.AppendRing(engine_->camera(), draw_list_);
 
     double now = engine_->clock().real_time();
     bool last = options_.quit_after && now + kMomentSlack >= *options_.quit_after;

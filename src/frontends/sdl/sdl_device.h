@@ -1,5 +1,6 @@
-// The device on a desktop: the screen saver stays off while the game asks the screen to stay awake, and web
-// addresses open in the user's browser through SDL (no shell is involved).
+// The device on a desktop: the screen saver stays off while the game asks the screen to stay awake, web
+// addresses open in the user's browser through SDL (no shell is involved), and the window goes full screen
+// and comes back at its own size and place.
 #pragma once
 
 #include <SDL.h>
@@ -19,15 +20,28 @@ class SdlDevice : public platform::Device {
             SDL_EnableScreenSaver();
     }
 
-    // The window that full screen applies to, once it is open.
-    void set_window(SDL_Window* window, bool fullscreen) {
+    // The window that full screen applies to, once it is open; `fullscreen` is how it was opened, and
+    // `windowed_w` x `windowed_h` the size it comes back at when it was opened full screen.
+    void set_window(SDL_Window* window, bool fullscreen, int windowed_w = 960, int windowed_h = 540) {
         window_ = window;
         fullscreen_ = fullscreen;
+        windowed_w_ = windowed_w;
+        windowed_h_ = windowed_h;
     }
     void ToggleFullscreen() override {
         if (!window_) return;
-        bool on = !fullscreen_;
-        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+        if (!fullscreen_) {
+            // Kept to come back to: leaving full screen would otherwise leave the window at the screen's
+            // size with some window managers.
+            SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+            SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+            if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullscreen_ = true;
+            return;
+        }
+        if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
+        SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+        SDL_SetWindowPosition(window_, windowed_x_, windowed_y_);
+        fullscreen_ = false;
     }
     bool fullscreen() const override { return fullscreen_; }
 
@@ -37,6 +51,8 @@ class SdlDevice : public platform::Device {
   private:
     SDL_Window* window_ = nullptr;
     bool fullscreen_ = false;
+    int windowed_w_ = 960, windowed_h_ = 540;
+    int windowed_x_ = SDL_WINDOWPOS_CENTERED, windowed_y_ = SDL_WINDOWPOS_CENTERED;
 };
 
 }  // namespace frontends

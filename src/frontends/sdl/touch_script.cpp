@@ -70,12 +70,23 @@ ParsedScript ParseTouchScript(std::string_view text, const std::string& source) 
             action.text = std::string(Trim(rest));
             if (action.text.empty()) return fail("screenshot wants a file name");
         } else if (verb == "key") {
-            action.kind = ScriptAction::KeyBack;
             std::string_view key = NextWord(rest);
-            if (key != "back" || !Trim(rest).empty()) return fail("the only key is 'back'");
+            bool known = key == "back" || key == "f11" || key == "up" || key == "down" || key == "left" ||
+                         key == "right" || key == "enter";
+            if (!known || !Trim(rest).empty())
+                return fail("key wants one of back, f11, up, down, left, right, enter");
+            action.kind = key == "back" ? ScriptAction::KeyBack : ScriptAction::Key;
+            action.text = std::string(key);
+        } else if (verb == "pad") {
+            std::string_view button = NextWord(rest);
+            bool known = button == "a" || button == "b" || button == "up" || button == "down" ||
+                         button == "left" || button == "right";
+            if (!known || !Trim(rest).empty()) return fail("pad wants one of a, b, up, down, left, right");
+            action.kind = ScriptAction::Pad;
+            action.text = std::string(button);
         } else {
             return fail("unknown action '" + std::string(verb) +
-                        "' (use touch, touch-name, screenshot or key back)");
+                        "' (use touch, touch-name, screenshot, key or pad)");
         }
         result.actions.push_back(std::move(action));
     }

@@ -4,6 +4,8 @@
 //   at 2 touch-name PlayButton  a touch at the centre of the first active node of that name
 //   at 3 screenshot shot.png    a PNG of the frame shown at that moment
 //   at 4 key back               the back key
+//   at 5 key f11                a key: f11, up, down, left, right or enter, as if pressed on the keyboard
+//   at 6 pad a                  a gamepad button: a, b, up, down, left or right (the d-pad)
 //
 // Blank lines and lines starting with '#' are skipped. Actions run in the order of their moments; actions of
 // the same moment in the order of their lines.
@@ -18,10 +20,10 @@
 namespace frontends {
 
 struct ScriptAction {
-    enum Kind { Touch, TouchName, Screenshot, KeyBack } kind = Touch;
+    enum Kind { Touch, TouchName, Screenshot, KeyBack, Key, Pad } kind = Touch;
     double at = 0;  // seconds of game time
     platform::Vec2 point;
-    std::string text;  // TouchName: the node's name; Screenshot: the file
+    std::string text;  // TouchName: the node's name; Screenshot: the file; Key, Pad: the key or button
     int line = 0;
 };
 

@@ -1,4 +1,4 @@
-// The small buttons of the screens: the title's play button, the opening's OK, the defeat popup's button, and
+// The small buttons that tie the screens together: the title's play button, the opening's OK, the defeat popup's button, and
 // the two buttons that open the players' web pages.
 #pragma once
 

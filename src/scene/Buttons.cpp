@@ -1,4 +1,4 @@
-#include "presentation/Buttons.h"
+#include "scene/Buttons.h"
 
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"

@@ -1,0 +1,112 @@
+#include "presentation/CombatUI.h"
+
+#include <string>
+
+#include "combat/CombatManager.h"
+#include "combat/Creature.h"
+#include "data/Tables.h"
+#include "features/Feature.h"
+#include "features/Spell.h"
+#include "frame/UI.h"
+#include "platform/engine.h"
+#include "presentation/CreatureUI.h"
+#include "presentation/SpellIcon.h"
+#include "presentation/WorldEffect.h"
+
+void CombatUI::Listen(CombatManager& manager) {
+    manager_ = &manager;
+    listening_ = manager.events().Listen([this](const combat::CombatEvent& e) { Hear(e); });
+}
+
+void CombatUI::MakeGauge(const Creature& creature) {
+    platform::Node& object =
+        platform::Engine::Get().templates().Instantiate("Prefab/CreatureUI/CreatureUI", creatureUIs, true);
+    object.set_local_scale({1, 1, 1});
+    CreatureUI* gauge = object.GetComponent<CreatureUI>();
+    gauge->creature = &creature;
+    creature.ui = gauge;
+    gauge->UpdatePosition();
+}
+
+void CombatUI::Hear(const combat::CombatEvent& e) {
+    using Kind = combat::CombatEvent::Kind;
+    CreatureUI* gauge = e.creature ? e.creature->ui.get() : nullptr;
+    switch (e.kind) {
+        case Kind::Created:
+            MakeGauge(*e.creature);
+            break;
+        case Kind::Removed:
+            if (gauge) gauge->node().Destroy();
+            break;
+        case Kind::Vitals:
+            if (gauge)
+                CreatureUI::SetBar(gauge->hpBar, static_cast<float>(e.creature->hp),
+                                   static_cast<float>(e.creature->hpMax));
+            break;
+        case Kind::Place:
+            if (gauge) gauge->UpdatePosition();
+            break;
+        case Kind::AttackGauge:
+            if (gauge) gauge->SetAttackUiActive(e.added);
+            break;
+        case Kind::Hit:
+            if (gauge && gauge->hittedMark) gauge->hittedMark->SetActive(e.added);
+            break;
+        case Kind::Death:
+            if (gauge && gauge->hittedMark) gauge->hittedMark->SetActive(false);
+            if (gauge && gauge->deadMark) gauge->deadMark->SetActive(true);
+            break;
+        case Kind::Revive:
+            if (gauge && gauge->deadMark) gauge->deadMark->SetActive(false);
+            break;
+        case Kind::Spell:
+            if (e.added) {
+                if (gauge) e.spell->spellIcon = gauge->CreateSpellIcon(std::string(e.name));
+            } else if (SpellIcon* icon = e.spell->spellIcon.get()) {
+                icon->Destroy();
+            }
+            break;
+        case Kind::Logic:
+            // The cause: the feature's icon on the caster's gauge, and the interface effect at its attack
+            // icon.
+            if (gauge && gauge->featureIcon && e.feature) {
+                gauge->featureIcon->picture = "Image/FeatureIcon/" + e.feature->TypeName();
+                gauge->featureIcon->node().SetActive(true);
+            }
+            if (UI::i && gauge && gauge->attackIcon) {
+                platform::Node& effect = platform::Engine::Get().templates().Instantiate(
+                    "Prefab/Effect/UiEffect", &UI::i->node(), false);
+                effect.set_world_position(gauge->attackIcon->node().world_position());
+            }
+            break;
+        case Kind::ActionEnd:
+            if (gauge && gauge->featureIcon) gauge->featureIcon->node().SetActive(false);
+            break;
+        case Kind::Effect: {
+            platform::Node& object = platform::Engine::Get().templates().Instantiate(
+                "Prefab/Effect/" + std::string(e.name), manager_ ? manager_->effects : nullptr, false);
+            object.set_name(std::string(e.name));
+            object.set_world_position(e.at);
+            if (e.scale != 1.0f) object.set_local_scale({e.scale, e.scale, e.scale});
+            break;
+        }
+        case Kind::Select:
+            if (targetText) targetText->node().SetActive(true);
+            break;
+        case Kind::Picked:
+            if (targetText) targetText->node().SetActive(false);
+            break;
+        case Kind::Victory:
+            if (playTimeText)
+                playTimeText->text = PlayTimeText(platform::Engine::Get().clock().time_since_load());
+            break;
+        case Kind::Defeat:
+            if (defeatPopup) defeatPopup->SetActive(true);
+            break;
+        case Kind::Closed:
+            if (e.added && playTimeText) playTimeText->text.clear();
+            break;
+        default:
+            break;
+    }
+}
