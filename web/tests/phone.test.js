@@ -206,3 +206,29 @@ test('a screen of 1x density fetches no 2x picture', async () => {
   await context.close();
   await own.close();
 });
+
+test('a phone with a notch and a home bar: the reference screen and its buttons keep to the safe area', async () => {
+  const context = await h.newContext(browser, LANDSCAPE);
+  await seedReturningPlayer(context);
+  const page = await context.newPage();
+  // A notch of 47 CSS px on either side (the phone may be turned either way) and a home bar of 21 below.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 47, right: 47, top: 0, bottom: 21 } });
+  await page.goto(server.url);
+  await h.waitForFirstFrame(page);
+  await h.waitForSnapshot(page, isShown('PlayButton'), 'PlayButton');
+  await h.tapNode(page, 'PlayButton');
+  await h.waitForSnapshot(page, (s) => s.nodes.filter((n) => n.name === 'LevelButton(Clone)').length === 21);
+  const L = await h.layout(page);
+  assert.deepEqual(L.safe, { top: 0, right: 47, bottom: 21, left: 47 });
+  const topLeft = h.toPage(L, 0, h.REF_H), bottomRight = h.toPage(L, h.REF_W, 0);
+  assert.ok(topLeft.x >= 47 && topLeft.y >= 0 && bottomRight.x <= 844 - 47 && bottomRight.y <= 390 - 21 + 1e-6,
+            `the reference screen lies at ${[topLeft.x, topLeft.y, bottomRight.x, bottomRight.y].map((v) => v.toFixed(1))}`);
+  for (const n of (await h.snapshot(page)).nodes.filter((m) => m.button !== undefined && m.rect)) {
+    const a = h.toPage(L, n.rect[0], n.rect[1] + n.rect[3]), b = h.toPage(L, n.rect[0] + n.rect[2], n.rect[1]);
+    assert.ok(a.x >= 47 && b.x <= 844 - 47 && b.y <= 390 - 21 + 1e-6, `${n.name} lies outside the safe area`);
+  }
+  await checkNoBands(page, 'map with a notch');
+  await shot(page, 'phone-landscape-notch.png');
+  await context.close();
+});
