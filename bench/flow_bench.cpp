@@ -131,6 +131,27 @@ void BM_CombatFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CombatFrame);
 
+// A drawn frame of a combat paused with the menu open: no game step, only the interface step (the menu, the
+// pause controls, the back key). Nothing should be allocated at all.
+void BM_PausedMenuFrame(benchmark::State& state) {
+    auto game = GameOnMap();
+    game->TouchNamed("LevelButton(Clone)", 12);
+    game->Step(30);
+    game->TouchNamed("MenuButton");
+    game->Step(30);
+    long long frames = 0;
+    long long frameAllocations = 0;
+    for (auto _ : state) {
+        const long long before = allocations.load(std::memory_order_relaxed);
+        game->Step();
+        frameAllocations += allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(frameAllocations) / static_cast<double>(frames ? frames : 1);
+}
+BENCHMARK(BM_PausedMenuFrame);
+
 // A frame of the still map, with the front ends' check of whether anything on screen changed (nothing does,
 // so nothing is drawn).
 void BM_MapFrame(benchmark::State& state) {

@@ -8,13 +8,13 @@ for what in "$@"; do
   case "$what" in
     build) ;;
     desktop) want+=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev fonts-nanum) ;;
-    test) want+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb xauth
+    test) want+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb xauth python3
                  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev fonts-nanum) ;;
     web) want+=(emscripten nodejs chromium python3 fonts-nanum fonttools python3-brotli python3-pil)
          # Some nodejs builds carry npm themselves (and conflict with Debian's npm package).
          command -v npm >/dev/null 2>&1 || want+=(npm) ;;
     # The Debian package (scripts/package.sh) and its test in a fresh Debian system (scripts/test-package.sh).
-    package) want+=(dpkg-dev python3 python3-pil lintian debootstrap) ;;
+    package) want+=(dpkg-dev python3 python3-pil lintian debootstrap desktop-file-utils appstream) ;;
     *) echo "deps.sh: unknown group '$what' (use build, desktop, test, web or package)" >&2; exit 2 ;;
   esac
 done

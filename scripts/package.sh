@@ -28,7 +28,8 @@ cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/us
   "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$out/cmake" -j"$(nproc)" --target gridfighter gridfighter-tools
-if ! objdump -p "$out/cmake/apps/gridfighter" | grep -q 'NEEDED.*libSDL2-2'; then
+needed=$(objdump -p "$out/cmake/apps/gridfighter")  # (not piped into grep -q: pipefail would see a SIGPIPE)
+if ! grep -q 'NEEDED.*libSDL2-2' <<<"$needed"; then
   echo "package.sh: the game was built without its desktop front end (SDL2 missing?)" >&2
   exit 1
 fi

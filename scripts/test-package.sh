@@ -27,6 +27,10 @@ set -e
 grep -v 'running with root privileges' <<<"$findings" || true
 [ "$code" -eq 0 ] || { echo "test-package.sh: lintian found errors in $deb" >&2; exit 1; }
 echo "lintian: no errors"
+stage=build/package/stage
+desktop-file-validate "$stage"/usr/share/applications/*.desktop || { echo "test-package.sh: bad menu entry" >&2; exit 1; }
+appstreamcli validate --no-net --pedantic "$stage"/usr/share/metainfo/*.metainfo.xml ||
+  { echo "test-package.sh: bad AppStream metainfo" >&2; exit 1; }
 
 . /etc/os-release
 suite="${VERSION_CODENAME:-bookworm}"

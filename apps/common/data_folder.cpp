@@ -36,8 +36,10 @@ DataFolder FindDataFolder(const DataPlaces& places) {
     // <prefix>/share/games/gridfighter/.
     if (!places.program.empty())
         candidates.push_back(places.program.parent_path().parent_path() / "share" / "games" / "gridfighter");
-    if (!places.installed.empty()) candidates.push_back(places.installed);
+    // A program run from its build folder reads the source tree's data, even when an older install sits in
+    // the configured install folder.
     if (!places.source.empty()) candidates.push_back(places.source);
+    if (!places.installed.empty()) candidates.push_back(places.installed);
 
     for (const auto& candidate : candidates) {
         std::filesystem::path clean = candidate.lexically_normal();

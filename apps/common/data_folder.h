@@ -1,8 +1,8 @@
 // Where the game's data (the tables, pictures and sounds) is: the folder named by GRIDFIGHTER_ASSETS, else
 // the installed place beside the program (`<prefix>/games/gridfighter` reads
-// `<prefix>/share/games/gridfighter`), else the install folder the build was configured for, else the source
-// tree's assets/ of a build that was not made for a package. Both programs (the game and the designer's tool)
-// look the same way.
+// `<prefix>/share/games/gridfighter`), else the source tree's assets/ of a build that was not made for a
+// package, else the install folder the build was configured for. Both programs (the game and the designer's
+// tool) look the same way.
 #pragma once
 
 #include <filesystem>

@@ -129,11 +129,16 @@ int Play(const Args& args, std::ostream& out, std::ostream& err) {
     if (args.save) {
         auto opened = platform::SqliteSettingsStore::Open(*args.save);
         if (!opened.notice.empty()) err << "gridfighter-tools campaign: " << opened.notice << "\n";
+        // A campaign on a save is played to be saved: a save that can only be read (or is open in another
+        // game) is left alone.
         if (!opened.store) return 1;
         options.settings = std::move(opened.store);
     }
-    const frontends::CampaignResult result = frontends::PlayCampaign(
-        std::move(options), [&out](const frontends::CampaignCombat& c) { out << Line(c); });
+    const frontends::CampaignResult result =
+        frontends::PlayCampaign(std::move(options), [&out](const frontends::CampaignCombat& c) {
+            // Each line goes out at once: a line printed is a step already saved.
+            out << Line(c) << std::flush;
+        });
     if (!result.ok()) {
         err << "gridfighter-tools campaign: " << result.error << "\n";
         return 1;
@@ -145,6 +150,12 @@ int Play(const Args& args, std::ostream& out, std::ostream& err) {
         line += (k ? ", " : "") + Number(result.attempts[k]);
     line += "], \"seconds\": " + Number(result.seconds) + "}\n";
     out << line;
+    // Every combat was played, but what the save holds is not what the lines say.
+    if (result.failedWrites > 0) {
+        err << "gridfighter-tools campaign: progress was not saved (" << result.failedWrites
+            << " failed writes; the last: " << result.lastWriteError << ")\n";
+        return 1;
+    }
     return 0;
 }
 

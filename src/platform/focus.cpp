@@ -1,5 +1,6 @@
 #include "platform/focus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -57,22 +58,27 @@ int Focus::Find(const std::vector<Focusable>& candidates) const {
 bool Focus::Show(const std::vector<Focusable>& candidates) {
     if (candidates.empty()) return false;
     int index = Find(candidates);
-    if (index < 0 && last_centre_.x >= 0) {
-        // Its element went (a popup closed, a monster died): the nearest to where it was.
+    if (index < 0) {
+        // A world object that wants the focus is what the screen asks for (a target to pick): a focus shown
+        // anew goes to one of those first.
+        bool world_only = std::any_of(candidates.begin(), candidates.end(),
+                                      [](const Focusable& f) { return !IsInterfaceNode(*f.node); });
+        auto eligible = [&](const Focusable& f) { return !world_only || !IsInterfaceNode(*f.node); };
         float best = std::numeric_limits<float>::max();
         for (std::size_t i = 0; i < candidates.size(); ++i) {
-            float d = DistanceSquared(candidates[i].rect.Centre(), last_centre_);
-            if (d < best) {
-                best = d;
+            const Focusable& f = candidates[i];
+            if (!eligible(f)) continue;
+            if (last_centre_.x >= 0) {
+                // Its element went (a popup closed, a monster died): the nearest to where it was.
+                float d = DistanceSquared(f.rect.Centre(), last_centre_);
+                if (d < best) {
+                    best = d;
+                    index = static_cast<int>(i);
+                }
+            } else if (index < 0 || ReadsBefore(f, candidates[static_cast<std::size_t>(index)])) {
                 index = static_cast<int>(i);
             }
         }
-    }
-    if (index < 0) {
-        index = 0;
-        for (std::size_t i = 1; i < candidates.size(); ++i)
-            if (ReadsBefore(candidates[i], candidates[static_cast<std::size_t>(index)]))
-                index = static_cast<int>(i);
     }
     const Focusable& chosen = candidates[static_cast<std::size_t>(index)];
     node_ = chosen.node;

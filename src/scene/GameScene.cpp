@@ -301,6 +301,8 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
     // The title, the opening, the map, the views, the popups and the tutorial panel, under the canvas, and
     // the combat's backdrop.
     BuildScreens(canvas, ui, *ui.combat, tutorial);
+    // Last under the canvas, so that it lies over every screen.
+    BuildSaveNotice(canvas);
     scene.Load();
 }
 

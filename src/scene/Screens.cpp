@@ -7,6 +7,7 @@
 #include "scene/Buttons.h"
 #include "presentation/CombatUI.h"
 #include "presentation/ControlModeButton.h"
+#include "presentation/SaveNotice.h"
 #include "progression/FighterFigures.h"
 #include "progression/Map.h"
 #include "progression/PartyView.h"
@@ -479,6 +480,19 @@ void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialMana
     // Over everything: the pause screen, then the menu with its question.
     canvas.FindChild("PaceControls")->SetParent(&canvas, true);
     BuildMenu(canvas);
+}
+
+void BuildSaveNotice(platform::Node& canvas) {
+    platform::Node& node = canvas.AddChild("SaveNotice");
+    auto& notice = node.AddComponent<SaveNotice>();
+    // At the top, clear of the map's title and the combat's gauges: a dark panel with light text (about
+    // 14:1).
+    platform::Node& box = Child(node, "SaveNoticeBox", {0, 222, 0});
+    AddImage(box, "Image/UI/TextPanel", {620, 76});
+    AddText(Child(box, "Text"), SaveNotice::kText, 26, {580, 60}, platform::TextAlign::Center, kLight).bold =
+        true;
+    box.SetActive(false);
+    notice.box = &box;
 }
 
 }  // namespace scene

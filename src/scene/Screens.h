@@ -52,5 +52,8 @@ inline constexpr const char* kTargetPrompt = "공격할 대상을 누르세요";
 // the hierarchy (the canvas precedes it), so its first-frame clearing runs before the Fighter's own
 // character button is made.
 void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialManager& tutorial);
+// The notice that progress is not being saved, hidden until a write fails or the save can only be read. Built
+// last under the canvas, over every screen.
+void BuildSaveNotice(platform::Node& canvas);
 
 }  // namespace scene

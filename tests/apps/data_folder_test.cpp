@@ -1,5 +1,5 @@
-// Where the programs find the game's data: installed beside the program, in the configured install folder,
-// in the source tree, or where GRIDFIGHTER_ASSETS says.
+// Where the programs find the game's data: installed beside the program, in the source tree, in the
+// configured install folder, or where GRIDFIGHTER_ASSETS says.
 #include "data_folder.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +46,12 @@ TEST_F(DataFolderTest, TakesTheFirstPlaceThatHoldsTheTables) {
         {"installed beside the program wins",
          {"usr/share/games/gridfighter", "src/assets"},
          "usr/share/games/gridfighter"},
-        {"then the configured install folder",
+        {"then the source tree, over an older install",
          {"opt/share/games/gridfighter", "src/assets"},
+         "src/assets"},
+        {"then the configured install folder",
+         {"opt/share/games/gridfighter"},
          "opt/share/games/gridfighter"},
-        {"then the source tree", {"src/assets"}, "src/assets"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,7 +80,7 @@ TEST_F(DataFolderTest, NoDataNamesEveryPlaceLookedIn) {
     apps::DataFolder data = apps::FindDataFolder(Places());
     EXPECT_TRUE(data.folder.empty());
     ASSERT_EQ(data.looked.size(), 3u);
-    for (const char* place : {"usr/share/games/gridfighter", "opt/share/games/gridfighter", "src/assets"})
+    for (const char* place : {"usr/share/games/gridfighter", "src/assets", "opt/share/games/gridfighter"})
         EXPECT_NE(data.problem.find((root_ / place).string()), std::string::npos) << data.problem;
     EXPECT_NE(data.problem.find("GRIDFIGHTER_ASSETS"), std::string::npos) << data.problem;
 }

@@ -152,6 +152,22 @@ TEST(CampaignCommandTest, ACombatPastTheTimeLimitCountsAsATimedOutDefeat) {
     EXPECT_NE(lines[2].find("\"attempts\": [2]"), std::string::npos) << lines[2];
 }
 
+TEST(CampaignCommandTest, ASaveThatStopsTakingWritesEndsWithAnErrorAndTheSaveStaysPlayable) {
+    flow::TempDir dir;
+    const auto file = dir.path / "progress.db";
+    // The disk fills up after a few steps (every file the tool writes is capped).
+    auto run =
+        RunTool({"campaign", "--seed", "3", "--max-attempts", "1", "--save", file.string()}, 48 * 1024);
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_NE(run.err.find("progress was not saved"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("could not save"), std::string::npos) << run.err;
+
+    // What did reach the save is whole: the next campaign goes on from it.
+    auto next = RunTool({"campaign", "--seed", "3", "--max-attempts", "1", "--save", file.string()});
+    EXPECT_EQ(next.code, 0) << next.err;
+    EXPECT_FALSE(Lines(next.out).empty());
+}
+
 TEST(CampaignCommandTest, BadArgumentsAreRefusedWithTheirReason) {
     struct Case {
         std::vector<std::string> args;

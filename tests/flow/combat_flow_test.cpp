@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_session.h"
+#include "platform/focus.h"
 #include "presentation/ControlModeButton.h"
 
 namespace {
@@ -70,6 +71,53 @@ TEST(ManualTargetTest, TheTouchedMonsterBecomesTheTargetAndTimeFlowsAgain) {
     // The picked monster is the one the Fighter goes for.
     platform::Ref<Creature> target = picked;
     ASSERT_TRUE(game.RunUntil([&] { return !target || target->hp < target->hpMax; }, 30));
+}
+
+TEST(ManualTargetTest, TheKeyboardsFocusPicksAMonsterAndOnlyWhileThePickIsAwaited) {
+    Session game(StrongSave({8}));
+    game.PlayToMap();
+    ASSERT_TRUE(game.Touch("LevelButton(Clone)", 8));
+    ASSERT_TRUE(game.Touch("ControlModeButton"));
+    auto& engine = game.fe().engine();
+    auto focusables = [&] {
+        std::vector<platform::Focusable> out;
+        platform::CollectFocusables(engine.scene(), engine.camera(), out);
+        return out;
+    };
+    auto is_creature = [](const platform::Focusable& f) {
+        return f.node->GetComponent<Creature>() != nullptr;
+    };
+    // Nobody waits: the combatants are not in the focus's way.
+    for (const auto& f : focusables()) EXPECT_FALSE(is_creature(f)) << f.node->name();
+
+    ASSERT_TRUE(game.RunUntil([&] { return game.combat().AttackTargetSeeker() == &game.fighter(); }, 20));
+    // Every monster can take the focus now, the Fighter (who waits) cannot.
+    std::size_t creatures = 0;
+    for (const auto& f : focusables()) {
+        if (!is_creature(f)) continue;
+        ++creatures;
+        EXPECT_NE(f.node, &game.fighter().node());
+    }
+    EXPECT_EQ(creatures, Monsters(game).size());
+
+    // The first key shows the focus on a monster, the next moves it to another.
+    platform::Focus focus;
+    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Right);
+    ASSERT_TRUE(focus.current());
+    Creature* first = focus.current()->GetComponent<Creature>();
+    ASSERT_TRUE(first) << "the focus went to " << focus.current()->name();
+    for (auto d : {platform::FocusDirection::Right, platform::FocusDirection::Left,
+                   platform::FocusDirection::Up, platform::FocusDirection::Down}) {
+        focus.Move(engine.scene(), engine.camera(), d);
+        if (focus.current()->GetComponent<Creature>() != first) break;
+    }
+    Creature* picked = focus.current()->GetComponent<Creature>();
+    ASSERT_TRUE(picked) << "the focus went to " << focus.current()->name();
+    EXPECT_NE(picked, first);
+    EXPECT_EQ(focus.Press(engine.scene(), engine.camera()), &picked->node());
+    EXPECT_EQ(game.fighter().attackTarget.get(), picked);
+    EXPECT_EQ(game.combat().AttackTargetSeeker(), nullptr);
+    EXPECT_TRUE(game.combat().timeFlowing);
 }
 
 TEST(ManualTargetTest, ATouchWithNobodyWaitingChangesNothing) {

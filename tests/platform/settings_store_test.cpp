@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/sqlite_settings_store.h"
+#include "support/faulty_vfs.h"
 
 namespace {
 
@@ -166,6 +167,121 @@ void WriteText(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
+TEST(SqliteSettingsStoreTest, ABatchIsOneCommitAndOutsideOneEveryWriteIsItsOwn) {
+    TempDir dir;
+    fs::path file = dir.path() / "progress.db";
+    {
+        auto store = OpenOrFail(file);
+        store->SetInt("fighterLevel", 1);
+        store->BeginBatch();
+        store->SetInt("fighterLevel", 2);
+        store->BeginBatch();  // a nested batch joins the outer one
+        store->SetString("levelState[0]", "cleared");
+        store->CommitBatch();
+        EXPECT_EQ(store->GetInt("fighterLevel", 0), 2) << "a batch reads its own writes";
+        // Another reader sees nothing of the batch until it commits.
+        auto other = SqliteSettingsStore::Open(file);
+        ASSERT_TRUE(other.snapshot) << "a second game reads the save";
+        EXPECT_EQ(other.access, SqliteSettingsStore::Access::InUse);
+        EXPECT_EQ(other.snapshot->GetInt("fighterLevel", 0), 1);
+        EXPECT_FALSE(other.snapshot->HasKey("levelState[0]"));
+        store->CommitBatch();
+    }
+    auto store = OpenOrFail(file);
+    EXPECT_EQ(store->GetInt("fighterLevel", 0), 2);
+    EXPECT_EQ(store->GetString("levelState[0]", ""), "cleared");
+    EXPECT_EQ(store->failed_writes(), 0u);
+}
+
+class FailingWrites : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override { testing_tools::FaultyVfs::Install(); }
+    void TearDown() override { testing_tools::FaultyVfs::Reset(); }
+};
+
+TEST_P(FailingWrites, AreCountedAndAFailedBatchKeepsTheSaveBeforeIt) {
+    TempDir dir;
+    fs::path file = dir.path() / "progress.db";
+    {
+        auto store = OpenOrFail(file);
+        store->SetInt("fighterLevel", 1);
+        store->SetInt("fighterHp", 12);
+    }
+    auto opened = SqliteSettingsStore::Open(file, testing_tools::FaultyVfs::kName);
+    ASSERT_TRUE(opened.store) << opened.notice;
+    auto& store = *opened.store;
+    testing_tools::FaultyVfs::write_error = GetParam();
+    testing_tools::FaultyVfs::writes_left = 0;
+    {
+        platform::SettingsBatch step(store);
+        store.SetInt("fighterLevel", 2);
+        store.SetInt("fighterHp", 13);
+    }
+    EXPECT_GE(store.failed_writes(), 1u);
+    EXPECT_NE(store.last_write_error().find(file.string()), std::string::npos) << store.last_write_error();
+    store.SetString("openingShowed", "True");
+    EXPECT_GE(store.failed_writes(), 2u) << "a single write fails too";
+    EXPECT_TRUE(store.writable()) << "the save is still the place to write once the disk has room";
+    testing_tools::FaultyVfs::Reset();
+    opened.store.reset();
+
+    auto after = OpenOrFail(file);
+    EXPECT_EQ(after->GetInt("fighterLevel", 0), 1) << "all of the step or none of it";
+    EXPECT_EQ(after->GetInt("fighterHp", 0), 12);
+    EXPECT_FALSE(after->HasKey("openingShowed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(DiskFullAndInputOutputError, FailingWrites,
+                         ::testing::Values(SQLITE_FULL, SQLITE_IOERR_WRITE));
+
+TEST(SqliteSettingsStoreTest, ASaveInAReadOnlyPlaceShowsItsProgressAndIsNeverSetAside) {
+    testing_tools::FaultyVfs::Install();
+    TempDir dir;
+    fs::path file = dir.path() / "progress.db";
+    {
+        auto store = OpenOrFail(file);
+        store->SetInt("fighterLevel", 5);
+        store->SetString("levelState[3]", "cleared");
+    }
+    testing_tools::FaultyVfs::read_only_place = true;
+    auto opened = SqliteSettingsStore::Open(file, testing_tools::FaultyVfs::kName);
+    testing_tools::FaultyVfs::Reset();
+    EXPECT_EQ(opened.access, SqliteSettingsStore::Access::ReadOnly) << opened.notice;
+    EXPECT_FALSE(opened.store);
+    ASSERT_TRUE(opened.snapshot) << opened.notice;
+    EXPECT_FALSE(opened.snapshot->writable());
+    EXPECT_EQ(opened.snapshot->GetInt("fighterLevel", 0), 5);
+    EXPECT_EQ(opened.snapshot->GetString("levelState[3]", ""), "cleared");
+    EXPECT_NE(opened.notice.find("cannot be written"), std::string::npos) << opened.notice;
+    EXPECT_TRUE(opened.set_aside.empty());
+    EXPECT_TRUE(fs::exists(file));
+    opened.snapshot->SetInt("fighterLevel", 6);  // played on in memory only
+    EXPECT_EQ(OpenOrFail(file)->GetInt("fighterLevel", 0), 5);
+}
+
+TEST(SqliteSettingsStoreTest, ASaveLockedByAnotherProgramIsReportedInUseAndLeftWhereItIs) {
+    TempDir dir;
+    fs::path file = dir.path() / "progress.db";
+    OpenOrFail(file)->SetInt("fighterLevel", 4);
+    fs::remove(fs::path(file.string() + ".lock"));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+
+    auto opened = SqliteSettingsStore::Open(file);
+    EXPECT_EQ(opened.access, SqliteSettingsStore::Access::InUse) << opened.notice;
+    EXPECT_NE(opened.notice.find("in use"), std::string::npos) << opened.notice;
+    EXPECT_NE(opened.notice.find("locked"), std::string::npos) << opened.notice;
+    ASSERT_TRUE(opened.snapshot);
+    EXPECT_FALSE(opened.snapshot->writable());
+    EXPECT_TRUE(opened.set_aside.empty());
+    sqlite3_exec(holder, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(OpenOrFail(file)->GetInt("fighterLevel", 0), 4) << "the save is where it was, as it was";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableFiles,
     ::testing::Values(BadFile{"text", [](const fs::path& f) { WriteText(f, "this is not a save file\n"); }},
@@ -177,6 +293,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   sqlite3* db = nullptr;
                                   sqlite3_open(f.c_str(), &db);
                                   sqlite3_exec(db, "CREATE TABLE scores (name TEXT, points INTEGER);",
+                                               nullptr, nullptr, nullptr);
+                                  sqlite3_close(db);
+                              }},
+                      BadFile{"settings_without_a_primary_key",
+                              [](const fs::path& f) {
+                                  sqlite3* db = nullptr;
+                                  sqlite3_open(f.c_str(), &db);
+                                  sqlite3_exec(db,
+                                               "CREATE TABLE settings (key TEXT, value);"
+                                               "INSERT INTO settings VALUES ('fighterLevel', 3);",
                                                nullptr, nullptr, nullptr);
                                   sqlite3_close(db);
                               }}),

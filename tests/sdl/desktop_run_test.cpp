@@ -162,6 +162,23 @@ TEST_F(DesktopRunTest, ASaveThatCannotBeOpenedLeavesAGameThatIsNotSaved) {
         EXPECT_FALSE(entry.path().filename().string().starts_with("folder.unreadable")) << entry.path();
 }
 
+TEST_F(DesktopRunTest, ASecondGameOnTheSameSavePlaysWithoutSavingAndLeavesItAlone) {
+    ASSERT_EQ(Demo({"--quit-after", "0.05"}).exit_code, 0);
+    ASSERT_EQ(SavedInt(demo::kLaunchesKey), 1);
+    {
+        // This test holds the save open, as a game still running would.
+        auto first = platform::SqliteSettingsStore::Open(dir_ / "progress.db");
+        ASSERT_TRUE(first.store) << first.notice;
+        auto run = Demo({"--quit-after", "0.05"});
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_NE(run.err.find("is open in another game; this game plays without saving"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(first.store->GetInt(demo::kLaunchesKey, -1), 1) << "the second game wrote nothing";
+    }
+    ASSERT_EQ(Demo({"--quit-after", "0.05"}).exit_code, 0);
+    EXPECT_EQ(SavedInt(demo::kLaunchesKey), 2) << "once the first game is gone, the save is played again";
+}
+
 TEST_F(DesktopRunTest, TheBackKeyQuitsAtOnce) {
     auto run = Demo({"--quit-after", "5", "--screenshot", "never.png"}, "at 0.2 key back\n");
     EXPECT_EQ(run.exit_code, 0) << run.err;

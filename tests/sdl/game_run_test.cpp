@@ -471,3 +471,20 @@ TEST_F(GameRunTest, ABrokenTableStopsStartUpWithItsMessage) {
 }
 
 }  // namespace
+
+TEST_F(GameRunTest, TheMenuSetsTheBattleSpeedForTheNextLaunchAndQuitsAfterAskingOnce) {
+    auto progress = [](platform::SettingsStore& s) { s.SetString(SavedProgress::kOpeningShowed, "True"); };
+    auto run = Play(
+        "at 0.3 touch-name PlayButton\n"
+        "at 0.7 touch-name MenuButton\n"
+        "at 1.1 touch-name MenuSpeedButton\n"
+        "at 1.5 touch-name MenuQuitButton\n"
+        "at 1.9 touch-name ConfirmYesButton\n"
+        "at 4 screenshot late.png\n",
+        5, progress);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_FALSE(fs::exists(dir_ / "late.png")) << "the game ended when the quit was confirmed";
+    auto opened = platform::SqliteSettingsStore::Open(dir_ / "progress.db");
+    ASSERT_TRUE(opened.store) << opened.notice;
+    EXPECT_EQ(opened.store->GetInt("option.battleSpeed", 0), 2);
+}

@@ -1,6 +1,8 @@
 // Runs the designer's tool as a separate program (no shell) and collects its output, errors and exit code.
 #pragma once
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,7 +35,8 @@ inline std::string Drain(int fd) {
     return text;
 }
 
-inline Outcome RunTool(std::vector<std::string> args) {
+// `file_size_limit` (bytes, when above 0) caps the size of every file the tool writes, as a full disk would.
+inline Outcome RunTool(std::vector<std::string> args, long file_size_limit = 0) {
     args.insert(args.begin(), GRIDFIGHTER_TOOLS_BIN);
     int out[2];
     int err[2];
@@ -54,6 +57,11 @@ inline Outcome RunTool(std::vector<std::string> args) {
         close(err[0]);
         close(out[1]);
         close(err[1]);
+        if (file_size_limit > 0) {
+            signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of ending the program
+            rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -69,6 +69,9 @@ class Campaign {
             if (!won) break;
         }
         if (result_.ok()) result_.cleared = ClearedLevels();
+        const auto& save = frontend_->engine().settings();
+        result_.failedWrites = save.failed_writes();
+        result_.lastWriteError = save.last_write_error();
         frontend_.reset();
         Feature::ResetClass();
         return std::move(result_);

@@ -48,10 +48,12 @@ struct CampaignCombat {
 
 struct CampaignResult {
     std::vector<CampaignCombat> combats;
-    int cleared = 0;            // levels cleared in the save at the end
-    std::vector<int> attempts;  // attempts made, per level played
-    double seconds = 0;         // game time of all combats
-    std::string error;          // why the game could not be driven; empty when the campaign ran
+    int cleared = 0;                 // levels cleared in the save at the end
+    std::vector<int> attempts;       // attempts made, per level played
+    double seconds = 0;              // game time of all combats
+    std::string error;               // why the game could not be driven; empty when the campaign ran
+    std::uint64_t failedWrites = 0;  // writes (or game steps) that did not reach the save
+    std::string lastWriteError;      // why the last of them failed
     bool ok() const { return error.empty(); }
 };
 

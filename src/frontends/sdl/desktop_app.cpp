@@ -80,7 +80,9 @@ class DesktopApp {
         return code;
     }
     bool LoadScript(std::string& error);
+    // Empty when the player chose to quit rather than play a save that another game has open.
     std::unique_ptr<platform::SettingsStore> OpenSave();
+    bool AskToPlayWithoutSaving();
     bool OpenWindow(std::string& error);
     void UpdateFrameRate();  // the pace of the display the window is on
     void HandleEvents();
@@ -175,23 +177,62 @@ bool DesktopApp::LoadScript(std::string& error) {
 }
 
 std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
+    using Access = platform::SqliteSettingsStore::Access;
     std::filesystem::path file = options_.save ? *options_.save : game_files::DefaultSavePath();
     auto opened = platform::SqliteSettingsStore::Open(file);
     std::string notice = opened.notice;
     std::string summary;  // the banner's first line, in the game's language
-    std::unique_ptr<platform::SettingsStore> store = std::move(opened.store);
-    if (!store) {
-        notice += " Progress will not be saved in this session.";
-        summary = "저장 파일을 열 수 없어 이번 게임의 진행은 저장되지 않습니다.";
-        store = std::make_unique<platform::MemorySettingsStore>();
-    } else if (!opened.set_aside.empty()) {
-        summary = "저장 파일을 읽을 수 없어 따로 옮겨 두고 새로 시작합니다.";
+    std::unique_ptr<platform::SettingsStore> store;
+    switch (opened.access) {
+        case Access::Saving:
+            store = std::move(opened.store);
+            if (!opened.set_aside.empty())
+                summary = "저장 파일을 읽을 수 없어 따로 옮겨 두고 새로 시작합니다.";
+            break;
+        case Access::ReadOnly:
+            // The progress shows and plays; nothing is written (the game's own notice says so too).
+            store = std::move(opened.snapshot);
+            summary = "저장 파일에 쓸 수 없어 이번 게임의 진행은 저장되지 않습니다.";
+            break;
+        case Access::InUse:
+            std::cerr << "gridfighter: " << notice << "\n";
+            if (!AskToPlayWithoutSaving()) return nullptr;
+            notice.clear();
+            store = std::move(opened.snapshot);
+            summary = "저장 파일이 다른 곳에서 열려 있어 이번 게임의 진행은 저장되지 않습니다.";
+            break;
+        case Access::Failed:
+            notice += " Progress will not be saved in this session.";
+            summary = "저장 파일을 열 수 없어 이번 게임의 진행은 저장되지 않습니다.";
+            store = std::make_unique<platform::MemorySettingsStore>();
+            break;
     }
-    if (!notice.empty()) {
-        std::cerr << "gridfighter: " << notice << "\n";
-        notice_.Show(summary.empty() ? notice : summary + "\n" + notice, kNoticeSeconds);
-    }
+    if (!notice.empty()) std::cerr << "gridfighter: " << notice << "\n";
+    if (!summary.empty() || !notice.empty())
+        notice_.Show(summary.empty()  ? notice
+                     : notice.empty() ? summary
+                                      : summary + "\n" + notice,
+                     kNoticeSeconds);
     return store;
+}
+
+// A second game on a save that another game has open: the player chooses between playing without saving and
+// quitting. Scripted runs (and a machine without a display for the question) play without saving.
+bool DesktopApp::AskToPlayWithoutSaving() {
+    if (options_.touch_script || options_.quit_after) return true;
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "저장하지 않고 플레이"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "종료"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_WARNING;
+    box.title = "gridfighter";
+    box.message = "이 저장 파일은 다른 게임에서 열려 있습니다.\n저장하지 않고 플레이할까요?";
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int chosen = 1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) return true;
+    return chosen == 1;
 }
 
 // The drivers that draw into memory only: they are used when asked for (tests, screenshots in a build
@@ -303,6 +344,7 @@ int DesktopApp::Run() {
     if (!fonts_.error.empty()) return Fail(1, fonts_.error);
 
     std::unique_ptr<platform::SettingsStore> store = OpenSave();
+    if (!store) return Fail(1, "the save is open in another game; quitting as asked");
     levels_ = AudioLevels::Load(*store);
 
     if (!OpenWindow(error)) return Fail(1, error);

@@ -1,0 +1,79 @@
+// The notice that progress is not being saved: shown once when a write fails or when the save can only be
+// read, over whatever screen is up, and gone after a few seconds.
+#include <gtest/gtest.h>
+
+#include "game_session.h"
+#include "presentation/SaveNotice.h"
+
+namespace {
+
+using flow::Session;
+
+// A save whose disk fills up when told to: every write from then on fails.
+class FillingSave : public platform::MemorySettingsStore {
+  public:
+    bool full = false;
+    void SetInt(const std::string& key, std::int32_t value) override {
+        if (full) return WriteFailed("could not save " + key + ": database or disk is full");
+        MemorySettingsStore::SetInt(key, value);
+    }
+    void SetString(const std::string& key, const std::string& value) override {
+        if (full) return WriteFailed("could not save " + key + ": database or disk is full");
+        MemorySettingsStore::SetString(key, value);
+    }
+};
+
+std::unique_ptr<FillingSave> StrongFillingSave() {
+    auto save = std::make_unique<FillingSave>();
+    auto strong = flow::StrongSave({0, 1});
+    for (const auto& [key, value] : strong->values()) {
+        if (auto* n = std::get_if<std::int32_t>(&value))
+            save->SetInt(key, *n);
+        else
+            save->SetString(key, std::get<std::string>(value));
+    }
+    return save;
+}
+
+std::string NoticeText(Session& game) {
+    platform::Node* box = game.fe().FindActive("SaveNoticeBox");
+    if (!box) return "";
+    auto* text = box->GetComponentInChildren<platform::Text>();
+    return text ? text->text : "";
+}
+
+TEST(SaveNoticeTest, AFailedWriteShowsTheNoticeOnceAndTheGamePlaysOn) {
+    auto owned = StrongFillingSave();
+    FillingSave* save = owned.get();
+    Session game(std::move(owned));
+    game.PlayToMap();
+    EXPECT_FALSE(game.Shown("SaveNoticeBox")) << "nothing to tell while the save is written";
+
+    save->full = true;
+    ASSERT_TRUE(game.FightLevel(0));
+    game.fe().Step();
+    EXPECT_EQ(NoticeText(game), SaveNotice::kText) << "the level-up could not be saved";
+    EXPECT_EQ(save->last_write_error(), "could not save fighterHp: database or disk is full");
+
+    // It goes after a few seconds, and later failures do not bring it back.
+    game.RunUntil([&] { return !game.Shown("SaveNoticeBox"); }, SaveNotice::kSeconds + 1);
+    EXPECT_FALSE(game.Shown("SaveNoticeBox"));
+    ASSERT_TRUE(game.Touch("RewardButton0"));
+    EXPECT_GE(save->failed_writes(), 2u);
+    game.fe().Step();
+    EXPECT_FALSE(game.Shown("SaveNoticeBox"));
+    EXPECT_TRUE(game.Shown("StatusView")) << "the game goes on";
+}
+
+TEST(SaveNoticeTest, ASaveThatCanOnlyBeReadIsToldAtStartAndItsProgressShows) {
+    auto save = std::make_unique<platform::MemorySettingsStore>(*flow::StrongSave({0, 1}));
+    save->set_writable(false);
+    Session game(std::move(save));
+    game.fe().Step();
+    EXPECT_EQ(NoticeText(game), SaveNotice::kText);
+    game.PlayToMap();
+    EXPECT_EQ(game.fighter().Level(), 30) << "the saved Fighter is there";
+    EXPECT_EQ(game.LevelState(1), SavedProgress::kPlayable);
+}
+
+}  // namespace
