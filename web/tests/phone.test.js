@@ -57,6 +57,11 @@ async function checkScreen(page, label) {
     if (t.contrast < MIN_CONTRAST) problems.push(`"${t.text}" has a contrast of ${t.contrast.toFixed(2)}:1`);
   }
   assert.deepEqual(problems, [], `${label}`);
+  const small = Math.min(...buttons.map((b) => css(Math.min(b.rect[2], b.rect[3]))));
+  const body = texts.filter((t) => !/^\d+\/\d+$/.test(t.text) && t.text !== 'C');
+  console.log(`${label}: ${buttons.length} buttons, the smallest side ${small.toFixed(1)} CSS px; ${texts.length} texts, ` +
+              `body text from ${Math.min(...body.map((t) => t.cssPx)).toFixed(1)} CSS px, ` +
+              `contrast from ${Math.min(...texts.map((t) => t.contrast)).toFixed(1)}:1`);
   return { buttons: buttons.length, texts: texts.length };
 }
 
@@ -110,6 +115,8 @@ test('held sideways, a first visit: title, opening and tutorial have thumb-sized
   await checkNoBands(page, 'tutorial');
   await checkScreen(page, 'tutorial');
   await shot(page, 'phone-landscape-tutorial.png');
+  const hd = server.files().filter(([f]) => f.startsWith('/Image2x/'));
+  console.log(`2x pictures fetched from the title to the tutorial: ${hd.length} files, ${hd.reduce((n, [, b]) => n + b, 0)} bytes`);
   assert.deepEqual(problems, []);
   await context.close();
 });
