@@ -132,6 +132,8 @@ void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& ou
         item.kind = DrawItem::Picture;
         item.picture = &ws.sprite->picture;
         item.rect = WorldRect(ws.sprite->node(), camera, ws.sprite->size, ws.sprite->pivot);
+        item.rect.x += ws.sprite->offset.x * camera.pixels_per_unit;
+        item.rect.y += ws.sprite->offset.y * camera.pixels_per_unit;
         item.color = ws.sprite->color;
         item.world = true;
         out.push_back(item);

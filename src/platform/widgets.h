@@ -77,6 +77,9 @@ class Sprite : public Component {
     Vec2 size{1.6f, 1.6f};  // world units
     Vec2 pivot{0.5f, 0.5f};
     int order = 0;  // higher draws later, over lower
+    // Drawn this far from the node, in world units: motion that is only shown (a bob, a shake, a lunge)
+    // while the node itself stays where it is.
+    Vec2 offset{0, 0};
 };
 
 // Takes touches on a world object, over the area of `size` world units centred on the node.

@@ -12,8 +12,11 @@
 #include "frame/GameManager.h"
 #include "frame/UI.h"
 #include "grid/PathManager.h"
+#include "presentation/ActionCue.h"
 #include "presentation/CombatUI.h"
+#include "presentation/CreatureMotion.h"
 #include "presentation/CreatureUI.h"
+#include "presentation/FloatingNumbers.h"
 #include "presentation/SoundManager.h"
 #include "presentation/SpellIcon.h"
 #include "presentation/UiEffect.h"
@@ -45,6 +48,8 @@ void FillCreature(Node& node, Creature& creature, const std::string& picture) {
     sprite.size = {1.6f, 1.6f};
     node.AddComponent<platform::TouchArea>().size = {1.6f, 1.6f};
     AddClickHandler(node);
+    // Drawn motion only: the bob, the steps, the shake, the lunge and the death's fade.
+    node.AddComponent<CreatureMotion>();
     creature.features = &node.AddChild("Features");
     creature.spells = &node.AddChild("Spells");
     // One world unit and seven tenths a second: a square (2 units) takes a little over a second.
@@ -205,8 +210,12 @@ void BuildCombatInterface(Node& canvas, UI& ui) {
     auto& combat = root.AddComponent<CombatUI>();
     ui.combat = &combat;
     combat.squareTexts = &root.AddChild("SquareTexts");
+    // Under the gauges: the lit caster and the dots to its target.
+    root.AddChild("ActionCue").AddComponent<ActionCue>().Build();
     combat.creatureUIs = &root.AddChild("CreatureUIs");
     combat.effects = &root.AddChild("Effects");
+    // Over the gauges, under the prompt and the popups.
+    root.AddChild("FloatingNumbers").AddComponent<FloatingNumbers>().Build();
 
     Node& target = root.AddChild("TargetText");
     target.set_local_position({480, 504, 0});
@@ -243,6 +252,12 @@ CombatManager& BuildCombatManager(platform::Scene& scene) {
     manager.creatures = &node.AddChild("Creatures");
     manager.effects = &node.AddChild("Effects");
     return manager;
+}
+
+// The combat's own pictures that follow it through its events: the floating numbers and the action cue.
+void ListenToCombat(CombatUI& combat, CombatManager& manager) {
+    if (auto* numbers = combat.node().GetComponentInChildren<FloatingNumbers>()) numbers->Listen(manager);
+    if (auto* cue = combat.node().GetComponentInChildren<ActionCue>()) cue->Listen(manager);
 }
 
 }  // namespace
@@ -288,8 +303,10 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
     auto& tutorial = scene.CreateNode("TutorialManager").AddComponent<TutorialManager>();
     auto& sound = scene.CreateNode("SoundManager").AddComponent<SoundManager>();
 
-    // Who follows the combat, in this order: the combat interface, the sound, the victory flow.
+    // Who follows the combat, in this order: the combat interface, its numbers and cue, the sound, the
+    // victory flow.
     ui.combat->Listen(manager);
+    ListenToCombat(*ui.combat, manager);
     sound.Listen(manager);
     scene.CreateNode("VictoryFlow").AddComponent<VictoryFlow>().Listen(manager);
 

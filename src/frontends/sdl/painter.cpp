@@ -203,6 +203,7 @@ void Painter::DrawRegions(const std::vector<platform::DrawItem>& items, const Le
     FindHidden(items, box);
     for (const platform::Rect& region : regions) {
         SDL_Rect wanted = Covering(box, region), clip;
+        GrowOverScaledPictures(items, box, wanted);
         if (!SDL_IntersectRect(&wanted, &screen, &clip)) continue;
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -211,6 +212,31 @@ void Painter::DrawRegions(const std::vector<platform::DrawItem>& items, const Le
         DrawItems(items, box, &clip);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Painter::GrowOverScaledPictures(const std::vector<platform::DrawItem>& items, const Letterbox& box,
+                                     SDL_Rect& wanted) {
+    // A picture scaled as it is drawn (one too small for a copy of its own size, like a gauge's bar) samples
+    // its texture a little differently when a clip cuts it, which would leave a seam where a region ends:
+    // the region grows to take such pictures whole. Growing may reach further ones; a few passes settle it.
+    for (int pass = 0; pass < 3; ++pass) {
+        bool grew = false;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto& item = items[i];
+            if (item.kind != platform::DrawItem::Picture || !item.picture || item.picture->empty()) continue;
+            if (item.color.a <= 0.0f || (i < hidden_.size() && hidden_[i])) continue;
+            SDL_Rect reach = Covering(box, item.rect);
+            if (pictures_.prescaling() && reach.w >= kPrescaleMinimum && reach.h >= kPrescaleMinimum)
+                continue;
+            if (!SDL_HasIntersection(&reach, &wanted)) continue;
+            SDL_Rect both;
+            SDL_UnionRect(&wanted, &reach, &both);
+            if (SDL_RectEquals(&both, &wanted)) continue;
+            wanted = both;
+            grew = true;
+        }
+        if (!grew) break;
+    }
 }
 
 void Painter::DrawItems(const std::vector<platform::DrawItem>& items, const Letterbox& box,

@@ -95,6 +95,8 @@ class Painter {
     void Modulate(SDL_Texture* picture, platform::Color color);
     bool IsOccluder(const platform::DrawItem& item);
     void FindHidden(const std::vector<platform::DrawItem>& items, const Letterbox& box);
+    void GrowOverScaledPictures(const std::vector<platform::DrawItem>& items, const Letterbox& box,
+                                SDL_Rect& wanted);
     void DrawItems(const std::vector<platform::DrawItem>& items, const Letterbox& box,
                    const SDL_Rect* within);
     void DrawText(const platform::Text& text, const platform::Rect& rect, platform::Color color,

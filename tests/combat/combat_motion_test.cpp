@@ -1,0 +1,115 @@
+// Who acts on whom, and creatures that move: the cue of a playing action, and the drawn-only motion of the
+// combatants' pictures.
+#include <cmath>
+
+#include "combat_fixture.h"
+#include "presentation/ActionCue.h"
+#include "presentation/CreatureMotion.h"
+#include "presentation/CreatureUI.h"
+
+namespace combat_test {
+namespace {
+
+ActionCue& Cue() {
+    return *UI::i->combat->node().GetComponentInChildren<ActionCue>();
+}
+
+float Distance(platform::Vec3 a, platform::Vec3 b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+class Motion : public ::testing::Test {
+  protected:
+    Motion() {
+        game.fighter().SetStaminaSpeed(0);
+        monster = &game.AddMonster(0, 3, 1);
+        monster->SetStaminaSpeed(0);
+        monster->InitHp(500);
+        game.Open();
+        game.Step();
+    }
+    Game game;
+    Creature* monster = nullptr;
+};
+
+TEST_F(Motion, APlayingActionLightsItsCasterAndRunsDotsToItsTarget) {
+    Fighter& f = game.fighter();
+    f.CreateLogic(f.GetFeature("Attack"), monster);
+    game.Step(10);
+    ActionCue& cue = Cue();
+    EXPECT_EQ(cue.Caster(), &f);
+    EXPECT_EQ(cue.Target(), monster);
+    const platform::Vec3 from = f.ui->node().world_position(), to = monster->ui->node().world_position();
+    EXPECT_TRUE(cue.glow->node().active_self());
+    EXPECT_EQ(cue.glow->node().world_position(), from);
+    // The dots lie on the way from the caster to the target, in order, clear of both.
+    float last = 0.0f;
+    for (auto* dot : cue.dots) {
+        ASSERT_TRUE(dot->node().active_self());
+        const platform::Vec3 p = dot->node().world_position();
+        EXPECT_NEAR(Distance(from, p) + Distance(p, to), Distance(from, to), 0.01f);
+        EXPECT_GT(Distance(from, p), last);
+        last = Distance(from, p);
+    }
+    EXPECT_NEAR(Distance(cue.head->node().world_position(), to), ActionCue::kClearance, 0.01f);
+
+    game.PlayQueue();
+    game.Step();
+    EXPECT_EQ(cue.Caster(), nullptr) << "gone with its action";
+    EXPECT_FALSE(cue.glow->node().active_self());
+    EXPECT_FALSE(cue.head->node().active_self());
+}
+
+TEST_F(Motion, AnActionOnItselfLightsTheCasterOnly) {
+    Fighter& f = game.fighter();
+    f.GainFeature("SecondWind");
+    f.CreateLogic(f.GetFeature("SecondWind"), &f);
+    game.Step(5);
+    EXPECT_EQ(Cue().Caster(), &f);
+    EXPECT_TRUE(Cue().glow->node().active_self());
+    EXPECT_FALSE(Cue().head->node().active_self());
+    for (auto* dot : Cue().dots) EXPECT_FALSE(dot->node().active_self());
+}
+
+TEST_F(Motion, PicturesMoveWhileTheCreaturesStayWhereTheRulesPutThem) {
+    Fighter& f = game.fighter();
+    auto* sprite = monster->node().GetComponent<platform::Sprite>();
+    auto* motion = monster->node().GetComponent<CreatureMotion>();
+    ASSERT_NE(motion, nullptr);
+    const platform::Vec3 at = monster->node().world_position();
+
+    // At rest: a bob up and down.
+    float low = 1, high = -1;
+    for (int i = 0; i < 90; ++i) {
+        game.Step();
+        low = std::min(low, sprite->offset.y);
+        high = std::max(high, sprite->offset.y);
+    }
+    EXPECT_GT(high - low, CreatureMotion::kBob);
+    EXPECT_LE(high - low, 2 * CreatureMotion::kBob + 1e-4f);
+
+    // Hit: a shake sideways; the attacker lunges towards it as its cause turns into its result.
+    f.CreateLogic(f.GetFeature("Attack"), monster);
+    float shake = 0, lunge = 0;
+    while (game.manager().logic.size() || game.manager().currentLogic) {
+        game.Step();
+        shake = std::max(shake, std::fabs(sprite->offset.x));
+        lunge = std::max(lunge, f.node().GetComponent<platform::Sprite>()->offset.x);
+        ASSERT_LT(game.Now(), 10.0);
+    }
+    EXPECT_GT(shake, 0.5f * CreatureMotion::kShake);
+    EXPECT_GT(lunge, 0.5f * CreatureMotion::kLunge) << "towards the monster, on its right";
+
+    // Dead: the picture greys and fades over the death time.
+    monster->TakeDamage(10000);
+    game.Step();
+    const float early = sprite->color.a;
+    game.RunFor(1.5f);
+    EXPECT_LT(sprite->color.a, early);
+    EXPECT_LT(sprite->color.r, 0.8f);
+    EXPECT_EQ(monster->node().world_position(), at) << "only the drawing moved";
+    EXPECT_EQ(monster->square, game.At(3, 1));
+}
+
+}  // namespace
+}  // namespace combat_test
