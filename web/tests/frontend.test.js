@@ -66,6 +66,29 @@ test('a touch on a button works, is saved at once and survives a reload', async 
   await context.close();
 });
 
+test('one tab plays on the save: a second tab says progress cannot be saved and never writes over the first', async () => {
+  const context = await h.newContext(browser);
+  const problems = [];
+  const first = await h.openGame(context, server.url, { ...DEMO, problems });
+  await h.tapNode(first, 'PlayButton');
+  await h.waitForSnapshot(first, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 1회'));
+  const second = await h.openGame(context, server.url, { ...DEMO, problems });
+  assert.equal(counterText(await h.snapshot(second)), '터치 1회', 'the second tab shows the saved progress');
+  await h.waitForSnapshot(first, (s) => s.frame > 2);
+  await h.tapNode(first, 'PlayButton');
+  await h.tapNode(first, 'PlayButton');
+  await h.waitForSnapshot(first, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 3회'));
+  // The second tab, still at one touch, plays on without saving and says so.
+  await second.waitForFunction(() => Module.gfSaveOwner() === false, null, { timeout: 5000 });
+  await h.tapNode(second, 'PlayButton');
+  const snap = await h.waitForSnapshot(second, (s) => s.notices.length > 0);
+  assert.deepEqual(snap.notices, ['진행 상황을 저장할 수 없습니다']);
+  assert.equal(await first.evaluate(() => localStorage.getItem('gridfighter:demoCount')), 'i:3');
+  assert.equal(await first.evaluate(() => Module.gfSaveOwner()), true);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('a full or refusing storage keeps the game playing and says progress cannot be saved', async () => {
   const context = await h.newContext(browser);
   await context.addInitScript(() => {

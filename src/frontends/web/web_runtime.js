@@ -790,6 +790,7 @@ var GFWeb = {
   // Reads every key of the game into a list for the C++ side; returns how many, or -1 when the storage
   // cannot be read at all (blocked by the browser).
   storageLoad: function () {
+    GFWeb.claimSave();
     var out = [];
     try {
       var ls = window.localStorage;
@@ -813,7 +814,32 @@ var GFWeb = {
     return p;
   },
 
+  // One tab plays on the save: the first to ask takes the browser's lock and keeps it while it is open. A tab
+  // that finds it taken writes nothing (its writes fail, and the game says progress cannot be saved), so it
+  // never puts older progress over what the playing tab saves. Writes made before the answer wait for it.
+  saveOwner: null,  // null: not known yet; true: this tab saves; false: another tab does
+  pendingWrites: [],
+  // A reloaded tab can ask before its former page has let go: it asks again a few times before giving up.
+  claimSave: function (attempt) {
+    attempt = attempt || 0;
+    if (!navigator.locks || !navigator.locks.request) { GFWeb.saveOwner = true; return; }
+    navigator.locks.request('gridfighter-save', { ifAvailable: true }, function (lock) {
+      if (!lock && attempt < 4) {
+        setTimeout(function () { GFWeb.claimSave(attempt + 1); }, 250);
+        return undefined;
+      }
+      GFWeb.saveOwner = !!lock;
+      var waiting = GFWeb.pendingWrites;
+      GFWeb.pendingWrites = [];
+      if (lock) waiting.forEach(function (w) { GFWeb.storageSet(w[0], w[1]); });
+      if (!lock) return undefined;
+      return new Promise(function () {});  // held until the tab goes
+    }).catch(function () { GFWeb.saveOwner = true; });
+  },
+
   storageSet: function (key, value) {
+    if (GFWeb.saveOwner === false) return 0;
+    if (GFWeb.saveOwner === null) { GFWeb.pendingWrites.push([key, value]); return 1; }
     try {
       window.localStorage.setItem(GFWeb.STORAGE_PREFIX + key, value);
       return 1;
@@ -823,6 +849,7 @@ var GFWeb = {
   },
 
   storageClear: function () {
+    if (GFWeb.saveOwner === false) return 0;
     try {
       var ls = window.localStorage, mine = [];
       for (var i = 0; i < ls.length; i++) {
@@ -863,6 +890,10 @@ Module['gfLayout'] = function () {
   return { scale: L.scale, ox: L.ox, oy: L.oy, dpr: L.dpr, screenDpr: L.screenDpr, cssW: L.cssW, cssH: L.cssH,
            backW: L.backW, backH: L.backH, density: L.density, safe: Object.assign({}, L.safe),
            upright: GFWeb.upright, fullscreen: Object.assign({}, GFWeb.fullscreen), hdArrived: GFWeb.hdArrived };
+};
+// Whether this tab saves: true, false (another tab does) or null (not known yet).
+Module['gfSaveOwner'] = function () {
+  return GFWeb.saveOwner;
 };
 Module['gfSound'] = function () {
   var m = GFWeb.music, a = GFWeb.audio;
