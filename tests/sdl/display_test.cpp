@@ -31,6 +31,10 @@ class DisplayTest : public ::testing::Test {
         std::map<std::string, std::string> env{{"GRIDFIGHTER_ASSETS", (dir_ / "assets").string()}};
         if (!x_server) return sdltest::Run(GRIDFIGHTER_SDL_DEMO_BIN, args, env, dir_.path());
         env["SDL_VIDEODRIVER"] = "x11";
+        // SDL's X11 start-up goes through libdbus, which keeps a buffer to the end; in the sanitizer build
+        // the leak check would report it as ours.
+        std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\n";
+        env["LSAN_OPTIONS"] = "suppressions=" + (dir_ / "lsan.supp").string() + ":print_suppressions=0";
         args.insert(args.begin(), {"-a", "-s", "-screen 0 1280x1024x24", GRIDFIGHTER_SDL_DEMO_BIN});
         return sdltest::Run(kXvfbRun, args, env, dir_.path());
     }
