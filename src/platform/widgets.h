@@ -59,6 +59,12 @@ class Button : public Component {
     Vec2 size{100, 100};
     Vec2 pivot{0.5f, 0.5f};
     bool interactable = true;
+    // What the pointer does to it, for its look: when it last took a touch (the player's time, in seconds;
+    // negative when never), and whether the mouse is over it (the desktop only).
+    double pressed_at = -1.0;
+    bool hovered = false;
+    // How long a touched button shows pressed.
+    static constexpr double kPressedSeconds = 0.18;
 
     Rect ScreenRect() const;
     void Click() { Click(ScreenRect().Centre()); }
