@@ -44,6 +44,9 @@ class Text : public Component {
     Vec2 pivot{0.5f, 0.5f};
     TextAlign align = TextAlign::Center;
     bool bold = false;
+    // A rim around the letters (alpha 0: none), for a text over a picture of both light and dark parts, such
+    // as numbers on a bar: the letters stand out against their rim wherever they lie.
+    Color outline{0, 0, 0, 0};
 
     Rect ScreenRect() const;
 };
