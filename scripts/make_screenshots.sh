@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Makes the pictures of docs/desktop.md with the game itself (no display needed): the title screen, and a
-# combat on the last level that a campaign of the designer's tool reached.
+# Makes the pictures of docs/desktop.md with the game itself (no display needed): the title screen, a
+# combat on the last level that a campaign of the designer's tool reached, and a combat with every square
+# taken.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
-cmake --build build/release -j"$(nproc)" --target gridfighter gridfighter-tools >/dev/null
+cmake --build build/release -j"$(nproc)" --target gridfighter gridfighter-tools gridfighter-crowded-screenshot \
+  >/dev/null
 game=build/release/apps/gridfighter
 tools=build/release/apps/gridfighter-tools
 work=$(mktemp -d)
@@ -25,4 +27,7 @@ printf 'at 0.3 touch-name PlayButton\nat 0.6 touch %s %s\n' "$x" "$y" \
   > "$work/combat.txt"
 "$game" --save "$work/combat.db" --seed 2 --fixed-dt 0.0166667 --touch-script "$work/combat.txt" \
         --quit-after 7 --screenshot docs/images/combat.png
-echo "docs/images/title.png, docs/images/combat.png (level $level)"
+
+# Every square taken, to judge the gauges of a crowded field (no level arranges this many).
+build/release/apps/gridfighter-crowded-screenshot docs/images/crowded.png 6.6
+echo "docs/images/title.png, docs/images/combat.png (level $level), docs/images/crowded.png"

@@ -68,10 +68,20 @@ void CollectWorld(const Node& node, const Camera& camera, std::vector<WorldSprit
     for (auto& child : node.children()) CollectWorld(*child, camera, sprites, seq);
 }
 
-void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>& out) {
+// A button's own pictures show it pressed (darker) for a moment after it took a touch, and hovered (a little
+// darker) while the mouse is over it.
+constexpr float kPressedShade = 0.72f;
+constexpr float kHoverShade = 0.88f;
+
+void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>& out, double now) {
     if (!node.active_self()) return;
     bool interface = under_canvas || node.GetComponent<Canvas>() != nullptr;
     if (interface) {
+        const Button* button = node.GetComponent<Button>();
+        if (button && !button->interactable) button = nullptr;
+        const bool pressed =
+            button && button->pressed_at >= 0 && now - button->pressed_at < Button::kPressedSeconds;
+        const float shade = pressed ? kPressedShade : button && button->hovered ? kHoverShade : 1.0f;
         for (auto& c : node.components()) {
             if (auto* image = dynamic_cast<const Image*>(c.get())) {
                 DrawItem item;
@@ -80,6 +90,9 @@ void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>
                 item.rect = image->ScreenRect();
                 item.color = image->color;
                 item.slice = image->slice;
+                item.color.r *= shade;
+                item.color.g *= shade;
+                item.color.b *= shade;
                 out.push_back(item);
             } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
                 if (text->text.empty()) continue;
@@ -92,7 +105,7 @@ void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>
             }
         }
     }
-    for (auto& child : node.children()) CollectInterface(*child, interface, out);
+    for (auto& child : node.children()) CollectInterface(*child, interface, out, now);
 }
 
 // Interface elements that take touches, in drawing order (the last one is on top).
@@ -138,7 +151,7 @@ void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& ou
         item.world = true;
         out.push_back(item);
     }
-    CollectInterface(scene.root(), false, out);
+    CollectInterface(scene.root(), false, out, Engine::Get().clock().real_time());
 }
 
 bool TouchableRect(const Node& node, const Camera& camera, Rect& out) {
@@ -190,7 +203,10 @@ Node* TouchAt(Scene& scene, const Camera& camera, Vec2 point) {
         Rect r;
         if (!TouchableRect(*node, camera, r) || !r.Contains(point)) continue;
         if (InTouchGuard(*node, now)) return node;
-        if (auto* b = node->GetComponent<Button>(); b && b->interactable) b->Click(point);
+        if (auto* b = node->GetComponent<Button>(); b && b->interactable) {
+            b->pressed_at = now;
+            b->Click(point);
+        }
         return node;  // a blocking image takes the touch and nothing happens beneath it
     }
     std::vector<Node*> areas;
@@ -204,6 +220,21 @@ Node* TouchAt(Scene& scene, const Camera& camera, Vec2 point) {
         return node;
     }
     return nullptr;
+}
+
+void HoverAt(Scene& scene, const Camera& camera, const Vec2* point) {
+    static thread_local std::vector<Node*> touchables;
+    touchables.clear();
+    CollectTouchables(scene.root(), false, touchables);
+    bool found = false;
+    for (auto it = touchables.rbegin(); it != touchables.rend(); ++it) {
+        auto* b = (*it)->GetComponent<Button>();
+        Rect r;
+        // Only the topmost element under the point counts: a panel over a button hides it from the mouse.
+        const bool over = !found && point && TouchableRect(**it, camera, r) && r.Contains(*point);
+        if (over) found = true;
+        if (b) b->hovered = over && b->interactable;
+    }
 }
 
 namespace {

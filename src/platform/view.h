@@ -94,6 +94,10 @@ class ScreenChanges {
 // The node a touch at that point would go to, without delivering it (nullptr when none would take it).
 Node* TouchTarget(Scene& scene, const Camera& camera, Vec2 point);
 
+// The mouse is at a point in reference pixels (or nowhere, when it left the window): the topmost button
+// under it shows hovered, every other button not. The desktop calls it when the mouse moves.
+void HoverAt(Scene& scene, const Camera& camera, const Vec2* point);
+
 // Delivers a touch at a point in reference pixels. Returns the node that took it (nullptr when none did); a
 // button in its touch guard takes the touch and does nothing.
 Node* TouchAt(Scene& scene, const Camera& camera, Vec2 point);

@@ -44,6 +44,9 @@ class Text : public Component {
     Vec2 pivot{0.5f, 0.5f};
     TextAlign align = TextAlign::Center;
     bool bold = false;
+    // A rim around the letters (alpha 0: none), for a text over a picture of both light and dark parts, such
+    // as numbers on a bar: the letters stand out against their rim wherever they lie.
+    Color outline{0, 0, 0, 0};
 
     Rect ScreenRect() const;
 };
@@ -56,6 +59,12 @@ class Button : public Component {
     Vec2 size{100, 100};
     Vec2 pivot{0.5f, 0.5f};
     bool interactable = true;
+    // What the pointer does to it, for its look: when it last took a touch (the player's time, in seconds;
+    // negative when never), and whether the mouse is over it (the desktop only).
+    double pressed_at = -1.0;
+    bool hovered = false;
+    // How long a touched button shows pressed.
+    static constexpr double kPressedSeconds = 0.18;
 
     Rect ScreenRect() const;
     void Click() { Click(ScreenRect().Centre()); }

@@ -143,6 +143,8 @@ std::unique_ptr<Node> BuildCreatureUITemplate() {
     auto& text = hpText.AddComponent<platform::Text>();
     text.font_size = 15;
     text.bold = true;
+    // Readable over the green bar and over its dark back alike.
+    text.outline = {0.05f, 0.04f, 0.03f, 1.0f};
     text.size = {kBarWidth, kHpBarHeight};
     gauge.hpText = &text;
 

@@ -28,7 +28,8 @@ void RegisterGridTemplates(platform::Templates& templates) {
         // at the corner, and the text's box reaches up and to the right from there, clear of the gauges.
         auto& text = node->AddComponent<platform::Text>();
         text.font_size = 14;
-        text.color = {1.0f, 1.0f, 1.0f, 0.4f};
+        // Dark, and just opaque enough to read (4.5:1) on the lightest grass under the square.
+        text.color = {0.17f, 0.13f, 0.21f, 0.8f};
         text.size = {14, 16};
         text.pivot = {0.0f, 0.0f};
         return node;

@@ -221,34 +221,35 @@ void BuildVictoryPopup(platform::Node& combatNode, CombatUI& combat) {
     platform::Node& popupNode = Screen(combatNode, "VictoryPopup");
     auto& popup = popupNode.AddComponent<VictoryPopup>();
     Backdrop(popupNode, "", kDim);
-    AddImage(Child(popupNode, "Panel"), "Image/UI/Panel", {940, 510}, true);
-    popup.titleText = &AddText(Child(popupNode, "TitleText", {0, 208, 0}), texts::kVictoryTitle, 30,
+    // Below the party view's strip in the top left corner, which is drawn over the combat's popups.
+    AddImage(Child(popupNode, "Panel", {0, -30, 0}), "Image/UI/Panel", {940, 450}, true);
+    popup.titleText = &AddText(Child(popupNode, "TitleText", {0, 160, 0}), texts::kVictoryTitle, 30,
                                {800, 44}, platform::TextAlign::Center, kInk);
     popup.titleText->bold = true;
     // The play time shows under the title, inside the popup.
     if (combat.playTimeText) {
         platform::Node& playTime = combat.playTimeText->node();
         playTime.SetParent(&popupNode, false);
-        playTime.set_local_position({0, 170, 0});
+        playTime.set_local_position({0, 124, 0});
         combat.playTimeText->color = kInk;
         combat.playTimeText->font_size = kBodyText;
         combat.playTimeText->size = {400, 32};
     } else {
-        combat.playTimeText = &AddText(Child(popupNode, "PlayTimeText", {0, 170, 0}), "", kBodyText,
+        combat.playTimeText = &AddText(Child(popupNode, "PlayTimeText", {0, 124, 0}), "", kBodyText,
                                        {400, 32}, platform::TextAlign::Center, kInk);
     }
     // Three cards side by side, wide enough for a name, a description of four lines and the values in body
     // text.
     for (int k = 0; k < 3; ++k) {
         platform::Node& node =
-            Child(popupNode, "RewardButton" + std::to_string(k), {-300.0f + 300.0f * k, -48, 0});
-        AddImage(node, "Image/UI/Slot", {290, 352});
+            Child(popupNode, "RewardButton" + std::to_string(k), {-300.0f + 300.0f * k, -62, 0});
+        AddImage(node, "Image/UI/Slot", {290, 330});
         auto& button = node.AddComponent<platform::Button>();
-        button.size = {290, 352};
+        button.size = {290, 330};
         auto& reward = node.AddComponent<RewardButton>();
         Bind(button, reward);
-        reward.icon = &AddImage(Child(node, "Icon", {0, 116, 0}), "", {96, 96});
-        reward.des = &AddText(Child(node, "Des", {0, -50, 0}), "", kBodyText, {264, 230},
+        reward.icon = &AddImage(Child(node, "Icon", {0, 102, 0}), "", {96, 96});
+        reward.des = &AddText(Child(node, "Des", {0, -58, 0}), "", kBodyText, {264, 212},
                               platform::TextAlign::Center, kLight);
         popup.rewardButton.push_back(&reward);
     }
@@ -298,7 +299,7 @@ constexpr float kTopButtonHeight = 62;
 
 void BuildCombatControls(platform::Node& combatNode, CombatUI& combat) {
     auto mode = AddButton(combatNode, "ControlModeButton", {}, {170, kTopButtonHeight}, "Image/UI/Button",
-                          ControlModeButton::kAutoText, 22);
+                          ControlModeButton::kAutoText, kBodyText);
     mode.node->set_world_position({800, kTopButtonY, 0});
     mode.label->color = kInk;
     auto& button = mode.node->AddComponent<ControlModeButton>();
@@ -311,8 +312,11 @@ void BuildCombatControls(platform::Node& combatNode, CombatUI& combat) {
         combat.targetText =
             &AddText(prompt, texts::kTargetPrompt, 26, {330, 44}, platform::TextAlign::Center, kLight);
     }
-    combat.targetText->node().set_world_position({345, kTopButtonY, 0});
-    combat.targetText->size = {330, 44};
+    // Left of the pause button, in body text on its dark plate.
+    combat.targetText->node().set_world_position({330, kTopButtonY, 0});
+    combat.targetText->size = {300, 44};
+    combat.targetText->font_size = kBodyText;
+    if (auto* plate = combat.targetText->node().GetComponent<platform::Image>()) plate->size = {316, 56};
 }
 
 // The speed and pause buttons of a combat, and the pause screen over everything but the menu.
@@ -334,14 +338,14 @@ void BuildPaceControls(platform::Node& combatNode, platform::Node& canvas) {
     controls.pauseScreen = &screen;
 
     auto speed = AddButton(combatNode, "SpeedButton", {}, {96, kTopButtonHeight}, "Image/UI/Button",
-                           PaceControls::SpeedText(1), 22);
+                           PaceControls::SpeedText(1), kBodyText);
     speed.node->set_world_position({664, kTopButtonY, 0});
     speed.label->color = kInk;
     speed.button->on_click = [&controls] { controls.OnSpeedClick(); };
     controls.speedLabel = speed.label;
-    auto pause = AddButton(combatNode, "PauseButton", {}, {106, kTopButtonHeight}, "Image/UI/Button",
-                           PaceControls::kPauseText, 22);
-    pause.node->set_world_position({557, kTopButtonY, 0});
+    auto pause = AddButton(combatNode, "PauseButton", {}, {118, kTopButtonHeight}, "Image/UI/Button",
+                           PaceControls::kPauseText, kBodyText);
+    pause.node->set_world_position({551, kTopButtonY, 0});
     pause.label->color = kInk;
     pause.button->on_click = [&controls] { controls.OnPauseClick(); };
     // Shown by the pace controls when the game waits for the player.
@@ -378,8 +382,8 @@ void BuildMenu(platform::Node& canvas) {
     platform::Node& root = canvas.AddChild("GameMenu");
     auto& menu = root.AddComponent<GameMenu>();
 
-    auto corner =
-        AddButton(root, "MenuButton", {}, {66, kTopButtonHeight}, "Image/UI/Button", GameMenu::kMenuText, 22);
+    auto corner = AddButton(root, "MenuButton", {}, {66, kTopButtonHeight}, "Image/UI/Button",
+                            GameMenu::kMenuText, kBodyText);
     corner.node->set_world_position({924, kTopButtonY, 0});
     corner.label->color = kInk;
     corner.button->on_click = [&menu] { menu.Toggle(); };

@@ -2,6 +2,7 @@
 // the closed squares with their "C" marks, and showing and hiding the squares.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -179,9 +180,11 @@ TEST_F(SquareGridTest, SquareTemplateCarriesTheGridPicture) {
     EXPECT_EQ(sprite->picture, "Image/Grid/Square");
     EXPECT_EQ(sprite->size, (platform::Vec2{1.6f, 1.6f}));
     EXPECT_EQ(sprite->order, -10);
-    // The reserved-square mark is a faint hint, not a bright letter.
+    // The reserved-square mark is a small hint, not a bright letter: small and dark (it is still a text, so
+    // it is opaque enough to read against the grass).
     EXPECT_LE(s->squareText->font_size, 16);
-    EXPECT_LE(s->squareText->color.a, 0.4f);
+    const platform::Color& c = s->squareText->color;
+    EXPECT_LE(std::max({c.r, c.g, c.b}), 0.3f);
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ class DesktopApp {
     void HandleControllerAxis(const SDL_ControllerAxisEvent& motion);
     void PressKey(SDL_Keycode key);           // a key as if pressed on the keyboard
     void TouchWindowPoint(float x, float y);  // output pixels
+    void HoverWindowPoint(int x, int y);      // window units, as the mouse reports them
     void RunScriptActions(double now);
     void TakeDueScreenshots(double now);
     void Draw(float frame_time);
@@ -433,6 +434,9 @@ void DesktopApp::HandleEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) UpdateFrameRate();
+                // The mouse left the window: no button stays hovered.
+                if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+                    platform::HoverAt(engine_->scene(), engine_->camera(), nullptr);
                 // Another window took the keyboard: the game stops and waits for the player to go on.
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     engine_->pace().Pause(platform::Pace::Reason::Focus);
@@ -465,6 +469,9 @@ void DesktopApp::HandleEvents() {
                 break;
             case SDL_CONTROLLERAXISMOTION:
                 HandleControllerAxis(event.caxis);
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID) HoverWindowPoint(event.motion.x, event.motion.y);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
@@ -607,6 +614,18 @@ void DesktopApp::TouchWindowPoint(float x, float y) {
     platform::Vec2 reference;
     if (!box_.ToReference({x, y}, reference)) return;  // on a black bar
     platform::TouchAt(engine_->scene(), engine_->camera(), reference);
+}
+
+void DesktopApp::HoverWindowPoint(int x, int y) {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    platform::Vec2 reference;
+    const bool on =
+        box_.ToReference({static_cast<float>(x) * static_cast<float>(ow) / static_cast<float>(ww),
+                          static_cast<float>(y) * static_cast<float>(oh) / static_cast<float>(wh)},
+                         reference);
+    platform::HoverAt(engine_->scene(), engine_->camera(), on ? &reference : nullptr);
 }
 
 void DesktopApp::RunScriptActions(double now) {

@@ -355,6 +355,22 @@ void Painter::DrawText(const platform::Text& text, const platform::Rect& rect, p
     float y = area.y + (area.h - h) / 2;
     // Whole pixels keep the glyphs sharp.
     SDL_FRect dest{std::round(x), std::round(y), w, h};
+    if (text.outline.a > 0) {
+        // The rim: the same text in the rim's colour, drawn around the letters' place.
+        const platform::Color& o = text.outline;
+        const TextCache::Entry* rim = texts_.Get(text.text, pixel_size, text.bold, wrap, text.align,
+                                                 SDL_Color{Channel(o.r), Channel(o.g), Channel(o.b), 255});
+        if (rim && rim->texture) {
+            float d = std::max(1.0f, std::round(static_cast<float>(pixel_size) * 0.1f));
+            SDL_SetTextureAlphaMod(rim->texture, Channel(color.a * o.a));
+            for (int k = 0; k < 8; ++k) {
+                static constexpr float kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                                        {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+                SDL_FRect at{dest.x + kAround[k][0] * d, dest.y + kAround[k][1] * d, dest.w, dest.h};
+                SDL_RenderCopyF(renderer_, rim->texture, nullptr, &at);
+            }
+        }
+    }
     SDL_SetTextureAlphaMod(entry->texture, Channel(color.a));
     SDL_RenderCopyF(renderer_, entry->texture, nullptr, &dest);
 }

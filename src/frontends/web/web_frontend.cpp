@@ -17,15 +17,16 @@ EM_JS(void, gf_end_region, (), { GFWeb.endRegion(); });
 EM_JS(int, gf_take_redraw, (), { return GFWeb.takeRedraw(); });
 EM_JS(int, gf_page_hidden, (), { return GFWeb.pageHidden() ? 1 : 0; });
 EM_JS(void, gf_register_picture, (int id, const char* path), { GFWeb.registerPicture(id, UTF8ToString(path)); });
-EM_JS(void, gf_draw_image, (int id, float x, float y, float w, float h, float r, float g, float b, float a), {
-    GFWeb.drawImage(id, x, y, w, h, r, g, b, a);
+EM_JS(void, gf_draw_image, (int id, float x, float y, float w, float h, float r, float g, float b, float a,
+                            float slice), {
+    GFWeb.drawImage(id, x, y, w, h, r, g, b, a, slice);
 });
 EM_JS(void, gf_draw_rect, (float x, float y, float w, float h, float r, float g, float b, float a), {
     GFWeb.drawRect(x, y, w, h, r, g, b, a);
 });
 EM_JS(void, gf_draw_text, (const char* text, float x, float y, float w, float h, float size, int align, int bold,
-                           float r, float g, float b, float a), {
-    GFWeb.drawText(UTF8ToString(text), x, y, w, h, size, align, bold, r, g, b, a);
+                           float r, float g, float b, float a, float orim, float ogrim, float obrim, float oarim), {
+    GFWeb.drawText(UTF8ToString(text), x, y, w, h, size, align, bold, r, g, b, a, orim, ogrim, obrim, oarim);
 });
 EM_JS(void, gf_draw_notice, (const char* text, int slot, float alpha), {
     GFWeb.drawNotice(UTF8ToString(text), slot, alpha);
@@ -33,6 +34,7 @@ EM_JS(void, gf_draw_notice, (const char* text, int slot, float alpha), {
 EM_JS(int, gf_take_tap, (float* xy), { return GFWeb.takeTap(xy); });
 EM_JS(int, gf_take_back, (), { return GFWeb.takeBack(); });
 EM_JS(int, gf_take_hidden, (), { return GFWeb.takeHidden(); });
+EM_JS(int, gf_is_upright, (), { return GFWeb.isUpright(); });
 EM_JS(void, gf_console_warn, (const char* line), { console.warn(UTF8ToString(line)); });
 EM_JS(void, gf_warm_sounds, (const char* dir), { GFWeb.warmSounds(UTF8ToString(dir)); });
 EM_JS(void, gf_warm_pictures, (const char* dir), { GFWeb.warmPictures(UTF8ToString(dir)); });
@@ -219,6 +221,11 @@ void WebFrontend::TakeInput() {
     if (gf_take_back() > 0) quit_notice_ = kNoticeSeconds;
     // A page sent to the background pauses the game, which waits for the player when it comes back.
     if (gf_take_hidden()) engine_->pace().Pause(platform::Pace::Reason::Hidden);
+    // A phone held upright stands still under the rotate hint, and goes on when it is turned back.
+    if (gf_is_upright())
+        engine_->pace().Pause(platform::Pace::Reason::Orientation);
+    else
+        engine_->pace().Release(platform::Pace::Reason::Orientation);
     float xy[2];
     while (gf_take_tap(xy)) platform::TouchAt(engine_->scene(), engine_->camera(), {xy[0], xy[1]});
 }
@@ -263,15 +270,16 @@ void WebFrontend::DrawItem(const platform::DrawItem& item) {
         if (item.picture->empty()) {
             gf_draw_rect(r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a);
         } else if (int id = PictureId(*item.picture); id >= 0) {
-            gf_draw_image(id, r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a);
+            gf_draw_image(id, r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a, item.slice);
         }
     } else {
         const platform::Text& text = *item.text;
         int align = text.align == platform::TextAlign::Left    ? 0
                     : text.align == platform::TextAlign::Right ? 2
                                                                : 1;
+        const platform::Color& o = text.outline;
         gf_draw_text(text.text.c_str(), r.x, r.y, r.w, r.h, platform::LabelSize(item), align,
-                     text.bold ? 1 : 0, c.r, c.g, c.b, c.a);
+                     text.bold ? 1 : 0, c.r, c.g, c.b, c.a, o.r, o.g, o.b, o.a);
     }
 }
 

@@ -4,7 +4,9 @@
 // Linked with --pre-js, so it shares the module's scope (FS, UTF8ToString, HEAPF32, _malloc) with the EM_JS
 // wrappers of web_frontend.cpp, which call into the one object below. Everything here is drawn in reference
 // pixels: 960 x 540 with the origin at the bottom left and y going up; the letterbox transform maps them
-// onto the canvas, whose backing store has the screen's own pixel density.
+// onto the canvas, whose backing store has the screen's own pixel density. The reference screen is fitted
+// into the safe area (clear of notches and rounded corners); backdrops wider than it reach on to the
+// screen's edges.
 var GFWeb = {
   W: 960,
   H: 540,
@@ -15,7 +17,15 @@ var GFWeb = {
 
   canvas: null,
   ctx: null,
-  layout: { scale: 1, ox: 0, oy: 0, dpr: 1, cssW: 0, cssH: 0, backW: 0, backH: 0 },
+  layout: { scale: 1, ox: 0, oy: 0, dpr: 1, cssW: 0, cssH: 0, backW: 0, backH: 0, density: 1,
+            safe: { top: 0, right: 0, bottom: 0, left: 0 } },
+  // Above this many canvas pixels per reference pixel the 2x pictures are drawn (a phone's 2x or 3x
+  // screen, 1.44 at 844 x 390 with the backing store's cap); below it the 1x ones are sharp enough.
+  HIGH_DENSITY: 1.25,
+  // Where the 2x pictures lie on the site, by the same sub-path as under the packaged Image folder.
+  PICTURES_2X: 'Image2x/',
+  upright: false,
+  fullscreen: { asked: false, granted: false, locked: false },
   pictures: [],
   textLayouts: new Map(),
   taps: [],
@@ -39,7 +49,33 @@ var GFWeb = {
     document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
     window.addEventListener('keydown', self.onKeyDown);
     document.addEventListener('visibilitychange', self.onVisibility);
+    window.addEventListener('resize', self.readScreen);
+    window.addEventListener('orientationchange', self.readScreen);
+    self.readScreen();
     self.audioInit();
+  },
+
+  // The safe area's insets (CSS px, from the page's env(safe-area-inset-*) probe) and whether a phone is
+  // held upright; read when the viewport changes, not every frame.
+  readScreen: function () {
+    var self = GFWeb, probe = document.getElementById('safe-area'), safe = self.layout.safe;
+    if (probe) {
+      var cs = getComputedStyle(probe);
+      safe.top = parseFloat(cs.paddingTop) || 0;
+      safe.right = parseFloat(cs.paddingRight) || 0;
+      safe.bottom = parseFloat(cs.paddingBottom) || 0;
+      safe.left = parseFloat(cs.paddingLeft) || 0;
+      self.safeMoved = true;
+    }
+    var w = window.innerWidth, h = window.innerHeight;
+    var touch = (window.matchMedia && matchMedia('(pointer: coarse)').matches) || navigator.maxTouchPoints > 0;
+    self.upright = touch && h > w;
+    // The page's own rotate hint (over the dimmed game) shows with the same test.
+    document.documentElement.classList.toggle('upright', self.upright);
+  },
+
+  isUpright: function () {
+    return GFWeb.upright ? 1 : 0;
   },
 
   // "?demo" in the address shows the front end's own small scene instead of the game.
@@ -74,15 +110,22 @@ var GFWeb = {
     var cssScale = Math.min(cssW / self.W, cssH / self.H);
     var dpr = Math.max(1, Math.min(screenDpr, self.MAX_DPR, self.MAX_DENSITY / Math.max(cssScale, 1e-6)));
     var bw = Math.max(1, Math.round(cssW * dpr)), bh = Math.max(1, Math.round(cssH * dpr));
-    if (c.width === bw && c.height === bh && L.cssW === cssW && L.cssH === cssH && L.dpr === dpr) return false;
+    if (c.width === bw && c.height === bh && L.cssW === cssW && L.cssH === cssH && L.dpr === dpr && !self.safeMoved)
+      return false;
+    self.safeMoved = false;
     if (c.width !== bw || c.height !== bh) {
       c.width = bw;
       c.height = bh;
     }
-    var s = Math.min(bw / self.W, bh / self.H);
+    // The reference screen fits the safe area, centred in it.
+    var sf = L.safe;
+    var sx = sf.left * dpr, sy = sf.top * dpr;
+    var sw = Math.max(1, bw - (sf.left + sf.right) * dpr), sh = Math.max(1, bh - (sf.top + sf.bottom) * dpr);
+    var s = Math.min(sw / self.W, sh / self.H);
     L.scale = s; L.dpr = dpr; L.screenDpr = screenDpr; L.cssW = cssW; L.cssH = cssH; L.backW = bw; L.backH = bh;
-    L.ox = (bw - self.W * s) / 2;
-    L.oy = (bh - self.H * s) / 2;
+    L.ox = sx + (sw - self.W * s) / 2;
+    L.oy = sy + (sh - self.H * s) / 2;
+    L.density = s >= self.HIGH_DENSITY ? 2 : 1;
     return true;
   },
 
@@ -99,6 +142,8 @@ var GFWeb = {
     var self = GFWeb, ctx = self.ctx, L = self.layout;
     self.fitCanvas();
     self.counts.frames++;
+    // The text probe reads whole frames only.
+    self.wholeFrame = true;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = 'source-over';
@@ -106,9 +151,6 @@ var GFWeb = {
     ctx.fillRect(0, 0, L.backW, L.backH);
     ctx.setTransform(L.scale, 0, 0, L.scale, L.ox, L.oy);
     ctx.save();
-    ctx.beginPath();
-    ctx.rect(0, 0, self.W, self.H);
-    ctx.clip();
     ctx.fillStyle = '#15171d';
     ctx.fillRect(0, 0, self.W, self.H);
     ctx.imageSmoothingEnabled = true;
@@ -131,9 +173,6 @@ var GFWeb = {
     ctx.fillStyle = '#000';
     ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
     ctx.setTransform(L.scale, 0, 0, L.scale, L.ox, L.oy);
-    ctx.beginPath();
-    ctx.rect(0, 0, self.W, self.H);
-    ctx.clip();
     ctx.fillStyle = '#15171d';
     ctx.fillRect(0, 0, self.W, self.H);
     ctx.imageSmoothingEnabled = true;
@@ -144,6 +183,8 @@ var GFWeb = {
   },
 
   endFrame: function () {
+    if (GFWeb.probe) GFWeb.probeFrameEnd();
+    GFWeb.wholeFrame = false;
     GFWeb.ctx.restore();
     if (GFWeb.firstFrameAt < 0) {
       GFWeb.firstFrameAt = performance.now();
@@ -172,7 +213,7 @@ var GFWeb = {
   loadPicture: function (fsPath) {
     var pic = GFWeb.byPath.get(fsPath);
     if (pic) return pic;
-    pic = { img: new Image(), ok: false, path: fsPath, tints: new Map() };
+    pic = { img: new Image(), ok: false, path: fsPath, tints: new Map(), hd: null };
     GFWeb.byPath.set(fsPath, pic);
     var bytes;
     try {
@@ -202,6 +243,22 @@ var GFWeb = {
   registerPicture: function (id, fsPath) {
     GFWeb.pictures[id] = GFWeb.loadPicture(fsPath);
   },
+
+  // The 2x picture of a packaged one, fetched from the site the first time it is drawn on a screen of high
+  // density (other screens never download it); until it has come, and when it cannot come (offline before
+  // it was ever fetched), the 1x picture is drawn.
+  hdPicture: function (pic) {
+    if (pic.hd) return pic.hd.ok ? pic.hd : null;
+    var m = /\/Image\/(.+)$/.exec(pic.path);
+    pic.hd = { img: new Image(), ok: false, tints: new Map() };
+    if (!m) return null;
+    var hd = pic.hd;
+    hd.img.onload = function () { hd.ok = true; GFWeb.hdArrived++; GFWeb.redrawWanted = true; };
+    hd.img.onerror = function () { hd.failed = true; };
+    hd.img.src = GFWeb.PICTURES_2X + m[1];
+    return null;
+  },
+  hdArrived: 0,
 
   // Decodes every picture under a folder of the packaged assets ahead of its first use, a few at a time in
   // the browser's idle moments, so that the frames keep their pace.
@@ -255,7 +312,9 @@ var GFWeb = {
     return t;
   },
 
-  drawImage: function (id, x, y, w, h, r, g, b, a) {
+  // `slice` above 0: a panel drawn in nine parts, its corners `slice` reference pixels (and as many pixels
+  // of the 1x picture, twice as many of the 2x one), its edges stretched along and its middle both ways.
+  drawImage: function (id, x, y, w, h, r, g, b, a, slice) {
     var pic = GFWeb.pictures[id];
     if (!pic || a <= 0) return;
     if (!pic.ok) {
@@ -263,11 +322,32 @@ var GFWeb = {
       return;
     }
     GFWeb.counts.calls++;
+    var density = 1;
+    if (GFWeb.layout.density === 2) {
+      var hd = GFWeb.hdPicture(pic);
+      if (hd) { pic = hd; density = 2; }
+    }
     var white = r >= 1 && g >= 1 && b >= 1;
     var src = white ? pic.img : GFWeb.tinted(pic, Math.min(r, 1), Math.min(g, 1), Math.min(b, 1));
     var ctx = GFWeb.ctx;
     ctx.globalAlpha = Math.min(a, 1);
-    ctx.drawImage(src, x, GFWeb.H - y - h, w, h);
+    var top = GFWeb.H - y - h;
+    if (!(slice > 0)) {
+      ctx.drawImage(src, x, top, w, h);
+      return;
+    }
+    var sw = pic.img.naturalWidth, sh = pic.img.naturalHeight;
+    var sc = Math.min(slice * density, sw / 2, sh / 2);
+    var dc = Math.min(slice, w / 2, h / 2);
+    var sxs = [0, sc, sw - sc, sw], sys = [0, sc, sh - sc, sh];
+    var dxs = [x, x + dc, x + w - dc, x + w], dys = [top, top + dc, top + h - dc, top + h];
+    for (var row = 0; row < 3; row++) {
+      for (var col = 0; col < 3; col++) {
+        var fw = sxs[col + 1] - sxs[col], fh = sys[row + 1] - sys[row];
+        var tw = dxs[col + 1] - dxs[col], th = dys[row + 1] - dys[row];
+        if (fw > 0 && fh > 0 && tw > 0 && th > 0) ctx.drawImage(src, sxs[col], sys[row], fw, fh, dxs[col], dys[row], tw, th);
+      }
+    }
   },
 
   drawRect: function (x, y, w, h, r, g, b, a) {
@@ -314,7 +394,8 @@ var GFWeb = {
     return lines;
   },
 
-  drawText: function (text, x, y, w, h, size, align, bold, r, g, b, a) {
+  // or, og, ob, oa: the rim around the letters (oa 0: none).
+  drawText: function (text, x, y, w, h, size, align, bold, r, g, b, a, or, og, ob, oa) {
     if (a <= 0 || size <= 0) return;
     GFWeb.counts.calls++;
     var ctx = GFWeb.ctx;
@@ -326,16 +407,86 @@ var GFWeb = {
     ctx.textBaseline = 'middle';
     ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
     var tx = align === 0 ? x : align === 2 ? x + w : x + w / 2;
+    var rim = oa > 0;
+    if (GFWeb.probe && GFWeb.wholeFrame) GFWeb.probeText(text, lines, tx, top, lineHeight, size, r, g, b, a, rim ? [or, og, ob] : null);
+    if (rim) {
+      ctx.globalAlpha = Math.min(a, 1) * Math.min(oa, 1);
+      ctx.strokeStyle = GFWeb.colour(or, og, ob);
+      ctx.lineWidth = Math.max(2, size * 0.22);
+      ctx.lineJoin = 'round';
+      for (var j = 0; j < lines.length; j++) ctx.strokeText(lines[j], tx, top + lineHeight * (j + 0.5));
+    }
     ctx.globalAlpha = Math.min(a, 1);
     ctx.fillStyle = GFWeb.colour(r, g, b);
     for (var i = 0; i < lines.length; i++) ctx.fillText(lines[i], tx, top + lineHeight * (i + 0.5));
+    if (GFWeb.probe && GFWeb.wholeFrame) GFWeb.probeDrawn();
+  },
+
+  // A test view: while `probe` is a list, every text drawn adds its letters' size in CSS px and the contrast
+  // of its colour (blended by its alpha) against what lies behind its lines, read from the canvas before the
+  // text is drawn: the contrast that all but the least tenth of those pixels reach. A text with a rim is
+  // measured against its rim. A text that something drawn later in the frame covers is marked `covered`.
+  probe: null,
+  probeBoxes: [],
+  luminance: function (r, g, b) {
+    var lin = function (c) { return c <= 0.04045 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+  },
+  probeText: function (text, lines, tx, top, lineHeight, size, r, g, b, a, rim) {
+    var ctx = GFWeb.ctx, L = GFWeb.layout, self = GFWeb;
+    var ratios = [], boxes = [], alpha = Math.min(a, 1);
+    var contrastOn = function (br, bg, bb) {
+      var ink = self.luminance(r * alpha + br * (1 - alpha), g * alpha + bg * (1 - alpha), b * alpha + bb * (1 - alpha));
+      var back = self.luminance(br, bg, bb);
+      return (Math.max(ink, back) + 0.05) / (Math.min(ink, back) + 0.05);
+    };
+    for (var i = 0; i < lines.length; i++) {
+      var w = ctx.measureText(lines[i]).width;
+      if (!w) continue;
+      var x0 = ctx.textAlign === 'left' ? tx : ctx.textAlign === 'right' ? tx - w : tx - w / 2;
+      var y0 = top + lineHeight * (i + 0.5) - size / 2;
+      var bx = Math.max(0, Math.floor(L.ox + x0 * L.scale)), by = Math.max(0, Math.floor(L.oy + y0 * L.scale));
+      var bw = Math.min(L.backW - bx, Math.ceil(w * L.scale)), bh = Math.min(L.backH - by, Math.ceil(size * L.scale));
+      if (bw <= 0 || bh <= 0) continue;
+      boxes.push([bx, by, bw, bh]);
+      if (rim) continue;
+      var data = ctx.getImageData(bx, by, bw, bh).data;
+      for (var k = 0; k < data.length; k += 16) ratios.push(contrastOn(data[k] / 255, data[k + 1] / 255, data[k + 2] / 255));
+    }
+    if (rim) ratios.push(contrastOn(rim[0], rim[1], rim[2]));
+    ratios.sort(function (p, q) { return p - q; });
+    var entry = { text: text, cssPx: size * L.scale / L.dpr, covered: false,
+                  contrast: ratios.length ? ratios[Math.floor(ratios.length / 10)] : 0 };
+    self.probe.push(entry);
+    self.probeBoxes.push({ entry: entry, boxes: boxes, after: null });
+  },
+  // Right after the text is drawn: what its boxes hold, to be compared at the end of the frame.
+  probeDrawn: function () {
+    var last = GFWeb.probeBoxes[GFWeb.probeBoxes.length - 1], ctx = GFWeb.ctx;
+    if (!last || last.after) return;
+    last.after = last.boxes.map(function (q) { return ctx.getImageData(q[0], q[1], q[2], q[3]).data; });
+  },
+  probeFrameEnd: function () {
+    var ctx = GFWeb.ctx;
+    GFWeb.probeBoxes.forEach(function (p) {
+      p.boxes.forEach(function (q, i) {
+        var now = ctx.getImageData(q[0], q[1], q[2], q[3]).data, then = p.after[i];
+        for (var k = 0; k < now.length; k += 4) {
+          if (Math.abs(now[k] - then[k]) + Math.abs(now[k + 1] - then[k + 1]) + Math.abs(now[k + 2] - then[k + 2]) > 24) {
+            p.entry.covered = true;
+            return;
+          }
+        }
+      });
+    });
+    GFWeb.probeBoxes = [];
   },
 
   // A one-line notice over the game (saving failed, how to quit), in slot 0 or 1 from the top.
   drawNotice: function (text, slot, alpha) {
     if (alpha <= 0) return;
     var ctx = GFWeb.ctx;
-    var font = GFWeb.fontFor(22, true);
+    var font = GFWeb.fontFor(24, true);
     ctx.font = font;
     var w = Math.min(GFWeb.W - 40, ctx.measureText(text).width + 48);
     var h = 44, x = (GFWeb.W - w) / 2, top = 16 + slot * (h + 8);
@@ -358,7 +509,6 @@ var GFWeb = {
   onPointerDown: function (e) {
     e.preventDefault();
     GFWeb.audioResume();
-    if (e.pointerType === 'touch') GFWeb.askLandscape();
     var p = GFWeb.eventPoint(e);
     if (p) GFWeb.presses.set(e.pointerId, p);
     else GFWeb.presses.delete(e.pointerId);
@@ -369,6 +519,8 @@ var GFWeb = {
   onPointerUp: function (e) {
     e.preventDefault();
     GFWeb.audioResume();
+    // The end of a touch is what lets a page go full screen.
+    if (e.pointerType === 'touch') GFWeb.askFullScreen();
     var down = GFWeb.presses.get(e.pointerId);
     GFWeb.presses.delete(e.pointerId);
     if (!down) return;
@@ -385,13 +537,33 @@ var GFWeb = {
     }
   },
 
-  // Phones: ask for landscape where the browser allows it (mostly in fullscreen or an installed app).
-  askLandscape: function () {
+  // The first touch asks for the whole screen (a tab's address bar and the phone's status bar go away), then
+  // for landscape, which most browsers allow only in full screen or an installed app. Refusals are fine:
+  // the game plays in the tab as it is. Asked once; a player who leaves full screen stays out of it.
+  askFullScreen: function () {
     if (GFWeb.touchSeen) return;
     GFWeb.touchSeen = true;
+    var fs = GFWeb.fullscreen;
+    var lock = function () {
+      try {
+        if (screen.orientation && screen.orientation.lock)
+          screen.orientation.lock('landscape').then(function () { fs.locked = true; }, function () {});
+      } catch (e) {}
+    };
+    var el = document.documentElement;
+    var request = el.requestFullscreen || el.webkitRequestFullscreen;
+    if (document.fullscreenElement || document.webkitFullscreenElement || !request) {
+      lock();
+      return;
+    }
+    fs.asked = true;
     try {
-      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
-    } catch (e) {}
+      var asked = request.call(el, { navigationUI: 'hide' });
+      if (asked && asked.then) asked.then(function () { fs.granted = true; lock(); }, lock);
+      else lock();
+    } catch (e) {
+      lock();
+    }
   },
 
   takeTap: function (out) {
@@ -716,7 +888,8 @@ if (typeof Module['preRun'] === 'function') Module['preRun'] = [Module['preRun']
 Module['gfLayout'] = function () {
   var L = GFWeb.layout;
   return { scale: L.scale, ox: L.ox, oy: L.oy, dpr: L.dpr, screenDpr: L.screenDpr, cssW: L.cssW, cssH: L.cssH,
-           backW: L.backW, backH: L.backH };
+           backW: L.backW, backH: L.backH, density: L.density, safe: Object.assign({}, L.safe),
+           upright: GFWeb.upright, fullscreen: Object.assign({}, GFWeb.fullscreen), hdArrived: GFWeb.hdArrived };
 };
 // Whether this tab saves: true, false (another tab does) or null (not known yet).
 Module['gfSaveOwner'] = function () {
@@ -737,6 +910,14 @@ Module['gfSound'] = function () {
   };
 };
 Module['gfFirstFrameAt'] = function () { return GFWeb.firstFrameAt; };
+// Starts collecting the texts drawn (see probeText) and returns what was collected since the last call.
+Module['gfProbeText'] = function () {
+  var seen = GFWeb.probe || [];
+  GFWeb.probe = [];
+  GFWeb.probeBoxes = [];
+  GFWeb.redrawWanted = true;
+  return seen;
+};
 Module['gfSnapshot'] = function () { return JSON.parse(UTF8ToString(_gf_snapshot())); };
 // The frame figures, with what the canvas was asked to do: whole frames and regions drawn, and draw calls.
 Module['gfStats'] = function () {
