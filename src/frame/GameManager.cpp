@@ -16,6 +16,7 @@ GameManager::~GameManager() {
 }
 
 void GameManager::OnCreated() {
+    TakeInterfaceFrames();
     closedSquareShowing = true;
     i = this;
 }

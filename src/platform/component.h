@@ -39,7 +39,11 @@ class Component : public Object {
     virtual void OnCreated() {}
     virtual void OnFirstFrame() {}
     virtual void OnFrame() {}
+    // The interface step runs on the player's time, also while the game is paused. Only components that ask
+    // for it in their created step (TakeInterfaceFrames) get it, so that a frame does not walk the whole
+    // scene twice.
     virtual void OnInterfaceFrame() {}
+    void TakeInterfaceFrames() { interface_frames_ = true; }
     // Called just before the component's object is removed at the end of a frame.
     virtual void OnRemoved() {}
 
@@ -57,6 +61,7 @@ class Component : public Object {
     Node* node_ = nullptr;
     bool created_ = false;
     bool started_ = false;
+    bool interface_frames_ = false;
     std::vector<std::pair<std::string, std::function<void()>>> calls_;
 };
 

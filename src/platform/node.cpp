@@ -129,10 +129,7 @@ void Node::AttachComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
     components_.push_back(std::move(component));
     Scene& scene = Engine::Get().scene();
-    if (scene.loaded() && in_scene() && active_in_hierarchy() && !ref.created_) {
-        ref.created_ = true;
-        ref.OnCreated();
-    }
+    if (scene.loaded() && in_scene() && active_in_hierarchy() && !ref.created_) scene.RunCreated(ref);
 }
 
 void Node::Destroy(float delay_seconds) {

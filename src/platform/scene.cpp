@@ -37,10 +37,14 @@ void Scene::WakeSubtree(Node& node) {
             if ((*it)->active_) stack.push_back(it->get());
     }
     for (Component* c : pending) {
-        if (c->created_) continue;
-        c->created_ = true;
-        c->OnCreated();
+        if (!c->created_) RunCreated(*c);
     }
+}
+
+void Scene::RunCreated(Component& component) {
+    component.created_ = true;
+    component.OnCreated();
+    if (component.interface_frames_) interface_components_.emplace_back(&component);
 }
 
 void Scene::CollectActiveComponents(Node& node) {
@@ -89,17 +93,21 @@ void Scene::Frame(float frame_time) {
 }
 
 void Scene::InterfaceFrame(bool start_new) {
-    frame_components_.clear();
-    CollectActiveComponents(*root_);
     if (start_new) {
+        frame_components_.clear();
+        CollectActiveComponents(*root_);
         for (Component* c : frame_components_) {
             if (c->started_ || !c->created_ || !c->node_->active_in_hierarchy()) continue;
             c->started_ = true;
             c->OnFirstFrame();
         }
     }
-    for (Component* c : frame_components_) {
-        if (!c->started_ || !c->node_->active_in_hierarchy()) continue;
+    // Components removed since they asked drop out here; nothing is deleted before RemoveMarked, so the ones
+    // left stay valid through the loop. An interface step may create another taker: index, not iterator.
+    std::erase_if(interface_components_, [](const Ref<Component>& c) { return !c; });
+    for (std::size_t i = 0; i < interface_components_.size(); ++i) {
+        Component* c = interface_components_[i].get();
+        if (!c || !c->started_ || !c->node_->active_in_hierarchy()) continue;
         c->OnInterfaceFrame();
     }
     RemoveMarked();

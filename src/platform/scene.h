@@ -31,7 +31,8 @@ class Scene {
     bool loaded() const { return loaded_; }
 
     void Frame(float frame_time);
-    // The interface step of every active component, then the removals it marked. With `start_new`, components
+    // The interface step of every active component that takes it (in the order they were created), then the
+    // removals it marked. With `start_new`, components
     // that have had no first-frame step get it first (the game's own steps do that while it runs).
     void InterfaceFrame(bool start_new);
     std::uint64_t frame_count() const { return frame_count_; }
@@ -43,6 +44,9 @@ class Scene {
     // Runs the created step of each not yet created component at or under `node` that is active in the loaded
     // scene. Nodes call it when they are shown or attached.
     void WakeSubtree(Node& node);
+    // The created step of one component that has had none (a node runs it for a component added to it while
+    // it is shown).
+    void RunCreated(Component& component);
 
     // Total number of nodes in the scene (for tests and benchmarks).
     std::size_t CountNodes() const;
@@ -64,7 +68,8 @@ class Scene {
     std::unique_ptr<Node> root_;
     bool loaded_ = false;
     std::uint64_t frame_count_ = 0;
-    std::vector<Component*> frame_components_;  // reused every frame
+    std::vector<Component*> frame_components_;          // reused every frame
+    std::vector<Ref<Component>> interface_components_;  // those that take interface steps, in creation order
     std::vector<PendingCall> calls_;
     std::vector<PendingCall> due_calls_;  // reused every frame
     std::vector<PendingRemoval> delayed_removals_;

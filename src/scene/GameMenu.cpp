@@ -41,6 +41,7 @@ GameMenu::~GameMenu() {
 }
 
 void GameMenu::OnCreated() {
+    TakeInterfaceFrames();
     i = this;
     auto& engine = platform::Engine::Get();
     engine.sound().SetLevels(platform::AudioLevels::Load(engine.settings()));

@@ -14,6 +14,7 @@ std::string PaceControls::SpeedText(int speed) {
 }
 
 void PaceControls::OnCreated() {
+    TakeInterfaceFrames();
     i = this;
     auto& engine = platform::Engine::Get();
     engine.pace().set_speed(engine.settings().GetInt(kBattleSpeedKey, platform::Pace::kMinSpeed));

@@ -22,6 +22,7 @@ class Counter : public platform::Component {
     std::vector<float> frame_times;
 
   protected:
+    void OnCreated() override { TakeInterfaceFrames(); }
     void OnFirstFrame() override { ++first; }
     void OnFrame() override {
         ++frames;
@@ -119,6 +120,34 @@ TEST_F(EngineTickTest, AComponentShownDuringAPauseGetsItsFirstFrameStep) {
     EXPECT_EQ(late.first, 1);
     EXPECT_EQ(late.frames, 0);
     EXPECT_EQ(late.interface_frames, 1);
+}
+
+class Quiet : public platform::Component {
+  public:
+    int interface_frames = 0;
+
+  protected:
+    void OnInterfaceFrame() override { ++interface_frames; }
+};
+
+TEST_F(EngineTickTest, OnlyComponentsThatTakeInterfaceStepsGetThemAndARemovedOneGetsNoMore) {
+    auto& quiet = engine.scene().CreateNode("quiet").AddComponent<Quiet>();
+    platform::Node& hidden = engine.scene().CreateNode("hidden");
+    auto& hiddenCounter = hidden.AddComponent<Counter>();
+    engine.Tick(0.1f);
+    EXPECT_EQ(quiet.interface_frames, 0) << "it never asked for interface steps";
+    EXPECT_EQ(hiddenCounter.interface_frames, 1);
+    hidden.SetActive(false);
+    engine.Tick(0.1f);
+    EXPECT_EQ(hiddenCounter.interface_frames, 1) << "a hidden component gets no interface step";
+
+    platform::Node& gone = engine.scene().CreateNode("gone");
+    gone.AddComponent<Counter>();
+    engine.Tick(0.1f);
+    engine.scene().RequestRemoval(gone, 0.0f);
+    engine.Tick(0.1f);  // removed at the end of this frame's game step, before its interface step
+    engine.Tick(0.1f);
+    EXPECT_EQ(counter->interface_frames, 5);
 }
 
 TEST_F(EngineTickTest, CancelledCallsDoNotRun) {
