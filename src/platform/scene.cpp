@@ -53,11 +53,7 @@ void Scene::CollectActiveComponents(Node& node) {
         if (child->active_) CollectActiveComponents(*child);
 }
 
-void Scene::Frame(float frame_time) {
-    ++frame_count_;
-
-    // The set of components stepped in this frame is taken once; nothing is deleted before the frame ends, so
-    // the pointers stay valid, but a component may have been hidden by an earlier one.
+void Scene::CollectAndStart() {
     frame_components_.clear();
     CollectActiveComponents(*root_);
     for (Component* c : frame_components_) {
@@ -65,6 +61,14 @@ void Scene::Frame(float frame_time) {
         c->started_ = true;
         c->OnFirstFrame();
     }
+}
+
+void Scene::Frame(float frame_time) {
+    ++frame_count_;
+
+    // The set of components stepped in this frame is taken once; nothing is deleted before the frame ends, so
+    // the pointers stay valid, but a component may have been hidden by an earlier one.
+    CollectAndStart();
     for (Component* c : frame_components_) {
         if (!c->started_ || !c->node_->active_in_hierarchy()) continue;
         c->OnFrame();
@@ -93,15 +97,7 @@ void Scene::Frame(float frame_time) {
 }
 
 void Scene::InterfaceFrame(bool start_new) {
-    if (start_new) {
-        frame_components_.clear();
-        CollectActiveComponents(*root_);
-        for (Component* c : frame_components_) {
-            if (c->started_ || !c->created_ || !c->node_->active_in_hierarchy()) continue;
-            c->started_ = true;
-            c->OnFirstFrame();
-        }
-    }
+    if (start_new) CollectAndStart();
     // Components removed since they asked drop out here; nothing is deleted before RemoveMarked, so the ones
     // left stay valid through the loop. An interface step may create another taker: index, not iterator.
     std::erase_if(interface_components_, [](const Ref<Component>& c) { return !c; });

@@ -63,6 +63,9 @@ class Scene {
     };
 
     void CollectActiveComponents(Node& node);
+    // Takes this frame's active components (frame_components_) and runs the first-frame step of those that
+    // have had none.
+    void CollectAndStart();
     void RemoveMarked();
 
     std::unique_ptr<Node> root_;
