@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "allocation_count.h"
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
 #include "features/Feature.h"
@@ -41,12 +42,16 @@ void BM_WholeCombat(benchmark::State& state) {
     const bool strong = state.range(1) != 0;
     std::int32_t seed = 1;
     std::int64_t frames = 0;
+    // What the combat itself allocates, from the arrangement to its end (not the game's start or teardown).
+    long long allocations = 0;
+    long long bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto game = StartGame(seed++);
         CombatManager& manager = *CombatManager::i;
         manager.currentLevelIndex = level;
         if (strong) manager.fighter->InitHp(2000);
+        const bench::AllocationCount before = bench::AllocatedSoFar();
         state.ResumeTiming();
 
         manager.ArrangeCreature();
@@ -58,12 +63,21 @@ void BM_WholeCombat(benchmark::State& state) {
         frames += static_cast<std::int64_t>(game->engine().scene().frame_count() - start);
 
         state.PauseTiming();
+        const bench::AllocationCount after = bench::AllocatedSoFar();
+        allocations += after.allocations - before.allocations;
+        bytes += after.bytes - before.bytes;
         game.reset();
         state.ResumeTiming();
     }
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["frames/combat"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/combat"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["bytes/combat"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_WholeCombat)
     ->ArgNames({"level", "strong"})

@@ -3,11 +3,9 @@
 // allocations they make (none is expected once a combat is under way).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "allocation_count.h"
 #include "combat/CombatManager.h"
 #include "features/Feature.h"
 #include "frame/SavedProgress.h"
@@ -20,27 +18,10 @@
 #include "scene/GameScene.h"
 
 namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
 
-// Counts every allocation of the benchmark program. GCC takes the replaced pair for a mismatch between
-// new and free, which it is not: both sides of the replacement use malloc and free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
+long long Allocations() {
+    return bench::AllocatedSoFar().allocations;
 }
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
-
-namespace {
 
 // A game on its map with every level open and a Fighter of a mid-campaign strength.
 std::unique_ptr<frontends::HeadlessFrontend> GameOnMap() {
@@ -117,9 +98,9 @@ void BM_CombatFrame(benchmark::State& state) {
             game->Step(30);
             state.ResumeTiming();
         }
-        const long long before = allocations.load(std::memory_order_relaxed);
+        const long long before = Allocations();
         game->Step();
-        const long long made = allocations.load(std::memory_order_relaxed) - before;
+        const long long made = Allocations() - before;
         frameAllocations += made;
         framesAllocating += made > 0;
         ++frames;
@@ -142,9 +123,9 @@ void BM_PausedMenuFrame(benchmark::State& state) {
     long long frames = 0;
     long long frameAllocations = 0;
     for (auto _ : state) {
-        const long long before = allocations.load(std::memory_order_relaxed);
+        const long long before = Allocations();
         game->Step();
-        frameAllocations += allocations.load(std::memory_order_relaxed) - before;
+        frameAllocations += Allocations() - before;
         ++frames;
     }
     state.counters["allocs/frame"] =
@@ -161,7 +142,7 @@ void BM_MapFrame(benchmark::State& state) {
     platform::ScreenChanges changes;
     platform::BuildDrawList(game->engine().scene(), game->engine().camera(), items);
     changes.Update(items);
-    const long long allocationsBefore = allocations.load();
+    const long long allocationsBefore = Allocations();
     long long frames = 0;
     long long changed = 0;
     for (auto _ : state) {
@@ -171,8 +152,8 @@ void BM_MapFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["changed"] = static_cast<double>(changed);
-    state.counters["allocs/frame"] = static_cast<double>(allocations.load() - allocationsBefore) /
-                                     static_cast<double>(frames ? frames : 1);
+    state.counters["allocs/frame"] =
+        static_cast<double>(Allocations() - allocationsBefore) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_MapFrame);
 
