@@ -86,6 +86,8 @@ BENCHMARK(BM_WholeCombat)
     ->Args({19, 0})
     ->Args({19, 1})
     ->Unit(benchmark::kMillisecond)
+    // Seeds 1 to 30 in every run, so that the figures of two builds are those of the same combats.
+    ->Iterations(30)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
