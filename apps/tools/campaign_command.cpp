@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command.h"
+#include "frame/SaveFileWording.h"
 #include "frontends/headless/campaign.h"
 #include "json.h"
 #include "platform/clock.h"
@@ -127,7 +128,8 @@ int Play(const Args& args, std::ostream& out, std::ostream& err) {
     options.maxAttempts = args.maxAttempts;
     options.frameTime = args.dt;
     if (args.save) {
-        auto opened = platform::SqliteSettingsStore::Open(*args.save);
+        auto opened =
+            platform::SqliteSettingsStore::Open(*args.save, nullptr, SavedProgress::kSaveFileWording);
         if (!opened.notice.empty()) err << "gridfighter-tools campaign: " << opened.notice << "\n";
         // A campaign on a save is played to be saved: a save that can only be read (or is open in another
         // game) is left alone.

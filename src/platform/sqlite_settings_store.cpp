@@ -57,10 +57,10 @@ Verdict Validate(sqlite3* db) {
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return Failure(db, rc);
-    if (any_table && !has_settings) return {Verdict::Damaged, SQLITE_OK, "it holds no saved progress table"};
+    if (any_table && !has_settings) return {Verdict::Damaged, SQLITE_OK, "it holds no settings table"};
     if (!has_settings) return {};
     if (sqlite3_prepare_v2(db, "SELECT key, value FROM settings LIMIT 1;", -1, &st, nullptr) != SQLITE_OK)
-        return {Verdict::Damaged, SQLITE_OK, "its saved progress table has the wrong columns"};
+        return {Verdict::Damaged, SQLITE_OK, "its settings table has the wrong columns"};
     sqlite3_finalize(st);
     // Without its key as the primary key, a write could not replace a value (and every write would fail).
     bool keyed = false;
@@ -71,7 +71,7 @@ Verdict Validate(sqlite3* db) {
     if (rc == SQLITE_ROW) keyed = sqlite3_column_int(st, 0) == 1;
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Failure(db, rc);
-    if (!keyed) return {Verdict::Damaged, SQLITE_OK, "its saved progress table has no primary key"};
+    if (!keyed) return {Verdict::Damaged, SQLITE_OK, "its settings table has no primary key"};
     rc = sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &st, nullptr);
     if (rc != SQLITE_OK) return Failure(db, rc);
     rc = sqlite3_step(st);
@@ -171,7 +171,7 @@ std::unique_ptr<MemorySettingsStore> ReadSnapshot(sqlite3* db, std::string& erro
     return snapshot;
 }
 
-// Reads a save that cannot be written where it is: opened read-only, else as a file nobody changes (a
+// Reads a store that cannot be written where it is: opened read-only, else as a file nobody changes (a
 // read-only folder cannot hold the journal's shared-memory file).
 std::unique_ptr<MemorySettingsStore> ReadOnlySnapshot(const std::filesystem::path& file, const char* vfs,
                                                       std::string& error) {
@@ -191,10 +191,10 @@ std::unique_ptr<MemorySettingsStore> ReadOnlySnapshot(const std::filesystem::pat
     return nullptr;
 }
 
-// The lock that keeps a second game off a save: a lock file beside it, held while the save is open. The lock
-// is the file's, not the save's own (closing any descriptor of the save would drop SQLite's own locks).
-// Returns the held descriptor, -1 when no lock file can be made there (a read-only folder), or -2 when
-// another game holds it.
+// The lock that keeps a second instance off a store: a lock file beside it, held while the store is open. The
+// lock is a file of its own, not the store (closing any descriptor of the store would drop SQLite's own
+// locks). Returns the held descriptor, -1 when no lock file can be made there (a read-only folder), or -2
+// when another instance holds it.
 int TakeGameLock(const std::filesystem::path& file) {
     std::filesystem::path lock = file;
     lock += ".lock";
@@ -210,14 +210,14 @@ int TakeGameLock(const std::filesystem::path& file) {
 
 }  // namespace
 
-SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem::path& file,
-                                                          const char* vfs) {
+SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem::path& file, const char* vfs,
+                                                          const Wording& wording) {
     OpenResult result;
-    const std::string name = "Saved progress " + file.string();
+    const std::string name = std::string(wording.name) + " " + file.string();
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
 
-    // A folder (or a device, a socket) at that path is not a save: it is left as it is, never moved aside.
+    // A folder (or a device, a socket) at that path is not a store: it is left as it is, never moved aside.
     if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
         result.notice = name + " cannot be opened (it is not a file).";
         return result;
@@ -231,21 +231,20 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
             return std::move(result);
         }
         result.access = Access::ReadOnly;
-        result.notice =
-            name + " cannot be written (" + why + "); its progress is shown and nothing is saved.";
+        result.notice = name + " cannot be written (" + why + "); " + wording.read_only + ".";
         return std::move(result);
     };
 
     int lock_fd = TakeGameLock(file);
     if (lock_fd == -2) {
-        // Another game plays on this save: its progress is read (a game that is writing it does not block a
-        // reader) and this game plays on it without saving.
+        // Another instance of the program has this store open: its values are read (one that is writing
+        // does not block a reader) and this one goes on without writing.
         std::string error;
         result.snapshot = ReadOnlySnapshot(file, vfs, error);
         if (!result.snapshot) result.snapshot = std::make_unique<MemorySettingsStore>();
         result.snapshot->set_writable(false);
         result.access = Access::InUse;
-        result.notice = name + " is open in another game; this game plays without saving.";
+        result.notice = name + " " + wording.open_elsewhere + "; " + wording.without_writing + ".";
         return result;
     }
     auto give_up = [&](OpenResult&& r) {
@@ -256,8 +255,8 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
         result.snapshot = std::make_unique<MemorySettingsStore>();
         result.snapshot->set_writable(false);
         result.access = Access::InUse;
-        result.notice = name + " is in use by another program (" + error +
-                        "); it is left as it is and this game plays without saving.";
+        result.notice = name + " is in use by another program (" + error + "); it is left as it is and " +
+                        wording.without_writing + ".";
         return give_up(std::move(result));
     };
 
@@ -281,7 +280,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
             return give_up(read_only(verdict.error));
         }
         if (verdict.kind == Verdict::Damaged) {
-            // Keep the player's file: move it (and its journal files) aside and start a new one.
+            // Keep the file: move it (and its journal files) aside and start a new one.
             std::filesystem::path aside = AsidePath(file);
             std::filesystem::rename(file, aside, ec);
             if (ec) {
@@ -298,7 +297,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
             }
             result.set_aside = aside;
             result.notice = name + " cannot be read (" + verdict.error + "); it was moved to " +
-                            aside.string() + " and a new save was started.";
+                            aside.string() + " and " + wording.started_anew + ".";
         }
     }
     if (!db) {
@@ -438,7 +437,7 @@ void SqliteSettingsStore::OpenBatch() {
     batch_broken_ = false;
     std::string error;
     if (!Exec(db_, "BEGIN IMMEDIATE;", error)) {
-        ReportWriteError("a game step");
+        ReportWriteError("a batch of writes");
         batch_broken_ = true;
     } else {
         last_error_.clear();
@@ -449,7 +448,7 @@ void SqliteSettingsStore::CloseBatch() {
     std::string error;
     if (!batch_broken_) {
         if (Exec(db_, "COMMIT;", error)) return;
-        ReportWriteError("a game step");
+        ReportWriteError("a batch of writes");
     }
     batch_broken_ = false;
     if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK;", error);

@@ -3,9 +3,9 @@
 // Every write outside a batch is its own committed transaction, and a batch (one game step) is one
 // transaction (WAL journal, synchronous FULL), so a crash or a kill loses nothing that a write or a batch has
 // returned from and never keeps half a step. A file that cannot be read as a store is moved aside under a new
-// name and reported, never overwritten in place. A save that is busy (another game has it open, another
-// program holds its lock) or that sits where it cannot be written is left exactly where it is: its progress
-// is read into memory, shown and played on, and nothing is saved.
+// name and reported, never overwritten in place. A store that is busy (another instance of the program has it
+// open, another program holds its lock) or that sits where it cannot be written is left exactly where it is:
+// its values are read into memory and used, and nothing is written.
 #pragma once
 
 #include <filesystem>
@@ -22,24 +22,37 @@ namespace platform {
 class SqliteSettingsStore : public SettingsStore {
   public:
     enum class Access {
-        Saving,    // `store` is the save
-        ReadOnly,  // the save cannot be written there (a read-only file or folder): `snapshot` holds it
-        InUse,     // another game has it open, or another program holds its lock: `snapshot` holds what
-                   // could be read of it (nothing when the lock kept even reads out)
-        Failed,    // no save at all: `notice` says why
+        Saving,    // `store` is the file's
+        ReadOnly,  // the file cannot be written there (a read-only file or folder): `snapshot` holds it
+        InUse,     // another instance has it open, or another program holds its lock: `snapshot` holds
+                   // what could be read of it (nothing when the lock kept even reads out)
+        Failed,    // no store at all: `notice` says why
+    };
+    // How a notice names the store and says what follows from each outcome; a program passes its own
+    // words ("<name> <file> cannot be written (<why>); <read_only>.").
+    struct Wording {
+        const char* name = "Settings store";
+        const char* read_only = "its values are read and nothing is written";
+        const char* open_elsewhere = "is open in another instance of this program";
+        const char* without_writing = "nothing is written";  // after a store that is in use
+        const char* started_anew = "a new store was started";
     };
     struct OpenResult {
-        std::unique_ptr<SqliteSettingsStore> store;  // the save, when it can be written
-        // Its progress in memory when it can only be read; writes stay in memory and it is not writable().
+        std::unique_ptr<SqliteSettingsStore> store;  // the store, when it can be written
+        // Its values in memory when it can only be read; writes stay in memory and it is not writable().
         std::unique_ptr<MemorySettingsStore> snapshot;
         Access access = Access::Failed;
-        std::string notice;               // what the player should be told (empty when all was well)
+        std::string notice;               // what the user should be told (empty when all was well)
         std::filesystem::path set_aside;  // where an unreadable file was moved, if one was
     };
 
     // Opens (or creates) the store at `file`, creating its folder when needed.
     // `vfs` names the SQLite file layer to use (tests put one that fails on purpose); null: the system's.
-    static OpenResult Open(const std::filesystem::path& file, const char* vfs = nullptr);
+    // `wording`: how its notice says it (the neutral words when left out).
+    static OpenResult Open(const std::filesystem::path& file, const char* vfs, const Wording& wording);
+    static OpenResult Open(const std::filesystem::path& file, const char* vfs = nullptr) {
+        return Open(file, vfs, Wording{});
+    }
 
     ~SqliteSettingsStore() override;
 
@@ -68,7 +81,7 @@ class SqliteSettingsStore : public SettingsStore {
 
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
-    int lock_fd_ = -1;  // held for as long as the save is open: one game per save
+    int lock_fd_ = -1;  // held for as long as the store is open: one instance of the program per file
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* delete_all_ = nullptr;

@@ -259,6 +259,36 @@ TEST(SqliteSettingsStoreTest, ASaveInAReadOnlyPlaceShowsItsProgressAndIsNeverSet
     EXPECT_EQ(OpenOrFail(file)->GetInt("fighterLevel", 0), 5);
 }
 
+TEST(SqliteSettingsStoreTest, NoticesNameTheFileInTheWordsTheProgramGives) {
+    TempDir dir;
+    fs::path file = dir.path() / "progress.db";
+    const SqliteSettingsStore::Wording neutral;
+    const SqliteSettingsStore::Wording own{.name = "Our file",
+                                           .read_only = "it is only read",
+                                           .open_elsewhere = "is open elsewhere",
+                                           .without_writing = "we go on without it",
+                                           .started_anew = "we begin again"};
+    auto first = SqliteSettingsStore::Open(file);
+    ASSERT_TRUE(first.store) << first.notice;
+    for (const SqliteSettingsStore::Wording* words : {&neutral, &own}) {
+        auto second = SqliteSettingsStore::Open(file, nullptr, *words);
+        EXPECT_EQ(second.access, SqliteSettingsStore::Access::InUse);
+        EXPECT_EQ(second.notice, std::string(words->name) + " " + file.string() + " " +
+                                     words->open_elsewhere + "; " + words->without_writing + ".");
+    }
+    EXPECT_EQ(std::string(neutral.name), "Settings store");
+
+    testing_tools::FaultyVfs::Install();
+    testing_tools::FaultyVfs::read_only_place = true;
+    first = {};
+    auto read_only = SqliteSettingsStore::Open(file, testing_tools::FaultyVfs::kName, own);
+    testing_tools::FaultyVfs::Reset();
+    EXPECT_EQ(read_only.access, SqliteSettingsStore::Access::ReadOnly) << read_only.notice;
+    EXPECT_TRUE(read_only.notice.starts_with("Our file " + file.string() + " cannot be written ("))
+        << read_only.notice;
+    EXPECT_TRUE(read_only.notice.ends_with("); it is only read.")) << read_only.notice;
+}
+
 TEST(SqliteSettingsStoreTest, ASaveLockedByAnotherProgramIsReportedInUseAndLeftWhereItIs) {
     TempDir dir;
     fs::path file = dir.path() / "progress.db";

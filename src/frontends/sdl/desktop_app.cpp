@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "frame/GameFiles.h"
+#include "frame/SaveFileWording.h"
 #include "frontends/sdl/font_finder.h"
 #include "frontends/sdl/frame_pacer.h"
 #include "frontends/sdl/letterbox.h"
@@ -180,7 +181,7 @@ bool DesktopApp::LoadScript(std::string& error) {
 std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
     using Access = platform::SqliteSettingsStore::Access;
     std::filesystem::path file = options_.save ? *options_.save : game_files::DefaultSavePath();
-    auto opened = platform::SqliteSettingsStore::Open(file);
+    auto opened = platform::SqliteSettingsStore::Open(file, nullptr, SavedProgress::kSaveFileWording);
     std::string notice = opened.notice;
     std::string summary;  // the banner's first line, in the game's language
     std::unique_ptr<platform::SettingsStore> store;
