@@ -3,8 +3,8 @@
 // Every node and component takes a slot in one table of objects when it is made and gives it back when it is
 // destroyed. Its id is the slot's index and the slot's generation at that moment. Giving a slot back moves
 // its generation on, so an id kept from before reads as empty even when a new object has taken the slot
-// since. A Ref holds the id, so game code can test "is it still present?" instead of keeping flags of its
-// own, and no object allocates anything for it.
+// since. A Ref holds the id (and the typed address, used only while the id is live), so game code can test
+// "is it still present?" instead of keeping flags of its own, and no object allocates anything for it.
 //
 // The table is the engine's, one for the whole program, and it is never cleared: every scene, test or tool
 // that makes objects shares it, so an id from an earlier scene can never match an object of a later one. It
