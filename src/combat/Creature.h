@@ -6,6 +6,9 @@
 // A referenced creature is present until its scene object is removed: a dead monster stays present, and can
 // still be approached and attacked, until its two-second death timer removes it. Code holds creatures with
 // platform::Ref and tests presence with it.
+//
+// Its operations live in three files: the turn cycle in CreatureTurn.cpp, the hit points, death, removal and
+// revival in CreatureVitals.cpp, and creation, placing, actions, features and spells in Creature.cpp.
 #pragma once
 
 #include <cstdint>
