@@ -37,20 +37,28 @@ void BM_MakeAndRemoveObject(benchmark::State& state) {
         static_cast<double>(after.allocations - before.allocations) / static_cast<double>(made ? made : 1);
 }
 
+// `count` detached nodes and a reference to each.
+struct Referenced {
+    std::vector<std::unique_ptr<platform::Node>> nodes;
+    std::vector<platform::Ref<platform::Node>> refs;
+
+    explicit Referenced(std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            nodes.push_back(std::make_unique<platform::Node>("n"));
+            refs.emplace_back(nodes.back().get());
+        }
+    }
+};
+
 // Reads a list of references of which every other one points at a removed object, the way the combat reads
 // its party lists and its queue.
 void BM_ReadRefs(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
-    std::vector<std::unique_ptr<platform::Node>> nodes;
-    std::vector<platform::Ref<platform::Node>> refs;
-    for (std::size_t k = 0; k < count; ++k) {
-        nodes.push_back(std::make_unique<platform::Node>("n"));
-        refs.emplace_back(nodes.back().get());
-    }
-    for (std::size_t k = 0; k < count; k += 2) nodes[k].reset();
+    Referenced list(count);
+    for (std::size_t k = 0; k < count; k += 2) list.nodes[k].reset();
     for (auto _ : state) {
         std::size_t present = 0;
-        for (const auto& ref : refs) present += ref ? 1 : 0;
+        for (const auto& ref : list.refs) present += ref ? 1 : 0;
         benchmark::DoNotOptimize(present);
     }
     state.counters["bytes/ref"] = static_cast<double>(sizeof(platform::Ref<platform::Node>));
@@ -60,16 +68,11 @@ void BM_ReadRefs(benchmark::State& state) {
 // Copies a list of references, the way a burst copies its caster's allies before it walks them.
 void BM_CopyRefs(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
-    std::vector<std::unique_ptr<platform::Node>> nodes;
-    std::vector<platform::Ref<platform::Node>> refs;
-    for (std::size_t k = 0; k < count; ++k) {
-        nodes.push_back(std::make_unique<platform::Node>("n"));
-        refs.emplace_back(nodes.back().get());
-    }
+    const Referenced list(count);
     std::vector<platform::Ref<platform::Node>> copy;
     copy.reserve(count);
     for (auto _ : state) {
-        copy.assign(refs.begin(), refs.end());
+        copy.assign(list.refs.begin(), list.refs.end());
         benchmark::DoNotOptimize(copy.data());
         copy.clear();
     }
