@@ -31,6 +31,9 @@ test('the title appears before the music is loaded, and the combat music plays o
     tables: FS.analyzePath('/assets/Monster.csv').exists,
   }));
   assert.deepEqual(atTitle, { music: false, tables: true }, 'the title is drawn with no music loaded');
+  // It did not wait out its time for a picture whose file comes only after it (the combat's background lies
+  // behind the title).
+  assert.equal((await h.stats(page)).firstWaitGaveUp, false, 'the first frame waited for no asset that comes later');
   // A level asked for while the monsters and the music are still on their way: it plays, and shows them as
   // they come.
   await h.tapNode(page, 'PlayButton');

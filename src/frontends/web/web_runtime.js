@@ -351,10 +351,12 @@ var GFWeb = {
     idle(step);
   },
 
-  // Whether the picture is decoded, or has failed to be: either way nothing more will come.
+  // Whether the first frame need not wait for the picture: it is decoded, or has failed to be, or its file
+  // is one of those that come after the title (they are fetched only once the first frame is drawn, and the
+  // frame is drawn again with the picture when it has come).
   pictureSettled: function (id) {
     var pic = GFWeb.pictures[id];
-    return !pic || pic.ok || pic.failed ? 1 : 0;
+    return !pic || pic.ok || pic.failed || GFWeb.later.has(pic.path) ? 1 : 0;
   },
 
   walk: function (dir, pattern, visit) {
