@@ -23,6 +23,12 @@ test('the title appears before the music is loaded, and the combat music plays o
     await released;
     await route.continue();
   });
+  // What the page fetched before its title, and how it came.
+  const fetched = [];
+  context.on('response', async (r) => {
+    const rel = new URL(r.url()).pathname;
+    if (/^\/gridfighter\.(js|wasm|data)$/.test(rel)) fetched.push([rel, (await r.allHeaders())['content-encoding'] || '']);
+  });
   const problems = [];
   const page = await h.openGame(context, server.url, { problems });
   await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'PlayButton'));
@@ -31,6 +37,10 @@ test('the title appears before the music is loaded, and the combat music plays o
     tables: FS.analyzePath('/assets/Monster.csv').exists,
   }));
   assert.deepEqual(atTitle, { music: false, tables: true }, 'the title is drawn with no music loaded');
+  // The script, the module and the package came once each (the page's early requests were the ones the
+  // script used), compressed as a web host sends them.
+  assert.deepEqual(fetched.map(([f]) => f).sort(), ['/gridfighter.data', '/gridfighter.js', '/gridfighter.wasm']);
+  for (const [file, coding] of fetched) assert.match(coding, /^(br|gzip)$/, `${file} came compressed`);
   // It did not wait out its time for a picture whose file comes only after it (the combat's background lies
   // behind the title).
   assert.equal((await h.stats(page)).firstWaitGaveUp, false, 'the first frame waited for no asset that comes later');
