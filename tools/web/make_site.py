@@ -95,8 +95,11 @@ def main():
                 (later_dir / rel).parent.mkdir(parents=True, exist_ok=True)
                 shutil.copyfile(path, later_dir / rel)
     page = site / "index.html"
-    page.write_text(page.read_text(encoding="utf-8").replace("@LATER_ASSETS@", json.dumps(later)),
-                    encoding="utf-8")
+    # What the title waits for, for the page's loading line.
+    title = {name: (site / f"gridfighter.{name.replace('module', 'wasm')}").stat().st_size
+             if (site / f"gridfighter.{name.replace('module', 'wasm')}").is_file() else 0 for name in ("module", "data")}
+    page.write_text(page.read_text(encoding="utf-8").replace("@LATER_ASSETS@", json.dumps(later))
+                    .replace("@TITLE_SIZES@", json.dumps(title)), encoding="utf-8")
 
     # Every file the game needs, relative to the site; the page once, as "./" (how it is asked for).
     for old in site.rglob("*"):

@@ -62,3 +62,28 @@ test('the title appears before the music is loaded, and the combat music plays o
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test('a slow network sees a loading line with how much of the module and the package has come', async () => {
+  const context = await h.newContext(browser);
+  // The module is held back until the package has come.
+  let release = null;
+  const released = new Promise((r) => { release = r; });
+  await context.route(/\/gridfighter\.wasm$/, async (route) => {
+    await released;
+    await route.continue();
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.goto(server.url);
+  await page.waitForFunction(() => /%$/.test(document.getElementById('status').textContent), null, { timeout: 10000 });
+  const line = await page.evaluate(() => document.getElementById('status').textContent);
+  const m = /^불러오는 중… (\d+)%$/.exec(line);
+  assert.ok(m, line);
+  assert.ok(+m[1] > 0 && +m[1] < 100, `the package alone is part of the way: ${line}`);
+  release();
+  await h.waitForFirstFrame(page);
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('status')).display), 'none');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
