@@ -1,5 +1,6 @@
 #include "features/Features.h"
 
+#include <string>
 #include <vector>
 
 #include "combat/CombatEvents.h"
@@ -13,7 +14,7 @@ namespace {
 
 // Builds the spell, lets `set` give it its value, and puts it on `holder`.
 template <class T, class Set>
-void CastSpell(const char* spellName, Creature* holder, Set set) {
+void CastSpell(const std::string& spellName, Creature* holder, Set set) {
     Spell* spell = CombatManager::i->CreateSpell(spellName);
     if (auto* typed = dynamic_cast<T*>(spell)) set(*typed);
     holder->AddSpell(spell);
@@ -78,19 +79,17 @@ void ExtraAttack::Level(std::int32_t value) {
     chance = GetPropertyValue();
 }
 
-void Frenzy::Result() {
+template <class SpeedSpell>
+void SpeedFeature<SpeedSpell>::Result() {
     if (Creature* t = target.get()) {
         float ratio = static_cast<float>(GetPropertyValue()) * 0.01f;
-        CastSpell<SpellFrenzy>("Frenzy", t, [ratio](SpellFrenzy& s) { s.Ratio(ratio); });
+        CastSpell<SpeedSpell>(SpeedSpell::kName, t, [ratio](SpeedSpell& s) { s.Ratio(ratio); });
     }
 }
 
-void Haste::Result() {
-    if (Creature* t = target.get()) {
-        float ratio = static_cast<float>(GetPropertyValue()) * 0.01f;
-        CastSpell<SpellHaste>("Haste", t, [ratio](SpellHaste& s) { s.Ratio(ratio); });
-    }
-}
+template class SpeedFeature<SpellFrenzy>;
+template class SpeedFeature<SpellHaste>;
+template class SpeedFeature<SpellSlow>;
 
 void ManaShield::Result() {
     if (Creature* t = target.get()) {
@@ -105,13 +104,6 @@ void Punishment::Result() {
 
 void SecondWind::Result() {
     if (Creature* t = target.get()) t->Heal(GetPropertyValue());
-}
-
-void Slow::Result() {
-    if (Creature* t = target.get()) {
-        float ratio = static_cast<float>(GetPropertyValue()) * 0.01f;
-        CastSpell<SpellSlow>("Slow", t, [ratio](SpellSlow& s) { s.Ratio(ratio); });
-    }
 }
 
 void SurvivalInstinct::Result() {

@@ -56,8 +56,19 @@ class SpellPoison : public Spell {
     float poisonTime = 0.0f;
 };
 
-class SpellFrenzy : public Spell {
+// The three stamina-rate spells, "Haste", "Slow" and "Frenzy": one class that only holds the ratio its
+// feature gave it, with the kind as a parameter so that each kind is a type of its own (a creature looks up
+// the first spell of each kind, and a "Haste" never answers for a "Slow").
+enum class SpeedSpellKind { Haste, Slow, Frenzy };
+
+template <SpeedSpellKind kind>
+class SpellSpeed : public Spell {
   public:
+    // The spell's name, which is also the name of the feature that casts it.
+    static constexpr const char* kName = kind == SpeedSpellKind::Haste  ? "Haste"
+                                         : kind == SpeedSpellKind::Slow ? "Slow"
+                                                                        : "Frenzy";
+
     float Ratio() const { return ratio; }
     void Ratio(float value) { ratio = value; }
 
@@ -65,20 +76,6 @@ class SpellFrenzy : public Spell {
     float ratio = 0.0f;
 };
 
-class SpellHaste : public Spell {
-  public:
-    float Ratio() const { return ratio; }
-    void Ratio(float value) { ratio = value; }
-
-  private:
-    float ratio = 0.0f;
-};
-
-class SpellSlow : public Spell {
-  public:
-    float Ratio() const { return ratio; }
-    void Ratio(float value) { ratio = value; }
-
-  private:
-    float ratio = 0.0f;
-};
+using SpellHaste = SpellSpeed<SpeedSpellKind::Haste>;
+using SpellSlow = SpellSpeed<SpeedSpellKind::Slow>;
+using SpellFrenzy = SpellSpeed<SpeedSpellKind::Frenzy>;

@@ -98,6 +98,19 @@ TEST_F(SpellsInCombat, NoCountdownWhileAnActionPlays) {
     EXPECT_EQ(haste->time, before);
 }
 
+TEST_F(SpellsInCombat, EachSpeedSpellIsFoundOnlyAsItsOwnKind) {
+    for (const char* name : {"Haste", "Slow", "Frenzy"}) {
+        Creature& m = game.AddMonster(0, 2, 0);
+        m.AddSpell(name);
+        std::string found = std::string(m.FirstSpell<SpellHaste>() ? "Haste" : "") +
+                            (m.FirstSpell<SpellSlow>() ? "Slow" : "") +
+                            (m.FirstSpell<SpellFrenzy>() ? "Frenzy" : "");
+        EXPECT_EQ(found, name);
+        m.Destroy();
+        game.Step();
+    }
+}
+
 TEST_F(SpellsInCombat, StaminaRateTakesTheFirstOfEachKind) {
     Fighter& f = game.fighter();
     f.SetStaminaSpeed(45);
