@@ -233,6 +233,24 @@ void Creature::EndTurn() {
     if (state != State::Dead) state = State::Standing;
 }
 
+void Creature::ReactToHit() {
+    if (state == State::Dead) return;
+    state = State::Hitted;
+    hittedTime = 0.0f;
+    combat::Emit({.kind = Kind::Hit, .creature = this, .added = true});
+    ResetAttack();
+}
+
+void Creature::LeaveTurn() {
+    if (state == State::Standing || state == State::Dead) return;
+    attackTarget.reset();
+    attackTime = 0.0f;
+    hittedTime = 0.0f;
+    combat::Emit({.kind = Kind::AttackGauge, .creature = this, .added = false});
+    combat::Emit({.kind = Kind::Hit, .creature = this, .added = false});
+    state = State::Standing;
+}
+
 void Creature::ResetAttack() {
     attackTime = 0.0f;
     combat::Emit({.kind = Kind::AttackGauge, .creature = this, .added = false});
@@ -427,6 +445,11 @@ void Creature::CreateLogic(Feature* value, Creature* target) {
 
 // ---------------------------------------------------------------------------------------------------------
 // Creation and placing
+
+void Creature::SetPartNodes(platform::Node* featureNode, platform::Node* spellNode) {
+    features = featureNode;
+    spells = spellNode;
+}
 
 void Creature::SetPartyIndex(std::int32_t value) {
     partyIndex = value;

@@ -27,13 +27,7 @@ void Attack::Result() {
     Creature* hit = target.get();
     if (!self || !hit) return;
 
-    // The hit reaction: a living target is interrupted and loses the attack it had under way.
-    if (hit->GetState() != Creature::State::Dead) {
-        hit->SetState(Creature::State::Hitted);
-        hit->hittedTime = 0.0f;
-        combat::Emit({.kind = combat::CombatEvent::Kind::Hit, .creature = hit, .added = true});
-        hit->ResetAttack();
-    }
+    hit->ReactToHit();
     hit->TakeDamage(self->GetTotalAttackDamage());
 
     // The rest runs whatever the damage did: a corpse still returns its spikes and still sets off Frenzy.
@@ -61,7 +55,7 @@ void DisasterEcho::Result() {
     // A copy of the dead creature's party list: creatures caught by the burst die during the loop and leave
     // the list.
     std::vector<platform::Ref<Creature>> caught =
-        dead->ally ? *dead->ally : std::vector<platform::Ref<Creature>>{};
+        dead->GetAlly() ? *dead->GetAlly() : std::vector<platform::Ref<Creature>>{};
     for (auto& ref : caught) {
         Creature* c = ref.get();
         if (!c || c == dead) continue;

@@ -40,8 +40,8 @@ void CombatUI::Hear(const combat::CombatEvent& e) {
             break;
         case Kind::Vitals:
             if (gauge)
-                CreatureUI::SetBar(gauge->hpBar, static_cast<float>(e.creature->hp),
-                                   static_cast<float>(e.creature->hpMax));
+                CreatureUI::SetBar(gauge->hpBar, static_cast<float>(e.creature->GetHp()),
+                                   static_cast<float>(e.creature->GetHpMax()));
             break;
         case Kind::Place:
             if (gauge) gauge->UpdatePosition();

@@ -108,7 +108,7 @@ TEST_F(Motion, PicturesMoveWhileTheCreaturesStayWhereTheRulesPutThem) {
     EXPECT_LT(sprite->color.a, early);
     EXPECT_LT(sprite->color.r, 0.8f);
     EXPECT_EQ(monster->node().world_position(), at) << "only the drawing moved";
-    EXPECT_EQ(monster->square, game.At(3, 1));
+    EXPECT_EQ(monster->GetSquare(), game.At(3, 1));
 }
 
 }  // namespace

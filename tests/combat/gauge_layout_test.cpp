@@ -91,9 +91,10 @@ TEST(GaugeLayout, NoGaugeCoversAnotherCombatantOrItsGaugeOnAFullGrid) {
     for (std::size_t a = 0; a < all.size(); ++a) {
         for (std::size_t b = 0; b < all.size(); ++b) {
             if (a == b) continue;
-            SCOPED_TRACE("gauge on square (" + std::to_string(all[a]->square->x) + ", " +
-                         std::to_string(all[a]->square->y) + ") " + Describe(box[a]) + " against square (" +
-                         std::to_string(all[b]->square->x) + ", " + std::to_string(all[b]->square->y) + ")");
+            SCOPED_TRACE("gauge on square (" + std::to_string(all[a]->GetSquare()->x) + ", " +
+                         std::to_string(all[a]->GetSquare()->y) + ") " + Describe(box[a]) +
+                         " against square (" + std::to_string(all[b]->GetSquare()->x) + ", " +
+                         std::to_string(all[b]->GetSquare()->y) + ")");
             EXPECT_FALSE(Overlap(box[a], body[b])) << "covers the combatant " << Describe(body[b]);
             EXPECT_FALSE(Overlap(box[a], box[b])) << "covers its gauge " << Describe(box[b]);
         }
@@ -165,7 +166,7 @@ TEST(GaugeLayout, TheTargetsThatCanBeTouchedAreFramedWhileTheFighterWaitsForTheP
     auto framed = [](Creature& c) { return c.ui->targetMark->active_self(); };
     EXPECT_FALSE(framed(near)) << "no frame before a pick is asked for";
 
-    f.stamina = 101;
+    f.FillStamina();
     ASSERT_TRUE(game.RunUntil([&] { return game.manager().AttackTargetSeeker() == &f; }, 1.0f));
     game.Step();
     EXPECT_TRUE(framed(near));

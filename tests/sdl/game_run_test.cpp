@@ -234,8 +234,8 @@ class GameRunTest : public ::testing::Test {
             Seen::Gauge gauge;
             gauge.bar = ui->hpBar->ScreenRect();
             gauge.back = sdltest::RectOf(*ui->node().FindChild("HpBarBack"));
-            gauge.hp = creature->hp;
-            gauge.hpMax = creature->hpMax;
+            gauge.hp = creature->GetHp();
+            gauge.hpMax = creature->GetHpMax();
             gauge.monster = creature != CombatManager::i->fighter;
             gauge.tint = ui->hpBar->color;
             seen.gauges.push_back(gauge);
