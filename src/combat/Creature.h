@@ -1,10 +1,14 @@
 // A combatant: the Fighter or a monster. Its state machine is ticked by the combat manager while combat time
 // flows (creatures have no per-frame step of their own); its features and spells hang under it as child
-// objects and die with it; its gauge lives on the combat interface.
+// objects and die with it. It knows nothing of its gauge: the combat interface makes one when it hears of the
+// creature's creation and finds it by the creature (CreatureUI::Of).
 //
 // A referenced creature is present until its scene object is removed: a dead monster stays present, and can
 // still be approached and attacked, until its two-second death timer removes it. Code holds creatures with
 // platform::Ref and tests presence with it.
+//
+// Its operations live in three files: the turn cycle in CreatureTurn.cpp, the hit points, death, removal and
+// revival in CreatureVitals.cpp, and creation, placing, actions, features and spells in Creature.cpp.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +23,6 @@
 #include "platform/node.h"
 #include "platform/object.h"
 
-class CreatureUI;
 class Feature;
 class Spell;
 class Square;
@@ -209,12 +212,6 @@ class Creature : public platform::Component {
     std::shared_ptr<PartyList> enemy;
     platform::Ref<Creature> gottenRandomEnemy;
 
-  public:
-    // Its gauge: made and attached by the combat interface when it hears the creature's creation. The rules
-    // never read it; it is not part of the creature's state (a creature without an interface has none).
-    mutable platform::Ref<CreatureUI> ui;
-
-  private:
     float moveRatio = 0.0f;
     float attackTime = 0.0f;
     float attackTimeMax = 0.0f;

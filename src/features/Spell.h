@@ -9,8 +9,6 @@
 #include "platform/component.h"
 #include "platform/object.h"
 
-class SpellIcon;
-
 class Spell : public platform::Component {
   public:
     ~Spell() override = default;
@@ -22,11 +20,9 @@ class Spell : public platform::Component {
     // Whether the spell has been destroyed (its object goes at the end of the frame).
     bool Ended() const;
 
-    // Seconds of flowing combat time left.
+    // Seconds of flowing combat time left. (Its icon on the holder's gauge is the combat interface's: made
+    // and removed as it hears the spell come and go, and found by the spell, CreatureUI::SpellIconOf.)
     float time = 0.0f;
-    // Its icon on the holder's gauge: made, attached and removed by the combat interface as it hears the
-    // spell come and go. The rules never read it.
-    mutable platform::Ref<SpellIcon> spellIcon;
 
     // Durations given at creation, by spell name; 0 for a name not listed.
     static float DurationOf(std::string_view spellName);

@@ -27,6 +27,9 @@ class CombatUI : public platform::Component {
     // Follows the combat: makes, moves, redraws and removes the gauges and their marks and icons, shows the
     // cause of every action, the world effects, the target prompt, the play time and the defeat popup.
     void Listen(CombatManager& manager);
+    // The gauge of `creature` among this interface's gauges, or nullptr. A gauge whose creature has been
+    // removed no longer answers for it.
+    CreatureUI* GaugeOf(const Creature& creature) const;
 
   protected:
     void OnFirstFrame() override {
@@ -34,7 +37,16 @@ class CombatUI : public platform::Component {
     }
 
   private:
+    // One event, to the handler of its concern.
     void Hear(const combat::CombatEvent& e);
+    // The creature's gauge: made, moved, redrawn and removed, its marks and its spell icons. False when the
+    // event is not the gauge's.
+    bool HearGauge(const combat::CombatEvent& e, CreatureUI* gauge);
+    // An action's cause on the caster's gauge, and the world effects. False when the event is not an
+    // action's.
+    bool HearAction(const combat::CombatEvent& e, CreatureUI* gauge);
+    // The prompts and popups of the combat screen: the target prompt, the play time, the defeat popup.
+    void HearScreen(const combat::CombatEvent& e);
     void MakeGauge(const Creature& creature);
 
     CombatManager* manager_ = nullptr;

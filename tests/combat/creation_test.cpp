@@ -79,7 +79,7 @@ TEST(FighterCreation, SavedFighterValuesAreRestoredAtStartUp) {
     EXPECT_EQ(game.fighter().HpMaxBase(), 17);
     EXPECT_EQ(game.fighter().GetHpMax(), 17);
     EXPECT_EQ(game.fighter().GetHp(), 9);
-    EXPECT_FLOAT_EQ(game.fighter().ui->hpBar->node().local_scale().x, 9.0f / 17.0f);
+    EXPECT_FLOAT_EQ(CreatureUI::Of(game.fighter())->hpBar->node().local_scale().x, 9.0f / 17.0f);
 }
 
 TEST(FighterCreation, HandEditedFighterValuesLoadClampedAndFightWithoutOverflow) {

@@ -60,7 +60,7 @@ TEST(GaugeLayout, NoGaugeCoversAnotherCombatantOrItsGaugeOnAFullGrid) {
     // Every part at once, which no combat shows: attack and feature icons, the hit and death marks and
     // bars, and five spells each.
     for (Creature* c : all) {
-        CreatureUI& gauge = *c->ui;
+        CreatureUI& gauge = *CreatureUI::Of(*c);
         gauge.SetAttackUiActive(true);
         gauge.featureIcon->node().SetActive(true);
         gauge.hittedMark->SetActive(true);
@@ -84,7 +84,7 @@ TEST(GaugeLayout, NoGaugeCoversAnotherCombatantOrItsGaugeOnAFullGrid) {
         body.push_back({p.x - w / 2, p.y - h / 2, w, h});
         Rect r;
         bool any = false;
-        Grow(c->ui->node(), r, any);
+        Grow(CreatureUI::Of(*c)->node(), r, any);
         ASSERT_TRUE(any);
         box.push_back(r);
     }
@@ -106,7 +106,7 @@ TEST(GaugeLayout, HitRecoveryAndDeathBarsShowOnlyWhileTheyRun) {
     Creature& m = game.AddMonster(0, 3, 1);
     m.InitHp(100);
     game.Step();
-    CreatureUI& gauge = *m.ui;
+    CreatureUI& gauge = *CreatureUI::Of(m);
     auto shown = [](platform::Image* bar) { return bar->node().active_self(); };
     EXPECT_FALSE(shown(gauge.hittedBar));
     EXPECT_FALSE(gauge.hittedBarBack->active_self());
@@ -136,7 +136,7 @@ TEST(GaugeLayout, HitPointsReadAsNumbersOnTheirBarAndFollowItsShowing) {
     Fighter& f = game.fighter();
     f.InitHp(12);
     game.Step();
-    CreatureUI& gauge = *f.ui;
+    CreatureUI& gauge = *CreatureUI::Of(f);
     ASSERT_NE(gauge.hpText, nullptr);
     EXPECT_EQ(gauge.hpText->text, "12/12");
     f.SetHp(11);
@@ -163,7 +163,7 @@ TEST(GaugeLayout, TheTargetsThatCanBeTouchedAreFramedWhileTheFighterWaitsForTheP
     game.Open();
     game.manager().SetControlMode(CombatManager::ControlMode::Manual);
     game.Step();
-    auto framed = [](Creature& c) { return c.ui->targetMark->active_self(); };
+    auto framed = [](Creature& c) { return CreatureUI::Of(c)->targetMark->active_self(); };
     EXPECT_FALSE(framed(near)) << "no frame before a pick is asked for";
 
     f.FillStamina();

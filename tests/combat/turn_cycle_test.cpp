@@ -62,7 +62,7 @@ TEST_F(Field, DiagonalNeighbourIsAttackedWithoutWalking) {
     game.Step();
     EXPECT_EQ(fighter().GetState(), Creature::State::Attacking);
     EXPECT_EQ(fighter().GetSquare(), game.At(1, 1));
-    EXPECT_TRUE(fighter().ui->attackIcon->node().active_self());
+    EXPECT_TRUE(CreatureUI::Of(fighter())->attackIcon->node().active_self());
 }
 
 TEST_F(Field, WalkReservesTheNextSquareAndArrivesOnIt) {
@@ -83,7 +83,7 @@ TEST_F(Field, WalkReservesTheNextSquareAndArrivesOnIt) {
     EXPECT_EQ(Closings(game.At(0, 1)), 0u) << "and the old one with none";
     EXPECT_EQ(game.At(0, 1)->squareText->text, "");
     platform::Vec3 screen = game.engine().camera().WorldToScreen(fighter().node().world_position());
-    EXPECT_EQ(fighter().ui->node().world_position(), screen) << "the gauge follows at once";
+    EXPECT_EQ(CreatureUI::Of(fighter())->node().world_position(), screen) << "the gauge follows at once";
     // Two squares of 2 units at 1.7 units a second, then the attack on the neighbour.
     game.RunUntil([&] { return fighter().GetState() == Creature::State::Attacking; }, 5.0f);
     EXPECT_EQ(fighter().GetSquare(), game.At(3, 1));
@@ -97,9 +97,9 @@ TEST_F(Field, HitWhileWalkingAttackingOrStanding) {
         attack->SetTarget(&fighter());
         attack->Result();
         EXPECT_EQ(fighter().GetState(), Creature::State::Hitted);
-        EXPECT_TRUE(fighter().ui->hittedMark->active_self());
+        EXPECT_TRUE(CreatureUI::Of(fighter())->hittedMark->active_self());
         game.RunUntil([&] { return fighter().GetState() != Creature::State::Hitted; }, 2.0f);
-        EXPECT_FALSE(fighter().ui->hittedMark->active_self());
+        EXPECT_FALSE(CreatureUI::Of(fighter())->hittedMark->active_self());
     };
 
     // Walking: back to the same square after half a second.
@@ -141,7 +141,7 @@ TEST_F(Field, ActionsQueuedInOneFramePlayInOrderAndTimeFlowsAfterTheLast) {
     game.RunUntil(
         [&] {
             if (game.manager().currentLogic)
-                iconShown.push_back(fighter().ui->featureIcon->node().active_self());
+                iconShown.push_back(CreatureUI::Of(fighter())->featureIcon->node().active_self());
             bool done = game.manager().logic.empty();
             if (!done && game.engine().scene().frame_count() > 2 && game.manager().timeFlowing)
                 flowedEarly = true;
@@ -151,7 +151,7 @@ TEST_F(Field, ActionsQueuedInOneFramePlayInOrderAndTimeFlowsAfterTheLast) {
     EXPECT_EQ(log.started, (std::vector<std::string>{"SurvivalInstinct", "SecondWind", "AbsorbBlood"}));
     EXPECT_FALSE(flowedEarly);
     EXPECT_TRUE(game.manager().timeFlowing);
-    EXPECT_FALSE(fighter().ui->featureIcon->node().active_self());
+    EXPECT_FALSE(CreatureUI::Of(fighter())->featureIcon->node().active_self());
     EXPECT_EQ(fighter().GetHp(), std::min(12, 5 + 2 + 4 + 5));
 }
 

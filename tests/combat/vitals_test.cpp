@@ -31,7 +31,8 @@ TEST(Vitals, ShieldAbsorbsBeforeHitPoints) {
             EXPECT_EQ(shield.GetHp(), c.shieldHpAfter);
         }
         game.Step();
-        EXPECT_EQ(m.ui->SpellIcons().size(), c.shieldLeft ? 1u : 0u) << "the icon goes with the shield";
+        EXPECT_EQ(CreatureUI::Of(m)->SpellIcons().size(), c.shieldLeft ? 1u : 0u)
+            << "the icon goes with the shield";
     }
 }
 
@@ -59,7 +60,8 @@ TEST(Vitals, DamageToExactlyZeroKillsAndOneLeftDoesNot) {
         m.TakeDamage(c.damage);
         EXPECT_EQ(m.GetState() == Creature::State::Dead, c.dies) << c.damage;
         EXPECT_EQ(m.GetHp(), c.dies ? 0 : 20 - c.damage);
-        EXPECT_FLOAT_EQ(m.ui->hpBar->node().local_scale().x, static_cast<float>(m.GetHp()) / 20.0f);
+        EXPECT_FLOAT_EQ(CreatureUI::Of(m)->hpBar->node().local_scale().x,
+                        static_cast<float>(m.GetHp()) / 20.0f);
     }
 }
 
@@ -91,7 +93,7 @@ TEST(Vitals, DeathRunsItsStepsAndQueuesTheBurstThenTheHeal) {
     EXPECT_EQ(m.GetStamina(), 0.0f);
     EXPECT_EQ(m.GetAttackTime(), 0.0f);
     EXPECT_EQ(m.FirstSpell<Spell>(), nullptr) << "death ends every spell";
-    EXPECT_TRUE(m.ui->deadMark->active_self());
+    EXPECT_TRUE(CreatureUI::Of(m)->deadMark->active_self());
     EXPECT_EQ(game.manager().partyCreature[1]->size(), 1u);
     EXPECT_EQ(game.manager().GetResult(), CombatManager::Result::None) << "one monster is left";
     ASSERT_EQ(game.manager().logic.size(), 2u);
@@ -146,7 +148,7 @@ TEST(Vitals, ReviveRestoresTheMaximumAndReentersTheParty) {
     EXPECT_EQ(f.GetState(), Creature::State::Standing);
     EXPECT_EQ(f.GetHp(), 12);
     EXPECT_EQ(f.GetDeadTime(), 0.0f);
-    EXPECT_FALSE(f.ui->deadMark->active_self());
+    EXPECT_FALSE(CreatureUI::Of(f)->deadMark->active_self());
     ASSERT_EQ(game.manager().partyCreature[0]->size(), 1u);
     EXPECT_EQ((*game.manager().partyCreature[0])[0], &f);
 }
@@ -155,7 +157,7 @@ TEST(Vitals, EmptyMaximumDrawsAnEmptyBar) {
     Game game;
     Creature& m = game.AddMonster(0, 4, 1);
     m.InitHp(0);
-    float scale = m.ui->hpBar->node().local_scale().x;
+    float scale = CreatureUI::Of(m)->hpBar->node().local_scale().x;
     EXPECT_FALSE(std::isnan(scale));
     EXPECT_EQ(scale, 0.0f);
 }
@@ -164,7 +166,7 @@ TEST(Vitals, DestroyFreesTheSquaresAndRemovesTheGauge) {
     Game game;
     Creature& m = game.AddMonster(0, 4, 1);
     platform::Ref<Creature> ref(&m);
-    platform::Ref<CreatureUI> gauge(m.ui.get());
+    platform::Ref<CreatureUI> gauge(CreatureUI::Of(m));
     m.Destroy();
     game.Step();
     EXPECT_FALSE(ref);

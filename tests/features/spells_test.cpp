@@ -61,11 +61,11 @@ TEST_F(SpellsInCombat, PoisonTicksFiveTimesIncludingInTheFrameOfExpiry) {
         platform::Ref<SpellPoison> poison(&Poison(c.total));
         game.RunFor(4.9f);
         EXPECT_TRUE(poison) << "still there before its five seconds";
-        EXPECT_EQ(monster->ui->SpellIcons().size(), 1u);
+        EXPECT_EQ(CreatureUI::Of(*monster)->SpellIcons().size(), 1u);
         game.RunFor(1.5f);
         EXPECT_FALSE(poison);
         EXPECT_EQ(monster->GetHp(), 30 - c.lost) << "total " << c.total << " at " << c.frameTime;
-        EXPECT_TRUE(monster->ui->SpellIcons().empty());
+        EXPECT_TRUE(CreatureUI::Of(*monster)->SpellIcons().empty());
     }
 }
 
@@ -137,7 +137,7 @@ TEST_F(SpellsInCombat, IconsSitInOneRowAndCloseUpWhenOneGoes) {
     monster->AddSpell("Haste");
     monster->AddSpell("Haste");
     monster->AddSpell("Slow");
-    auto& icons = monster->ui->SpellIcons();
+    auto& icons = CreatureUI::Of(*monster)->SpellIcons();
     ASSERT_EQ(icons.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(icons[k]->node().local_position().x, -28.0f + 30.0f * static_cast<float>(k));
@@ -157,8 +157,8 @@ TEST_F(SpellsInCombat, DeathRemovesEverySpellAndIcon) {
     monster->TakeDamage(100);
     game.Step();
     EXPECT_EQ(monster->SpellsNode()->child_count(), 0u);
-    EXPECT_TRUE(monster->ui->SpellIcons().empty());
-    EXPECT_EQ(monster->ui->spellIcons->child_count(), 0u);
+    EXPECT_TRUE(CreatureUI::Of(*monster)->SpellIcons().empty());
+    EXPECT_EQ(CreatureUI::Of(*monster)->spellIcons->child_count(), 0u);
     monster->AddSpell("Haste");
     EXPECT_EQ(monster->SpellsNode()->child_count(), 0u) << "a dead creature takes no spell by name";
 }

@@ -103,8 +103,8 @@ TEST_F(TutorialTest, TheOpeningsOkStagesTheFighterAndOneMonster) {
     EXPECT_EQ(m->GetStaminaSpeed(), 0);
     EXPECT_EQ(game.fighter().GetStaminaSpeed(), 0);
     EXPECT_EQ(game.fighter().AttackSpeed(), 0);
-    EXPECT_FALSE(game.fighter().ui->hpBar->node().active_self());
-    EXPECT_FALSE(m->ui->hpBar->node().active_self());
+    EXPECT_FALSE(CreatureUI::Of(game.fighter())->hpBar->node().active_self());
+    EXPECT_FALSE(CreatureUI::Of(*m)->hpBar->node().active_self());
     // The staging hides the squares, the reservation marks and the control-mode switch.
     EXPECT_FALSE(GameManager::i->ClosedSquareShowing());
     EXPECT_FALSE(PathManager::i->square[0][0]->node().active_self());
@@ -143,8 +143,8 @@ TEST_F(TutorialTest, EachStepsOkButtonWaitsForItsDelay) {
 TEST_F(TutorialTest, TheHpStepShowsBothHitPointBars) {
     NextStep();
     EXPECT_EQ(tutorial().GetState(), State::HP);
-    EXPECT_TRUE(game.fighter().ui->hpBar->node().active_self());
-    EXPECT_TRUE(monster()->ui->hpBar->node().active_self());
+    EXPECT_TRUE(CreatureUI::Of(game.fighter())->hpBar->node().active_self());
+    EXPECT_TRUE(CreatureUI::Of(*monster())->hpBar->node().active_self());
 }
 
 TEST_F(TutorialTest, InTheStaminaStepTheFighterNeverAttacks) {
@@ -172,7 +172,7 @@ TEST_F(TutorialTest, TheAttackStepWaitsNextToTheMonsterWithAnEmptyAttackGauge) {
     game.fe().RunFor(10);
     EXPECT_EQ(game.fighter().GetState(), Creature::State::Attacking);
     EXPECT_EQ(game.fighter().GetAttackTime(), 0.0f);
-    EXPECT_TRUE(game.fighter().ui->attackIcon->node().active_self());
+    EXPECT_TRUE(CreatureUI::Of(game.fighter())->attackIcon->node().active_self());
     Square* at = game.fighter().GetSquare();
     Square* target = monster()->GetSquare();
     EXPECT_LE(std::max(std::abs(at->x - target->x), std::abs(at->y - target->y)), 1);

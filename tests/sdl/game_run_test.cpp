@@ -229,7 +229,7 @@ class GameRunTest : public ::testing::Test {
             seen.fighter = {p.x - w / 2, p.y - w / 2, w, w};
         }
         for (auto* creature : CombatManager::i->creatures->GetComponentsInChildren<Creature>()) {
-            CreatureUI* ui = creature->ui.get();
+            CreatureUI* ui = CreatureUI::Of(*creature);
             if (!ui || !ui->hpBar || !ui->hpBar->node().active_in_hierarchy()) continue;
             Seen::Gauge gauge;
             gauge.bar = ui->hpBar->ScreenRect();
