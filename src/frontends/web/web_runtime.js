@@ -18,7 +18,11 @@ var GFWeb = {
   canvas: null,
   ctx: null,
   layout: { scale: 1, ox: 0, oy: 0, dpr: 1, cssW: 0, cssH: 0, backW: 0, backH: 0, density: 1,
-            safe: { top: 0, right: 0, bottom: 0, left: 0 } },
+            safe: { top: 0, right: 0, bottom: 0, left: 0 },
+            // The whole canvas in reference pixels (x to the right, y down from the reference screen's top).
+            edge: { left: 0, top: 0, right: 960, bottom: 540 } },
+  // What the canvas shows where nothing is drawn.
+  CLEAR: '#15171d',
   // Above this many canvas pixels per reference pixel the 2x pictures are drawn (a phone's 2x or 3x
   // screen, 1.44 at 844 x 390 with the backing store's cap); below it the 1x ones are sharp enough.
   HIGH_DENSITY: 1.25,
@@ -52,7 +56,6 @@ var GFWeb = {
     window.addEventListener('resize', self.readScreen);
     window.addEventListener('orientationchange', self.readScreen);
     self.readScreen();
-    self.audioInit();
     (window.gfLater || []).forEach(function (entry) { self.later.set(self.ASSETS + '/' + entry[0], []); });
   },
 
@@ -90,6 +93,11 @@ var GFWeb = {
         try { f(); } catch (e) { console.warn('gridfighter: ' + fsPath + ': ' + e); }
       });
       if (/\.(png|bmp)$/i.test(fsPath)) self.loadPicture(fsPath);
+      // An effect is decoded ahead of its first use, as those of the package are; music when it is asked for.
+      if (self.audio && /\.(ogg|wav)$/i.test(fsPath) && fsPath.indexOf(self.ASSETS + '/Sound/Music/') !== 0 &&
+          self.warmedSounds.some(function (dir) { return fsPath.indexOf(dir + '/') === 0; })) {
+        self.clip(fsPath, function () {});
+      }
     };
     var next = function () {
       if (!todo.length) {
@@ -164,6 +172,7 @@ var GFWeb = {
 
   // Tells the page that the game has everything it loads (the offline worker waits for it on a first visit).
   loadedAll: function () {
+    window.gfLoadedAll = true;
     window.dispatchEvent(new Event('gridfighter:loaded'));
   },
 
@@ -190,6 +199,10 @@ var GFWeb = {
     L.scale = s; L.dpr = dpr; L.screenDpr = screenDpr; L.cssW = cssW; L.cssH = cssH; L.backW = bw; L.backH = bh;
     L.ox = sx + (sw - self.W * s) / 2;
     L.oy = sy + (sh - self.H * s) / 2;
+    L.edge.left = -L.ox / s;
+    L.edge.top = -L.oy / s;
+    L.edge.right = (bw - L.ox) / s;
+    L.edge.bottom = (bh - L.oy) / s;
     L.density = s >= self.HIGH_DENSITY ? 2 : 1;
     return true;
   },
@@ -212,12 +225,10 @@ var GFWeb = {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = 'source-over';
-    ctx.fillStyle = '#000';
+    ctx.fillStyle = self.CLEAR;
     ctx.fillRect(0, 0, L.backW, L.backH);
     ctx.setTransform(L.scale, 0, 0, L.scale, L.ox, L.oy);
     ctx.save();
-    ctx.fillStyle = '#15171d';
-    ctx.fillRect(0, 0, self.W, self.H);
     ctx.imageSmoothingEnabled = true;
   },
 
@@ -235,11 +246,9 @@ var GFWeb = {
     ctx.beginPath();
     ctx.rect(x0, y0, x1 - x0, y1 - y0);
     ctx.clip();
-    ctx.fillStyle = '#000';
+    ctx.fillStyle = self.CLEAR;
     ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
     ctx.setTransform(L.scale, 0, 0, L.scale, L.ox, L.oy);
-    ctx.fillStyle = '#15171d';
-    ctx.fillRect(0, 0, self.W, self.H);
     ctx.imageSmoothingEnabled = true;
   },
 
@@ -253,6 +262,8 @@ var GFWeb = {
     GFWeb.ctx.restore();
     if (GFWeb.firstFrameAt < 0) {
       GFWeb.firstFrameAt = performance.now();
+      // Once this frame is on the screen (a task after this animation frame's own).
+      setTimeout(GFWeb.startAudio, 0);
       GFWeb.fetchLater();
       var status = document.getElementById('status');
       if (status) status.style.display = 'none';
@@ -351,10 +362,12 @@ var GFWeb = {
     idle(step);
   },
 
-  // Whether the picture is decoded, or has failed to be: either way nothing more will come.
+  // Whether the first frame need not wait for the picture: it is decoded, or has failed to be, or its file
+  // is one of those that come after the title (they are fetched only once the first frame is drawn, and the
+  // frame is drawn again with the picture when it has come).
   pictureSettled: function (id) {
     var pic = GFWeb.pictures[id];
-    return !pic || pic.ok || pic.failed ? 1 : 0;
+    return !pic || pic.ok || pic.failed || GFWeb.later.has(pic.path) ? 1 : 0;
   },
 
   walk: function (dir, pattern, visit) {
@@ -411,6 +424,7 @@ var GFWeb = {
     ctx.globalAlpha = Math.min(a, 1);
     var top = GFWeb.H - y - h;
     if (!(slice > 0)) {
+      if (GFWeb.coversScreen(x, y, w, h)) GFWeb.drawBeyond(src, x, top, w, h);
       ctx.drawImage(src, x, top, w, h);
       return;
     }
@@ -434,7 +448,114 @@ var GFWeb = {
     var ctx = GFWeb.ctx;
     ctx.globalAlpha = Math.min(a, 1);
     ctx.fillStyle = GFWeb.colour(r, g, b);
+    if (GFWeb.coversScreen(x, y, w, h)) {
+      // A screen's plain backdrop or a popup's dimming: the whole canvas, in one piece.
+      var e = GFWeb.layout.edge;
+      var left = Math.min(x, e.left), top = Math.min(GFWeb.H - y - h, e.top);
+      ctx.fillRect(left, top, Math.max(x + w, e.right) - left, Math.max(GFWeb.H - y, e.bottom) - top);
+      return;
+    }
     ctx.fillRect(x, GFWeb.H - y - h, w, h);
+  },
+
+  // ---- beyond the reference screen ----------------------------------------------------------------
+  // A picture or rectangle that covers the whole reference screen is a screen's backdrop (or the combat's
+  // world, or a popup's dimming): it goes on to the canvas's edges, whatever the screen's shape and its
+  // safe area, so that no band of empty canvas shows beside or above it. The interface stays on the
+  // reference screen.
+  coversScreen: function (x, y, w, h) {
+    return x <= 0.5 && y <= 0.5 && x + w >= GFWeb.W - 0.5 && y + h >= GFWeb.H - 0.5;
+  },
+
+  // The canvas around a backdrop picture (reference pixels, y down), drawn before the picture: each side
+  // is filled with the picture's own colours along that edge, taken a little inside it and softened (its
+  // detail, and the outline some pictures have at their border, would only make stripes when stretched),
+  // and the corners with the colour of the nearest end of an edge.
+  drawBeyond: function (src, x, top, w, h) {
+    var e = GFWeb.layout.edge, right = x + w, bottom = top + h;
+    if (e.left >= x && e.top >= top && e.right <= right && e.bottom <= bottom) return;
+    var edges = GFWeb.edgesOf(src);
+    if (!edges) return;
+    var ctx = GFWeb.ctx, n = edges.n, m = edges.m;
+    // One reference pixel under the picture, so that no hairline of canvas shows at the seam.
+    var o = 1;
+    if (e.left < x) ctx.drawImage(edges.left, 0, 0, 1, m, e.left, top, x - e.left + o, h);
+    if (e.right > right) ctx.drawImage(edges.right, 0, 0, 1, m, right - o, top, e.right - right + o, h);
+    var bands = [[edges.top, e.top, top + o], [edges.bottom, bottom - o, e.bottom]];
+    for (var i = 0; i < 2; i++) {
+      var strip = bands[i][0], y0 = bands[i][1], y1 = bands[i][2];
+      if (y1 - y0 <= o) continue;
+      ctx.drawImage(strip, 0, 0, n, 1, x, y0, w, y1 - y0);
+      if (e.left < x) ctx.drawImage(strip, 0, 0, 1, 1, e.left, y0, x - e.left + o, y1 - y0);
+      if (e.right > right) ctx.drawImage(strip, n - 1, 0, 1, 1, right - o, y0, e.right - right + o, y1 - y0);
+    }
+  },
+
+  // The four edges' colours of a picture (or of its tinted copy): small canvases of `n` samples along the
+  // top and bottom and `m` down the sides, made once per picture. Null when the picture cannot be read.
+  edgeCache: new WeakMap(),
+  edgesOf: function (src) {
+    var got = GFWeb.edgeCache.get(src);
+    if (got !== undefined) return got;
+    var made = null;
+    try {
+      made = GFWeb.makeEdges(src);
+    } catch (err) {
+      console.warn('gridfighter: cannot read the edges of a backdrop (' + err + ')');
+    }
+    GFWeb.edgeCache.set(src, made);
+    return made;
+  },
+
+  makeEdges: function (src) {
+    var sw = src.naturalWidth || src.width, sh = src.naturalHeight || src.height;
+    if (!sw || !sh) return null;
+    var n = 64, m = 32;
+    // A little inside the border (past an outline), a strip 2 % of the picture deep.
+    var inset = Math.max(1, Math.round(sh * 0.01)), depth = Math.max(1, Math.round(sh * 0.02));
+    var work = document.createElement('canvas');
+    var wx = work.getContext('2d', { willReadFrequently: true });
+    // The colours of a strip of the picture in `cells` pieces along it: each the median of the piece and two
+    // on either side (a cloud or a stone narrower than that leaves no streak), softened between neighbours.
+    var strip = function (sx, sy, w, hh, cells, along) {
+      work.width = w;
+      work.height = hh;
+      wx.clearRect(0, 0, w, hh);
+      wx.drawImage(src, sx, sy, w, hh, 0, 0, w, hh);
+      var px = wx.getImageData(0, 0, w, hh).data, len = along ? w : hh, values = [];
+      for (var q = 0; q < cells; q++) values.push([[], [], [], []]);
+      for (var j = 0; j < hh; j++) {
+        for (var i = 0; i < w; i++) {
+          var k = along ? i : j, cell = values[Math.min(cells - 1, Math.floor((k * cells) / len))], p = (j * w + i) * 4;
+          for (var c = 0; c < 4; c++) cell[c].push(px[p + c]);
+        }
+      }
+      var medians = values.map(function (cell, at) {
+        return cell.map(function (v, c) {
+          var all = [];
+          for (var q = Math.max(0, at - 2); q <= Math.min(cells - 1, at + 2); q++) all = all.concat(values[q][c]);
+          all.sort(function (x, y) { return x - y; });
+          return all.length ? all[all.length >> 1] : 0;
+        });
+      });
+      var out = document.createElement('canvas');
+      out.width = along ? cells : 1;
+      out.height = along ? 1 : cells;
+      var ox = out.getContext('2d'), img = ox.createImageData(out.width, out.height);
+      for (var r = 0; r < cells; r++) {
+        var before = medians[Math.max(0, r - 1)], here = medians[r], after = medians[Math.min(cells - 1, r + 1)];
+        for (var ch = 0; ch < 4; ch++) img.data[r * 4 + ch] = Math.round((before[ch] + 2 * here[ch] + after[ch]) / 4);
+      }
+      ox.putImageData(img, 0, 0);
+      return out;
+    };
+    return {
+      n: n, m: m,
+      top: strip(0, inset, sw, depth, n, true),
+      bottom: strip(0, sh - inset - depth, sw, depth, n, true),
+      left: strip(inset, 0, depth, sh, m, false),
+      right: strip(sw - inset - depth, 0, depth, sh, m, false),
+    };
   },
 
   // ---- text --------------------------------------------------------------------------------------
@@ -763,6 +884,19 @@ var GFWeb = {
   music: { path: '', source: null, loop: false, wanted: '' },
   soundLog: { effects: 0, lastEffect: '', musicStarts: 0 },
 
+  // The sound starts with the title's first frame (making the audio context is work the title need not
+  // wait for); what was asked for before it (music, clips to decode ahead) is done then.
+  audioStarted: false,
+  warmedSounds: [],
+  startAudio: function () {
+    if (GFWeb.audioStarted) return;
+    GFWeb.audioStarted = true;
+    GFWeb.audioInit();
+    GFWeb.warmedSounds.forEach(function (dir) { GFWeb.warmSounds(dir); });
+    var m = GFWeb.music;
+    if (m.wanted) GFWeb.playMusic(m.wanted, m.wantedLoop);
+  },
+
   audioInit: function () {
     var Ctor = window.AudioContext || window.webkitAudioContext;
     if (!Ctor) return;
@@ -788,6 +922,7 @@ var GFWeb = {
   // Browsers start audio suspended until the first touch or key. A resume can still be on its way when the
   // page is hidden (Firefox settles it later): once it settles on a hidden page the sound goes quiet again.
   audioResume: function () {
+    GFWeb.startAudio();
     var a = GFWeb.audio;
     if (!a || a.state !== 'suspended' || GFWeb.pageHidden()) return;
     a.resume().then(GFWeb.quietIfHidden, function () {});
@@ -865,8 +1000,14 @@ var GFWeb = {
   playMusic: function (fsPath, loop) {
     var a = GFWeb.audio;
     GFWeb.stopMusic();
-    if (!a) return;
     var m = GFWeb.music;
+    if (!a) {
+      if (!GFWeb.audioStarted) {
+        m.wanted = fsPath;
+        m.wantedLoop = !!loop;
+      }
+      return;
+    }
     m.wanted = fsPath;
     GFWeb.clip(fsPath, function (buffer) {
       if (!buffer || m.wanted !== fsPath || m.source) return;
@@ -883,8 +1024,10 @@ var GFWeb = {
     });
   },
 
-  // Decodes every clip under a folder of the packaged assets ahead of its first use.
+  // Decodes every clip under a folder of the packaged assets ahead of its first use (the effects of the
+  // folder that come after the title are decoded as they come).
   warmSounds: function (dir) {
+    if (GFWeb.warmedSounds.indexOf(dir) < 0) GFWeb.warmedSounds.push(dir);
     if (!GFWeb.audio) return;
     GFWeb.walk(dir, /\.(ogg|wav)$/i, function (p) { GFWeb.clip(p, function () {}); });
   },
@@ -1045,6 +1188,7 @@ Module['gfLayout'] = function () {
   var L = GFWeb.layout;
   return { scale: L.scale, ox: L.ox, oy: L.oy, dpr: L.dpr, screenDpr: L.screenDpr, cssW: L.cssW, cssH: L.cssH,
            backW: L.backW, backH: L.backH, density: L.density, safe: Object.assign({}, L.safe),
+           edge: Object.assign({}, L.edge),
            upright: GFWeb.upright, fullscreen: Object.assign({}, GFWeb.fullscreen), hdArrived: GFWeb.hdArrived };
 };
 // Whether this tab saves: true, false (another tab does) or null (not known yet).
