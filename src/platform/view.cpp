@@ -312,12 +312,37 @@ ScreenChanges::ScreenChanges() {
     regions_.reserve(kMaxRegions + 1);
 }
 
-bool ScreenChanges::Same(const Entry& e, const DrawItem& item) {
+ScreenChanges::PixelBox ScreenChanges::Snap(const Rect& r, double scale, double left, double top) {
+    const double x = r.x, y = r.y, w = r.w, h = r.h;
+    return {std::floor(left + x * scale + 0.5),
+            std::floor(top + (double{Camera::kScreenHeight} - y - h) * scale + 0.5),
+            std::floor(w * scale + 0.5), std::floor(h * scale + 0.5)};
+}
+
+void ScreenChanges::SetPixelGrid(double scale, double left, double top) {
+    if (grid_ && scale == grid_scale_ && left == grid_left_ && top == grid_top_) return;
+    grid_ = true;
+    grid_scale_ = scale;
+    grid_left_ = left;
+    grid_top_ = top;
+    valid_ = false;
+}
+
+bool ScreenChanges::SamePlace(const Entry& e, const DrawItem& item) const {
+    const Rect& a = e.rect;
+    const Rect& b = item.rect;
+    if (!grid_) return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    PixelBox pa = Snap(a, grid_scale_, grid_left_, grid_top_);
+    PixelBox pb = Snap(b, grid_scale_, grid_left_, grid_top_);
+    // A label's letters are laid out in its box as it is: only its corner goes on the grid.
+    if (item.kind == DrawItem::Label) return pa.x == pb.x && pa.y == pb.y && a.w == b.w && a.h == b.h;
+    return pa == pb;
+}
+
+bool ScreenChanges::Same(const Entry& e, const DrawItem& item) const {
     if (e.kind != item.kind || e.world != item.world || !(e.color == item.color) || e.slice != item.slice)
         return false;
-    if (e.rect.x != item.rect.x || e.rect.y != item.rect.y || e.rect.w != item.rect.w ||
-        e.rect.h != item.rect.h)
-        return false;
+    if (!SamePlace(e, item)) return false;
     if (item.kind == DrawItem::Label &&
         (e.font_size != item.text->font_size || e.align != item.text->align || e.bold != item.text->bold))
         return false;
@@ -377,9 +402,11 @@ bool ScreenChanges::Update(const std::vector<DrawItem>& list) {
     bool changed = !valid_ || list.size() != count_;
     whole_screen_ = !valid_;
     std::size_t common = std::min(list.size(), count_);
+    first_change_ = valid_ ? common : 0;
     if (valid_) {
         for (std::size_t i = 0; i < common; ++i) {
             if (Same(entries_[i], list[i])) continue;
+            first_change_ = std::min(first_change_, i);
             changed = true;
             AddRegion(entries_[i].extent);
             AddRegion(PaintExtent(list[i]));

@@ -160,7 +160,7 @@ var GFWeb = {
   MAX_DPR: 2,
   MAX_DENSITY: 2,
   redrawWanted: true,
-  counts: { frames: 0, regions: 0, calls: 0, tints: 0, scaled: 0 },
+  counts: { frames: 0, regions: 0, calls: 0, tints: 0, scaled: 0, caches: 0 },
   frameNo: 0,
 
   // Tells the page that the game has everything it loads (the offline worker waits for it on a first visit).
@@ -197,6 +197,14 @@ var GFWeb = {
     return true;
   },
 
+  // The grid of canvas pixels the game compares its frames on (see snap): scale, left, top.
+  pixelGrid: function (out) {
+    var L = GFWeb.layout;
+    HEAPF64[out >> 3] = L.scale;
+    HEAPF64[(out >> 3) + 1] = L.ox;
+    HEAPF64[(out >> 3) + 2] = L.oy;
+  },
+
   // Whether the whole screen must be drawn again (new size, a picture that came in since it was drawn).
   takeRedraw: function () {
     var self = GFWeb;
@@ -207,7 +215,9 @@ var GFWeb = {
     return wanted ? 1 : 0;
   },
 
-  beginFrame: function () {
+  // `fromCache`: the screen starts from the picture of its still part (see beginCache) rather than from
+  // the backdrop colour, and the items it holds are not drawn again.
+  beginFrame: function (fromCache) {
     var self = GFWeb, ctx = self.ctx, L = self.layout;
     self.fitCanvas();
     self.counts.frames++;
@@ -217,14 +227,19 @@ var GFWeb = {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = 'source-over';
+    if (fromCache && self.cacheImage) {
+      ctx.drawImage(self.cacheImage, 0, 0);
+      ctx.imageSmoothingEnabled = true;
+      return;
+    }
     ctx.fillStyle = '#000';
     ctx.fillRect(0, 0, L.backW, L.backH);
     self.fillReference();
   },
 
   // Draws again only a region of the screen (reference pixels, y up): what lies there is drawn over the
-  // backdrop colour, clipped to the region's whole canvas pixels.
-  beginRegion: function (x, y, w, h) {
+  // backdrop colour, or over the picture of the still part, clipped to the region's whole canvas pixels.
+  beginRegion: function (x, y, w, h, fromCache) {
     var self = GFWeb, ctx = self.ctx, L = self.layout;
     self.counts.regions++;
     var x0 = Math.floor(L.ox + x * L.scale) - 1, x1 = Math.ceil(L.ox + (x + w) * L.scale) + 1;
@@ -236,9 +251,58 @@ var GFWeb = {
     ctx.beginPath();
     ctx.rect(x0, y0, x1 - x0, y1 - y0);
     ctx.clip();
+    if (fromCache && self.cacheImage) {
+      // Only the region's own pixels: a copy of them as they are.
+      var cx = Math.max(0, x0), cy = Math.max(0, y0);
+      var cw = Math.min(L.backW, x1) - cx, ch = Math.min(L.backH, y1) - cy;
+      if (cw > 0 && ch > 0) ctx.drawImage(self.cacheImage, cx, cy, cw, ch, cx, cy, cw, ch);
+      ctx.imageSmoothingEnabled = true;
+      return;
+    }
     ctx.fillStyle = '#000';
     ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
     self.fillReference();
+  },
+
+  // The still part of the screen (the first items of the draw list, which have not changed for a while: in
+  // a combat the backdrop and the squares under the combatants) drawn once into a picture of the canvas's
+  // size, from which every region then starts: one copy instead of the backdrop and every square again.
+  // The game asks for it (beginCache, the items, endCache) and stops using it when that part changes.
+  cacheImage: null,
+  cacheAllowed: function () {
+    // The text probe must see every text drawn in its frames.
+    return GFWeb.probe ? 0 : 1;
+  },
+  beginCache: function () {
+    var self = GFWeb, L = self.layout;
+    self.dropCache();
+    self.counts.caches++;
+    var c;
+    if (typeof OffscreenCanvas === 'function') c = new OffscreenCanvas(L.backW, L.backH);
+    else {
+      c = document.createElement('canvas');
+      c.width = L.backW;
+      c.height = L.backH;
+    }
+    self.cacheCanvas = c;
+    self.screenCtx = self.ctx;
+    var ctx = self.ctx = c.getContext('2d', { alpha: false });
+    ctx.save();
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, L.backW, L.backH);
+    self.fillReference();
+  },
+  endCache: function () {
+    var self = GFWeb, c = self.cacheCanvas;
+    self.ctx.restore();
+    self.ctx = self.screenCtx;
+    self.cacheImage = c.transferToImageBitmap ? c.transferToImageBitmap() : c;
+    self.cacheCanvas = null;
+  },
+  dropCache: function () {
+    var img = GFWeb.cacheImage;
+    if (img && img.close) img.close();
+    GFWeb.cacheImage = null;
   },
 
   // The backdrop colour under the reference screen. Drawing goes on in canvas pixels (the identity
@@ -1141,6 +1205,7 @@ Module['gfSnapshot'] = function () { return JSON.parse(UTF8ToString(_gf_snapshot
 Module['gfStats'] = function () {
   var stats = JSON.parse(UTF8ToString(_gf_stats()));
   var c = GFWeb.counts;
-  stats.canvas = { frames: c.frames, regions: c.regions, calls: c.calls, tints: c.tints, scaled: c.scaled };
+  stats.canvas = { frames: c.frames, regions: c.regions, calls: c.calls, tints: c.tints, scaled: c.scaled,
+                   caches: c.caches };
   return stats;
 };
