@@ -90,6 +90,7 @@ void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>
                 item.rect = image->ScreenRect();
                 item.color = image->color;
                 item.slice = image->slice;
+                item.opaque = image->opaque && image->color.a >= 1.0f;
                 item.color.r *= shade;
                 item.color.g *= shade;
                 item.color.b *= shade;
@@ -128,6 +129,31 @@ void CollectTouchAreas(Node& node, std::vector<Node*>& out) {
     for (auto& child : node.children()) CollectTouchAreas(*child, out);
 }
 
+bool Contains(const Rect& outer, const Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+           outer.y + outer.h >= inner.y + inner.h;
+}
+
+// Drops the items that an opaque picture later in the list covers wholly (the few opaque ones are looked
+// for first; most frames have none or one, a screen's backdrop).
+void LeaveOutCovered(std::vector<DrawItem>& list) {
+    constexpr std::size_t kMaxCovers = 4;
+    std::size_t covers[kMaxCovers];
+    std::size_t count = 0;
+    for (std::size_t i = list.size(); i-- > 0 && count < kMaxCovers;)
+        if (list[i].opaque) covers[count++] = i;  // from the last one back
+    if (count == 0) return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Rect extent = PaintExtent(list[i]);
+        bool covered = false;
+        for (std::size_t c = 0; c < count && covers[c] > i && !covered; ++c)
+            covered = Contains(list[covers[c]].rect, extent);
+        if (!covered) list[kept++] = list[i];
+    }
+    list.resize(kept);
+}
+
 }  // namespace
 
 void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& out) {
@@ -152,6 +178,7 @@ void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& ou
         out.push_back(item);
     }
     CollectInterface(scene.root(), false, out, Engine::Get().clock().real_time());
+    LeaveOutCovered(out);
 }
 
 bool TouchableRect(const Node& node, const Camera& camera, Rect& out) {

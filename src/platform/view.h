@@ -24,6 +24,7 @@ struct DrawItem {
     Color color;
     float slice = 0;  // Picture: corner size of a nine-part panel (see Image::slice), 0 for a whole picture
     bool world = false;
+    bool opaque = false;  // Picture: covers its whole rectangle (Image::opaque at full alpha)
 };
 
 // Touches on an interface element in the first moments after it, or a screen or popup it sits on, was shown
@@ -34,7 +35,8 @@ inline constexpr double kTouchGuardSeconds = 0.3;
 // Whether the node or one of its ancestors was shown less than kTouchGuardSeconds ago.
 bool InTouchGuard(const Node& node, double now);
 
-// Fills `out` (cleared first; keep it between frames so that no frame allocates).
+// Fills `out` (cleared first; keep it between frames so that no frame allocates). What an opaque picture
+// drawn later covers wholly is left out.
 void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& out);
 
 // The letter size a label is drawn at: the node's scale stretches the text box, the letters grow with its

@@ -520,7 +520,7 @@ var GFWeb = {
     c.height = ph;
     var x = c.getContext('2d');
     x.imageSmoothingEnabled = true;
-    x.imageSmoothingQuality = 'high';
+    x.imageSmoothingQuality = 'low';
     GFWeb.paintPicture(x, src, 0, 0, pw, ph, slice, density);
     return offscreen && c.transferToImageBitmap ? c.transferToImageBitmap() : c;
   },
