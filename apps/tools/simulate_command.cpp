@@ -188,7 +188,7 @@ class Simulation {
             .Text("result", result)
             .Num("seconds", Elapsed())
             .Num("frames", Frames())
-            .Num("hp", fighter.hp)
+            .Num("hp", fighter.GetHp())
             .End();
         Feature::ResetClass();
         return ended && !broken ? 0 : 1;
@@ -201,7 +201,8 @@ class Simulation {
         for (auto& [creature, name] : names_)
             if (name == wanted && creature != &fighter && Present(creature))
                 target = const_cast<Creature*>(creature);
-        if (!target && fighter.enemy && !fighter.enemy->empty()) target = fighter.enemy->front().get();
+        if (!target && fighter.GetEnemy() && !fighter.GetEnemy()->empty())
+            target = fighter.GetEnemy()->front().get();
         if (!target) return;
         Line("pick").Text("creature", "Fighter").Text("target", Name(target)).End();
         manager.PickTarget(target);

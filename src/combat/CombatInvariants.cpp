@@ -14,7 +14,8 @@ namespace {
 
 std::string Describe(const Creature& c) {
     std::string text = c.node().name();
-    if (c.square) text += " on (" + std::to_string(c.square->x) + ", " + std::to_string(c.square->y) + ")";
+    if (c.GetSquare())
+        text += " on (" + std::to_string(c.GetSquare()->x) + ", " + std::to_string(c.GetSquare()->y) + ")";
     return text;
 }
 
@@ -34,13 +35,14 @@ std::vector<std::string> CheckInvariants(const CombatManager& manager) {
             const Creature* c = child->GetComponent<Creature>();
             if (!c) continue;
             std::string who = Describe(*c);
-            if (c->hp < 0 || c->hp > c->hpMax)
-                problems.push_back(who + ": hit points " + std::to_string(c->hp) + " outside 0.." +
-                                   std::to_string(c->hpMax));
-            if (c->stamina < 0.0f || c->stamina > Creature::staminaMax)
-                problems.push_back(who + ": stamina " + std::to_string(c->stamina) + " outside its gauge");
-            if (c->attackTime < 0.0f || c->attackTime > c->attackTimeMax)
-                problems.push_back(who + ": attack time " + std::to_string(c->attackTime) +
+            if (c->GetHp() < 0 || c->GetHp() > c->GetHpMax())
+                problems.push_back(who + ": hit points " + std::to_string(c->GetHp()) + " outside 0.." +
+                                   std::to_string(c->GetHpMax()));
+            if (c->GetStamina() < 0.0f || c->GetStamina() > Creature::staminaMax)
+                problems.push_back(who + ": stamina " + std::to_string(c->GetStamina()) +
+                                   " outside its gauge");
+            if (c->GetAttackTime() < 0.0f || c->GetAttackTime() > c->GetAttackTimeMax())
+                problems.push_back(who + ": attack time " + std::to_string(c->GetAttackTime()) +
                                    " outside its gauge");
             bool dead = c->GetState() == Creature::State::Dead;
             int own = c->GetPartyIndex();
@@ -49,7 +51,7 @@ std::vector<std::string> CheckInvariants(const CombatManager& manager) {
             if (inOther) problems.push_back(who + ": in the other party's list");
             if (dead && inOwn) problems.push_back(who + ": dead but still in its party list");
             if (!dead && !inOwn) problems.push_back(who + ": alive but not in its party list");
-            if (!c->square) problems.push_back(who + ": stands on no square");
+            if (!c->GetSquare()) problems.push_back(who + ": stands on no square");
         }
     }
     for (int p = 0; p < 2; ++p) {

@@ -88,7 +88,7 @@ void CombatManager::OnFirstFrame() {
                                         save.GetInt(SavedProgress::kFighterHpMaxBase, 0), 1,
                                         SavedProgress::kFighterHpMaxBaseMax));
         fighter->SetHp(SavedInRange(SavedProgress::kFighterHp, save.GetInt(SavedProgress::kFighterHp, 0), 0,
-                                    std::max(0, fighter->hpMax)));
+                                    std::max(0, fighter->GetHpMax())));
     }
 }
 
@@ -214,7 +214,7 @@ void CombatManager::CheckAttackTargetSelectingCreature() {
 void CombatManager::PickTarget(Creature* target) {
     Creature* seeker = attackTargetSelectingCreature.get();
     if (!seeker || !target || target == seeker) return;
-    seeker->attackTarget = target;
+    seeker->AimAt(target);
     seeker->DetermineResponse();
     events_.Emit({.kind = combat::CombatEvent::Kind::Picked, .creature = seeker, .other = target});
     timeFlowing = true;
@@ -243,7 +243,7 @@ Creature* CombatManager::CreateCreature(const std::string& name, std::int32_t pa
     if (!creature)
         throw std::logic_error("object template \"Prefab/" + name + "\" has no Creature component");
     creature->Init();
-    creature->feature.clear();
+    creature->ClearFeatures();
 
     partyCreature[static_cast<std::size_t>(partyIndex)]->emplace_back(creature);
     creature->SetPartyIndex(partyIndex);
@@ -257,7 +257,7 @@ void CombatManager::CreateFighter() {
     Creature* created = CreateCreature("Fighter", 0, start);
     created->InitHp(12);
     created->AttackDamage(10);
-    created->attackTimeMax = 1.4f;
+    created->SetAttackTimeMax(1.4f);
     created->SetStaminaSpeed(45);
     fighter = dynamic_cast<Fighter*>(created);
     if (!fighter) throw std::logic_error("object template \"Prefab/Fighter\" has no Fighter component");
@@ -306,7 +306,7 @@ Creature* CombatManager::CreateMonster(std::int32_t monsterIndex, Square* square
     auto index = static_cast<std::size_t>(monsterIndex);
     monster->InitHp(IntCell(row, index, "HP"));
     monster->AttackDamage(IntCell(row, index, "AttackDamage"));
-    monster->attackTimeMax = 1.8f;
+    monster->SetAttackTimeMax(1.8f);
     monster->SetStaminaSpeed(30);
     monster->GainFeature("Attack");
     if (auto* sprite = monster->node().GetComponent<platform::Sprite>()) {
@@ -328,17 +328,9 @@ void CombatManager::ArrangeCreature() {
     if (!fighter) return;
     // A Fighter left walking, attacking or recovering by the last combat starts this one standing: its walk
     // and its attack belonged to a combat that is over, and the walking step needs a next square.
-    Creature::State left = fighter->GetState();
-    if (left != Creature::State::Standing && left != Creature::State::Dead) {
-        fighter->attackTarget.reset();
-        fighter->attackTime = 0.0f;
-        fighter->hittedTime = 0.0f;
-        events_.Emit({.kind = combat::CombatEvent::Kind::AttackGauge, .creature = fighter, .added = false});
-        events_.Emit({.kind = combat::CombatEvent::Kind::Hit, .creature = fighter, .added = false});
-        fighter->SetState(Creature::State::Standing);
-    }
+    fighter->LeaveTurn();
     fighter->SetPosition(PathManager::i->square[0][1]);
-    fighter->stamina = 0.0f;
+    fighter->EmptyStamina();
 }
 
 void CombatManager::ArrangeMonster() {

@@ -1,10 +1,14 @@
 // A combatant: the Fighter or a monster. Its state machine is ticked by the combat manager while combat time
 // flows (creatures have no per-frame step of their own); its features and spells hang under it as child
-// objects and die with it; its gauge lives on the combat interface.
+// objects and die with it. It knows nothing of its gauge: the combat interface makes one when it hears of the
+// creature's creation and finds it by the creature (CreatureUI::Of).
 //
 // A referenced creature is present until its scene object is removed: a dead monster stays present, and can
 // still be approached and attacked, until its two-second death timer removes it. Code holds creatures with
 // platform::Ref and tests presence with it.
+//
+// Its operations live in three files: the turn cycle in CreatureTurn.cpp, the hit points, death, removal and
+// revival in CreatureVitals.cpp, and creation, placing, actions, features and spells in Creature.cpp.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +23,6 @@
 #include "platform/node.h"
 #include "platform/object.h"
 
-class CreatureUI;
 class Feature;
 class Spell;
 class Square;
@@ -32,6 +35,7 @@ using PartyList = std::vector<platform::Ref<Creature>>;
 class Creature : public platform::Component {
   public:
     enum class State { Standing = 0, Selecting = 1, Moving = 2, Attacking = 3, Hitted = 4, Dead = 5 };
+    using FeatureMap = std::map<std::string, platform::Ref<Feature>, std::less<>>;
 
     // The stamina gauge's length, the same for every creature.
     static float staminaMax;
@@ -48,10 +52,40 @@ class Creature : public platform::Component {
     void AttackSpeed(std::int32_t value) { attackSpeed = value; }
     std::int32_t GetPartyIndex() const { return partyIndex; }
     Creature* GetRandomEnemyResult() const { return gottenRandomEnemy.get(); }
+    float GetStamina() const { return stamina; }
+    float GetAttackTime() const { return attackTime; }
+    float GetAttackTimeMax() const { return attackTimeMax; }
+    float GetHittedTime() const { return hittedTime; }
+    float GetHittedTimeMax() const { return hittedTimeMax; }
+    float GetDeadTime() const { return deadTime; }
+    float GetDeadTimeMax() const { return deadTimeMax; }
+    float GetMoveRatio() const { return moveRatio; }
+    Creature* GetAttackTarget() const { return attackTarget.get(); }
+    Square* GetSquare() const { return square; }
+    Square* GetNextSquare() const { return nextSquare; }
+    std::int32_t GetHp() const { return hp; }
+    std::int32_t GetHpMax() const { return hpMax; }
+    const std::shared_ptr<PartyList>& GetAlly() const { return ally; }
+    const std::shared_ptr<PartyList>& GetEnemy() const { return enemy; }
+    // The creature's features by type name, and the node their objects hang under.
+    const FeatureMap& GetFeatures() const { return feature; }
+    platform::Node* FeaturesNode() const { return features; }
+    // The node the spells on the creature hang under.
+    platform::Node* SpellsNode() const { return spells; }
+    // The result of the latest GetFeature (empty when it found nothing).
+    Feature* GetFeatureResult() const { return gottenFeature.get(); }
     // Sets hittedTimeMax to 0.5 and deadTimeMax to 2.
     void Init();
     // Whether the creature is the combat manager's Fighter.
     bool IsFighter() const;
+
+    // --- What its template gives it ---
+    // The nodes its features and its spells hang under (children of its own object).
+    void SetPartNodes(platform::Node* featureNode, platform::Node* spellNode);
+    void SetMoveRatio(float value) { moveRatio = value; }
+    // The test switch: the creature dies at its next tick, and the switch clears.
+    void SetDieTesting(bool value) { dieTesting = value; }
+    void SetAttackTimeMax(float value) { attackTimeMax = value; }
 
     // --- Turn cycle ---
     // One tick: the test flag, one step of the state machine, then every spell's countdown.
@@ -64,6 +98,25 @@ class Creature : public platform::Component {
     void ResetAttack();
     // Moves the creature's hold to a square (releasing the former square and the reserved next one).
     void SetSquare(Square* value);
+    // The current turn is against `target` from now on (the player's pick, a staged turn).
+    void AimAt(Creature* target) { attackTarget = target; }
+    // One more attack in this turn: the attack gauge starts again from empty, the target stays.
+    void AttackAgain() { attackTime = 0.0f; }
+    // The hit reaction: a living creature is interrupted (its hit recovery starts again) and loses the
+    // attack it had under way. A dead one does not react.
+    void ReactToHit();
+    // A turn of a combat that is over ends where it stands, without the rules of a turn's end: no target,
+    // empty attack gauge, no hit recovery, standing. A standing or dead creature is left as it is.
+    void LeaveTurn();
+    // The stamina gauge starts again from empty (a new combat's arrangement).
+    void EmptyStamina() { stamina = 0.0f; }
+    // Fills the stamina gauge past its top, so that the turn starts at the next tick at any stamina speed.
+    void FillStamina() { stamina = staminaMax + 1.0f; }
+    // Puts the gauges at given values, for a staged combat (a gauge's drawing, the rules' edges).
+    void SetStamina(float value) { stamina = value; }
+    void SetAttackTime(float value) { attackTime = value; }
+    void SetHittedTime(float value) { hittedTime = value; }
+    void SetDeadTime(float value) { deadTime = value; }
 
     // --- Vitals ---
     std::int32_t AttackDamage() const { return attackDamage; }
@@ -101,6 +154,8 @@ class Creature : public platform::Component {
     Feature* GetFeature(std::string_view featureTypeName);
     // Gives the feature at level 0, or raises it by one level.
     void GainFeature(const std::string& featureTypeName);
+    // A new, empty registry of features (a creature's creation).
+    void ClearFeatures() { feature.clear(); }
 
     // --- Spells ---
     void AddSpell(Spell* spell);
@@ -130,59 +185,38 @@ class Creature : public platform::Component {
   protected:
     std::int32_t attackDamage = 0;
 
-  public:
-    // Template switch for testing: the creature dies at its next tick, and the switch clears.
+  private:
     bool dieTesting = false;
     // Squares live for the whole run, so plain pointers to them cannot dangle.
     Square* square = nullptr;
     Square* nextSquare = nullptr;
     platform::Ref<Feature> gottenFeature;
     platform::Node* features = nullptr;  // a child of the creature's own object
-    std::map<std::string, platform::Ref<Feature>, std::less<>> feature;
+    FeatureMap feature;
     std::int32_t hp = 0;
     std::int32_t hpMax = 0;
 
   protected:
     std::int32_t hpMaxBase = 0;
 
-  public:
+  private:
     platform::Node* spells = nullptr;  // a child of the creature's own object
-
-  private:
     State state = State::Standing;
-
-  public:
     float stamina = 0.0f;
-
-  private:
     std::int32_t staminaSpeed = 0;
-
-  public:
     float hittedTime = 0.0f;
     float hittedTimeMax = 0.0f;
     float deadTime = 0.0f;
     float deadTimeMax = 0.0f;
     std::shared_ptr<PartyList> ally;
     std::shared_ptr<PartyList> enemy;
-
-  private:
     platform::Ref<Creature> gottenRandomEnemy;
 
-  public:
-    // Its gauge: made and attached by the combat interface when it hears the creature's creation. The rules
-    // never read it; it is not part of the creature's state (a creature without an interface has none).
-    mutable platform::Ref<CreatureUI> ui;
     float moveRatio = 0.0f;
     float attackTime = 0.0f;
     float attackTimeMax = 0.0f;
-
-  private:
     std::int32_t attackSpeed = 1;
-
-  public:
     platform::Ref<Creature> attackTarget;
-
-  private:
     // Reused by UpdateCreature for the copy of the spells it counts down, so a tick does not allocate.
     std::vector<Spell*> spellBuffer;
 };

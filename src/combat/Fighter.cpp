@@ -12,7 +12,8 @@ void Fighter::LevelUp() {
     engine.log().Write("level " + std::to_string(level));
     HpMaxBase(combat::SaturatingAdd(hpMaxBase, engine.random().Range(1, 3)));
     attackDamage = combat::SaturatingAdd(attackDamage, engine.random().Range(0, 2));
-    engine.log().Write("hpMax: " + std::to_string(hpMax) + ", attackDamage: " + std::to_string(attackDamage));
+    engine.log().Write("hpMax: " + std::to_string(GetHpMax()) +
+                       ", attackDamage: " + std::to_string(attackDamage));
 
     // The four keys are one step: a save never holds a level without the values that go with it.
     auto& save = engine.settings();
@@ -20,5 +21,5 @@ void Fighter::LevelUp() {
     save.SetInt(SavedProgress::kFighterLevel, level);
     save.SetInt(SavedProgress::kFighterAttackDamage, attackDamage);
     save.SetInt(SavedProgress::kFighterHpMaxBase, hpMaxBase);
-    save.SetInt(SavedProgress::kFighterHp, hp);
+    save.SetInt(SavedProgress::kFighterHp, GetHp());
 }

@@ -88,7 +88,7 @@ void Logic::EndResulting() {
         }
     }
     if (extra)
-        self->attackTime = 0.0f;
+        self->AttackAgain();
     else
         self->EndTurn();
 }

@@ -1,5 +1,6 @@
 #include "features/Features.h"
 
+#include <string>
 #include <vector>
 
 #include "combat/CombatEvents.h"
@@ -13,7 +14,7 @@ namespace {
 
 // Builds the spell, lets `set` give it its value, and puts it on `holder`.
 template <class T, class Set>
-void CastSpell(const char* spellName, Creature* holder, Set set) {
+void CastSpell(const std::string& spellName, Creature* holder, Set set) {
     Spell* spell = CombatManager::i->CreateSpell(spellName);
     if (auto* typed = dynamic_cast<T*>(spell)) set(*typed);
     holder->AddSpell(spell);
@@ -26,13 +27,7 @@ void Attack::Result() {
     Creature* hit = target.get();
     if (!self || !hit) return;
 
-    // The hit reaction: a living target is interrupted and loses the attack it had under way.
-    if (hit->GetState() != Creature::State::Dead) {
-        hit->SetState(Creature::State::Hitted);
-        hit->hittedTime = 0.0f;
-        combat::Emit({.kind = combat::CombatEvent::Kind::Hit, .creature = hit, .added = true});
-        hit->ResetAttack();
-    }
+    hit->ReactToHit();
     hit->TakeDamage(self->GetTotalAttackDamage());
 
     // The rest runs whatever the damage did: a corpse still returns its spikes and still sets off Frenzy.
@@ -60,7 +55,7 @@ void DisasterEcho::Result() {
     // A copy of the dead creature's party list: creatures caught by the burst die during the loop and leave
     // the list.
     std::vector<platform::Ref<Creature>> caught =
-        dead->ally ? *dead->ally : std::vector<platform::Ref<Creature>>{};
+        dead->GetAlly() ? *dead->GetAlly() : std::vector<platform::Ref<Creature>>{};
     for (auto& ref : caught) {
         Creature* c = ref.get();
         if (!c || c == dead) continue;
@@ -78,19 +73,17 @@ void ExtraAttack::Level(std::int32_t value) {
     chance = GetPropertyValue();
 }
 
-void Frenzy::Result() {
+template <class SpeedSpell>
+void SpeedFeature<SpeedSpell>::Result() {
     if (Creature* t = target.get()) {
         float ratio = static_cast<float>(GetPropertyValue()) * 0.01f;
-        CastSpell<SpellFrenzy>("Frenzy", t, [ratio](SpellFrenzy& s) { s.Ratio(ratio); });
+        CastSpell<SpeedSpell>(SpeedSpell::kName, t, [ratio](SpeedSpell& s) { s.Ratio(ratio); });
     }
 }
 
-void Haste::Result() {
-    if (Creature* t = target.get()) {
-        float ratio = static_cast<float>(GetPropertyValue()) * 0.01f;
-        CastSpell<SpellHaste>("Haste", t, [ratio](SpellHaste& s) { s.Ratio(ratio); });
-    }
-}
+template class SpeedFeature<SpellFrenzy>;
+template class SpeedFeature<SpellHaste>;
+template class SpeedFeature<SpellSlow>;
 
 void ManaShield::Result() {
     if (Creature* t = target.get()) {
@@ -105,13 +98,6 @@ void Punishment::Result() {
 
 void SecondWind::Result() {
     if (Creature* t = target.get()) t->Heal(GetPropertyValue());
-}
-
-void Slow::Result() {
-    if (Creature* t = target.get()) {
-        float ratio = static_cast<float>(GetPropertyValue()) * 0.01f;
-        CastSpell<SpellSlow>("Slow", t, [ratio](SpellSlow& s) { s.Ratio(ratio); });
-    }
 }
 
 void SurvivalInstinct::Result() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "features/Feature.h"
+#include "features/Spell.h"
 
 // The hit: the target reacts, takes the owner's total attack damage, may return "SpikeArmor" damage, sets
 // off the owner's Frenzy on a kill and keeps the owner's "Poison" when it survives.
@@ -49,17 +50,24 @@ class ExtraAttack : public Feature {
     std::int32_t attackCountMax = 0;
 };
 
-// A faster stamina gauge for a while after a kill.
-class Frenzy : public Feature {
+// The three speed features: each puts its speed spell on its target, at its value in hundredths as the
+// ratio. They differ only in who casts them on whom: "Frenzy" on its owner after a kill, "Haste" at the
+// start of a turn on a random member of the owner's party (the owner included), "Slow" at the start of a
+// turn on a random enemy (slower, or faster by the table's sign).
+template <class SpeedSpell>
+class SpeedFeature : public Feature {
   public:
     void Result() override;
 };
 
-// A faster stamina gauge for a random member of the owner's party, the owner included.
-class Haste : public Feature {
-  public:
-    void Result() override;
-};
+// Built once, in Features.cpp.
+extern template class SpeedFeature<SpellFrenzy>;
+extern template class SpeedFeature<SpellHaste>;
+extern template class SpeedFeature<SpellSlow>;
+
+using Frenzy = SpeedFeature<SpellFrenzy>;
+using Haste = SpeedFeature<SpellHaste>;
+using Slow = SpeedFeature<SpellSlow>;
 
 // A shield that takes damage before the hit points, raised at the start of every combat.
 class ManaShield : public Feature {
@@ -82,12 +90,6 @@ class SecondWind : public Feature {
 
   private:
     std::int32_t turn = 0;
-};
-
-// A slower (or, by the table's sign, faster) stamina gauge for a random enemy.
-class Slow : public Feature {
-  public:
-    void Result() override;
 };
 
 // A heal at every turn end while the hit points are at most half of the maximum.

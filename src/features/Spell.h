@@ -9,8 +9,6 @@
 #include "platform/component.h"
 #include "platform/object.h"
 
-class SpellIcon;
-
 class Spell : public platform::Component {
   public:
     ~Spell() override = default;
@@ -22,11 +20,9 @@ class Spell : public platform::Component {
     // Whether the spell has been destroyed (its object goes at the end of the frame).
     bool Ended() const;
 
-    // Seconds of flowing combat time left.
+    // Seconds of flowing combat time left. (Its icon on the holder's gauge is the combat interface's: made
+    // and removed as it hears the spell come and go, and found by the spell, CreatureUI::SpellIconOf.)
     float time = 0.0f;
-    // Its icon on the holder's gauge: made, attached and removed by the combat interface as it hears the
-    // spell come and go. The rules never read it.
-    mutable platform::Ref<SpellIcon> spellIcon;
 
     // Durations given at creation, by spell name; 0 for a name not listed.
     static float DurationOf(std::string_view spellName);
@@ -56,8 +52,19 @@ class SpellPoison : public Spell {
     float poisonTime = 0.0f;
 };
 
-class SpellFrenzy : public Spell {
+// The three stamina-rate spells, "Haste", "Slow" and "Frenzy": one class that only holds the ratio its
+// feature gave it, with the kind as a parameter so that each kind is a type of its own (a creature looks up
+// the first spell of each kind, and a "Haste" never answers for a "Slow").
+enum class SpeedSpellKind { Haste, Slow, Frenzy };
+
+template <SpeedSpellKind kind>
+class SpellSpeed : public Spell {
   public:
+    // The spell's name, which is also the name of the feature that casts it.
+    static constexpr const char* kName = kind == SpeedSpellKind::Haste  ? "Haste"
+                                         : kind == SpeedSpellKind::Slow ? "Slow"
+                                                                        : "Frenzy";
+
     float Ratio() const { return ratio; }
     void Ratio(float value) { ratio = value; }
 
@@ -65,20 +72,6 @@ class SpellFrenzy : public Spell {
     float ratio = 0.0f;
 };
 
-class SpellHaste : public Spell {
-  public:
-    float Ratio() const { return ratio; }
-    void Ratio(float value) { ratio = value; }
-
-  private:
-    float ratio = 0.0f;
-};
-
-class SpellSlow : public Spell {
-  public:
-    float Ratio() const { return ratio; }
-    void Ratio(float value) { ratio = value; }
-
-  private:
-    float ratio = 0.0f;
-};
+using SpellHaste = SpellSpeed<SpeedSpellKind::Haste>;
+using SpellSlow = SpellSpeed<SpeedSpellKind::Slow>;
+using SpellFrenzy = SpellSpeed<SpeedSpellKind::Frenzy>;

@@ -52,7 +52,7 @@ void ActionCue::OnFrame() {
         return;
     }
     age += platform::Engine::Get().clock().frame_time();
-    const CreatureUI* fromGauge = from->ui.get();
+    const CreatureUI* fromGauge = CreatureUI::Of(*from);
     if (!fromGauge) {
         Hide();
         return;
@@ -63,7 +63,7 @@ void ActionCue::OnFrame() {
     glow->color.a = kLight.a * (0.8f + 0.2f * std::sin(age * 8.0f));
 
     const Creature* to = target.get();
-    const CreatureUI* toGauge = to && to != from ? to->ui.get() : nullptr;
+    const CreatureUI* toGauge = to && to != from ? CreatureUI::Of(*to) : nullptr;
     if (!toGauge) {
         for (auto* dot : dots) dot->node().SetActive(false);
         head->node().SetActive(false);

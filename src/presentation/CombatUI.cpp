@@ -24,13 +24,21 @@ void CombatUI::MakeGauge(const Creature& creature) {
     object.set_local_scale({1, 1, 1});
     CreatureUI* gauge = object.GetComponent<CreatureUI>();
     gauge->creature = &creature;
-    creature.ui = gauge;
     gauge->UpdatePosition();
+}
+
+CreatureUI* CombatUI::GaugeOf(const Creature& creature) const {
+    if (!creatureUIs) return nullptr;
+    // A handful of gauges: a walk over them is cheaper than keeping a second list in step.
+    for (auto& child : creatureUIs->children())
+        if (auto* gauge = child->GetComponent<CreatureUI>(); gauge && gauge->creature.get() == &creature)
+            return gauge;
+    return nullptr;
 }
 
 void CombatUI::Hear(const combat::CombatEvent& e) {
     using Kind = combat::CombatEvent::Kind;
-    CreatureUI* gauge = e.creature ? e.creature->ui.get() : nullptr;
+    CreatureUI* gauge = e.creature ? GaugeOf(*e.creature) : nullptr;
     switch (e.kind) {
         case Kind::Created:
             MakeGauge(*e.creature);
@@ -40,8 +48,8 @@ void CombatUI::Hear(const combat::CombatEvent& e) {
             break;
         case Kind::Vitals:
             if (gauge)
-                CreatureUI::SetBar(gauge->hpBar, static_cast<float>(e.creature->hp),
-                                   static_cast<float>(e.creature->hpMax));
+                CreatureUI::SetBar(gauge->hpBar, static_cast<float>(e.creature->GetHp()),
+                                   static_cast<float>(e.creature->GetHpMax()));
             break;
         case Kind::Place:
             if (gauge) gauge->UpdatePosition();
@@ -60,11 +68,11 @@ void CombatUI::Hear(const combat::CombatEvent& e) {
             if (gauge && gauge->deadMark) gauge->deadMark->SetActive(false);
             break;
         case Kind::Spell:
-            if (e.added) {
-                if (gauge) e.spell->spellIcon = gauge->CreateSpellIcon(std::string(e.name));
-            } else if (SpellIcon* icon = e.spell->spellIcon.get()) {
+            if (!gauge) break;
+            if (e.added)
+                gauge->CreateSpellIcon(std::string(e.name))->spell = e.spell;
+            else if (SpellIcon* icon = gauge->SpellIconOf(*e.spell))
                 icon->Destroy();
-            }
             break;
         case Kind::Logic:
             // The cause: the feature's icon on the caster's gauge, and the interface effect at its attack

@@ -27,6 +27,9 @@ class CombatUI : public platform::Component {
     // Follows the combat: makes, moves, redraws and removes the gauges and their marks and icons, shows the
     // cause of every action, the world effects, the target prompt, the play time and the defeat popup.
     void Listen(CombatManager& manager);
+    // The gauge of `creature` among this interface's gauges, or nullptr. A gauge whose creature has been
+    // removed no longer answers for it.
+    CreatureUI* GaugeOf(const Creature& creature) const;
 
   protected:
     void OnFirstFrame() override {

@@ -26,7 +26,7 @@ void CreatureMotion::OnFirstFrame() {
     sprite = node().GetComponent<platform::Sprite>();
     creature = node().GetComponent<Creature>();
     if (sprite) baseColour = sprite->color;
-    if (creature) lastHp = creature->hp;
+    if (creature) lastHp = creature->GetHp();
     phase = NextPhase();
 }
 
@@ -40,7 +40,7 @@ void CreatureMotion::OnFrame() {
     if (!manager || manager->GetState() != CombatManager::State::Playing) {
         sprite->offset = {0, 0};
         sprite->color = baseColour;
-        lastHp = creature->hp;
+        lastHp = creature->GetHp();
         shakeLeft = 0.0f;
         return;
     }
@@ -48,8 +48,8 @@ void CreatureMotion::OnFrame() {
     const Creature::State state = creature->GetState();
 
     if (state == Creature::State::Dead) {
-        const float dying = creature->deadTimeMax > 0
-                                ? std::clamp(creature->deadTime / creature->deadTimeMax, 0.0f, 1.0f)
+        const float dying = creature->GetDeadTimeMax() > 0
+                                ? std::clamp(creature->GetDeadTime() / creature->GetDeadTimeMax(), 0.0f, 1.0f)
                                 : 1.0f;
         sprite->color = Mix(baseColour, kDeadGrey, 0.35f + 0.65f * dying);
         offset.y -= 0.12f * dying;  // sinks a little as it fades
@@ -61,8 +61,8 @@ void CreatureMotion::OnFrame() {
             offset.y += kBob * std::sin(time * 2.6f + phase);
     }
 
-    if (creature->hp < lastHp) shakeLeft = kShakeSeconds;
-    lastHp = creature->hp;
+    if (creature->GetHp() < lastHp) shakeLeft = kShakeSeconds;
+    lastHp = creature->GetHp();
     if (shakeLeft > 0.0f) {
         offset.x += kShake * std::sin(shakeLeft * 75.0f) * (shakeLeft / kShakeSeconds);
         shakeLeft = std::max(0.0f, shakeLeft - dt);

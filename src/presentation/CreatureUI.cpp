@@ -6,7 +6,9 @@
 
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
+#include "frame/UI.h"
 #include "platform/engine.h"
+#include "presentation/CombatUI.h"
 #include "presentation/SpellIcon.h"
 
 void CreatureUI::SetBar(platform::Image* bar, float value, float maximum) {
@@ -35,10 +37,10 @@ void ShowBar(platform::Image* bar, platform::Node* back, bool shown) {
 void CreatureUI::UpdateBar() {
     const Creature* c = creature.get();
     if (!c) return;
-    SetBar(staminaBar, c->stamina, Creature::staminaMax);
-    SetBar(attackBar, c->attackTime, c->attackTimeMax);
-    SetBar(hittedBar, c->hittedTime, c->hittedTimeMax);
-    SetBar(deadBar, c->deadTime, c->deadTimeMax);
+    SetBar(staminaBar, c->GetStamina(), Creature::staminaMax);
+    SetBar(attackBar, c->GetAttackTime(), c->GetAttackTimeMax());
+    SetBar(hittedBar, c->GetHittedTime(), c->GetHittedTimeMax());
+    SetBar(deadBar, c->GetDeadTime(), c->GetDeadTimeMax());
     // The hit-recovery and death bars show only while they run.
     ShowBar(hittedBar, hittedBarBack, c->GetState() == Creature::State::Hitted);
     ShowBar(deadBar, deadBarBack, c->GetState() == Creature::State::Dead);
@@ -67,14 +69,14 @@ void CreatureUI::UpdateTargetMark(const Creature& c) {
 }
 
 void CreatureUI::UpdateHpText(const Creature& c) {
-    if (c.hp == shownHp && c.hpMax == shownHpMax) return;
-    shownHp = c.hp;
-    shownHpMax = c.hpMax;
+    if (c.GetHp() == shownHp && c.GetHpMax() == shownHpMax) return;
+    shownHp = c.GetHp();
+    shownHpMax = c.GetHpMax();
     // Written in place: a short text stays within the string's own buffer, so no frame allocates.
     char digits[24];
-    char* end = std::to_chars(digits, digits + 11, std::max(c.hp, 0)).ptr;
+    char* end = std::to_chars(digits, digits + 11, std::max(c.GetHp(), 0)).ptr;
     *end++ = '/';
-    end = std::to_chars(end, digits + sizeof digits, c.hpMax).ptr;
+    end = std::to_chars(end, digits + sizeof digits, c.GetHpMax()).ptr;
     hpText->text.assign(digits, end);
 }
 
@@ -98,6 +100,16 @@ SpellIcon* CreatureUI::CreateSpellIcon(const std::string& spellName) {
     if (!icon) icon = &object.AddComponent<SpellIcon>();
     AddSpellIcon(icon);
     return icon;
+}
+
+CreatureUI* CreatureUI::Of(const Creature& creature) {
+    return UI::i && UI::i->combat ? UI::i->combat->GaugeOf(creature) : nullptr;
+}
+
+SpellIcon* CreatureUI::SpellIconOf(const Spell& spell) const {
+    for (auto& ref : spellIcon)
+        if (SpellIcon* icon = ref.get(); icon && icon->spell.get() == &spell) return icon;
+    return nullptr;
 }
 
 void CreatureUI::AddSpellIcon(SpellIcon* value) {

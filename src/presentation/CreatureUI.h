@@ -19,6 +19,7 @@
 #include "platform/widgets.h"
 
 class Creature;
+class Spell;
 class SpellIcon;
 
 class CreatureUI : public platform::Component {
@@ -40,7 +41,7 @@ class CreatureUI : public platform::Component {
     platform::Image* attackBar = nullptr;
     platform::Image* featureIcon = nullptr;
     platform::Image* hpBar = nullptr;
-    // Set at creation; the creature's `ui` points back.
+    // Set at creation: the gauge's creature (the creature itself knows nothing of its gauge).
     platform::Ref<const Creature> creature;
     platform::Image* staminaBar = nullptr;
     platform::Node* spellIcons = nullptr;
@@ -59,7 +60,12 @@ class CreatureUI : public platform::Component {
     void SetAttackUiActive(bool value);
     // Places the gauge at the screen point of its combatant.
     void UpdatePosition();
+    // The gauge of `creature` on the combat interface, or nullptr (no interface, or no gauge yet).
+    static CreatureUI* Of(const Creature& creature);
+
     SpellIcon* CreateSpellIcon(const std::string& spellName);
+    // The icon of `spell` in this gauge's row, or nullptr.
+    SpellIcon* SpellIconOf(const Spell& spell) const;
     void RemoveSpellIcon(SpellIcon* value);
     const std::vector<platform::Ref<SpellIcon>>& SpellIcons() const { return spellIcon; }
 

@@ -62,7 +62,7 @@ void FloatingNumbers::OnEvent(const combat::CombatEvent& e) {
 }
 
 void FloatingNumbers::Show(const Creature& creature, Kind kind, std::int32_t amount) {
-    CreatureUI* gauge = creature.ui.get();
+    CreatureUI* gauge = CreatureUI::Of(creature);
     if (!gauge || slots[0].node == nullptr) return;
     // A free slot, or else the oldest number gives its place.
     Slot* slot = &slots[0];

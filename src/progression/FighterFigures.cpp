@@ -10,12 +10,12 @@ void FighterFigures::Refresh() {
     if (!fighter) return;
     const std::int32_t level = fighter->Level();
     const std::int32_t attack = fighter->GetTotalAttackDamage();
-    if (level == shownLevel && fighter->hp == shownHp && fighter->hpMax == shownHpMax &&
+    if (level == shownLevel && fighter->GetHp() == shownHp && fighter->GetHpMax() == shownHpMax &&
         attack == shownAttack)
         return;
     shownLevel = level;
-    shownHp = fighter->hp;
-    shownHpMax = fighter->hpMax;
+    shownHp = fighter->GetHp();
+    shownHpMax = fighter->GetHpMax();
     shownAttack = attack;
     if (levelText) levelText->text = kLevelLabel + std::to_string(level);
     if (hpText) hpText->text = kHpLabel + std::to_string(shownHp) + "/" + std::to_string(shownHpMax);

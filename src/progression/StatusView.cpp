@@ -24,9 +24,9 @@ void StatusView::Open() {
 
 void StatusView::ShowFeatureButton() {
     Fighter* fighter = CombatManager::i->fighter;
-    if (!fighter || !fighter->features) return;
+    if (!fighter || !fighter->FeaturesNode()) return;
     // Hierarchy order under `features` is the order in which the Fighter gained them.
-    std::vector<Feature*> gained = fighter->features->GetComponentsInChildren<Feature>();
+    std::vector<Feature*> gained = fighter->FeaturesNode()->GetComponentsInChildren<Feature>();
     auto& templates = platform::Engine::Get().templates();
     for (std::size_t k = 0; k < gained.size(); ++k) {
         platform::Node& button = templates.Instantiate("Prefab/_NoneCombat/FeatureButton", featureButtons);

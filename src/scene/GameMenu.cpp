@@ -8,7 +8,6 @@
 #include "frame/UI.h"
 #include "platform/engine.h"
 #include "presentation/CombatUI.h"
-#include "presentation/CreatureUI.h"
 #include "presentation/SoundManager.h"
 #include "progression/Map.h"
 #include "progression/StatusView.h"
@@ -212,18 +211,11 @@ void GameMenu::PlayTutorialAgain() {
     if (Fighter* fighter = combat->fighter) {
         if (fighter->GetState() == Creature::State::Dead) {
             fighter->Revive();
-        } else if (fighter->GetState() != Creature::State::Standing) {
+        } else {
             // A walk, an attack or a target pick of the combat that was left ends here.
-            fighter->attackTarget.reset();
-            fighter->attackTime = 0.0f;
-            fighter->hittedTime = 0.0f;
-            if (CreatureUI* gauge = fighter->ui.get()) {
-                gauge->SetAttackUiActive(false);
-                if (gauge->hittedMark) gauge->hittedMark->SetActive(false);
-            }
-            fighter->SetState(Creature::State::Standing);
+            fighter->LeaveTurn();
         }
-        fighter->stamina = 0.0f;
+        fighter->EmptyStamina();
     }
     combat->OpenCombat();
     tutorial->StartTutorial();

@@ -50,10 +50,10 @@ void FillCreature(Node& node, Creature& creature, const std::string& picture) {
     AddClickHandler(node);
     // Drawn motion only: the bob, the steps, the shake, the lunge and the death's fade.
     node.AddComponent<CreatureMotion>();
-    creature.features = &node.AddChild("Features");
-    creature.spells = &node.AddChild("Spells");
+    platform::Node& featureNode = node.AddChild("Features");
+    creature.SetPartNodes(&featureNode, &node.AddChild("Spells"));
     // One world unit and seven tenths a second: a square (2 units) takes a little over a second.
-    creature.moveRatio = 1.0f;
+    creature.SetMoveRatio(1.0f);
 }
 
 std::unique_ptr<Node> BuildFighterTemplate() {

@@ -33,7 +33,7 @@ Creature* FirstMonster() {
 
 void SetHpBarShown(Creature* creature, bool shown) {
     if (!creature) return;
-    CreatureUI* gauge = creature->ui.get();
+    CreatureUI* gauge = CreatureUI::Of(*creature);
     if (gauge && gauge->hpBar) gauge->hpBar->node().SetActive(shown);
 }
 

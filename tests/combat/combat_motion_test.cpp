@@ -39,7 +39,8 @@ TEST_F(Motion, APlayingActionLightsItsCasterAndRunsDotsToItsTarget) {
     ActionCue& cue = Cue();
     EXPECT_EQ(cue.Caster(), &f);
     EXPECT_EQ(cue.Target(), monster);
-    const platform::Vec3 from = f.ui->node().world_position(), to = monster->ui->node().world_position();
+    const platform::Vec3 from = CreatureUI::Of(f)->node().world_position(),
+                         to = CreatureUI::Of(*monster)->node().world_position();
     EXPECT_TRUE(cue.glow->node().active_self());
     EXPECT_EQ(cue.glow->node().world_position(), from);
     // The dots lie on the way from the caster to the target, in order, clear of both.
@@ -108,7 +109,7 @@ TEST_F(Motion, PicturesMoveWhileTheCreaturesStayWhereTheRulesPutThem) {
     EXPECT_LT(sprite->color.a, early);
     EXPECT_LT(sprite->color.r, 0.8f);
     EXPECT_EQ(monster->node().world_position(), at) << "only the drawing moved";
-    EXPECT_EQ(monster->square, game.At(3, 1));
+    EXPECT_EQ(monster->GetSquare(), game.At(3, 1));
 }
 
 }  // namespace

@@ -19,18 +19,18 @@ TEST(FighterCreation, FirstRunHasTwelveHitPointsTenDamageAndTheBasicAttack) {
     Fighter& f = game.fighter();
     EXPECT_EQ(f.node().name(), "Fighter");
     EXPECT_EQ(f.HpMaxBase(), 12);
-    EXPECT_EQ(f.hpMax, 12);
-    EXPECT_EQ(f.hp, 12);
+    EXPECT_EQ(f.GetHpMax(), 12);
+    EXPECT_EQ(f.GetHp(), 12);
     EXPECT_EQ(f.AttackDamage(), 10);
     EXPECT_EQ(f.Level(), 0);
-    ASSERT_EQ(f.feature.size(), 1u);
+    ASSERT_EQ(f.GetFeatures().size(), 1u);
     ASSERT_NE(f.GetFeature("Attack"), nullptr);
     EXPECT_EQ(f.GetFeature("Attack")->Level(), 0);
     EXPECT_EQ(game.settings->GetInt(SavedProgress::FeatureLevelKey(kAttackRow), -1), 0);
-    EXPECT_EQ(f.square, game.At(0, 1));
+    EXPECT_EQ(f.GetSquare(), game.At(0, 1));
     EXPECT_EQ(f.GetPartyIndex(), 0);
-    EXPECT_EQ(f.ally, game.manager().partyCreature[0]) << "ally is the very party list";
-    EXPECT_EQ(f.enemy, game.manager().partyCreature[1]);
+    EXPECT_EQ(f.GetAlly(), game.manager().partyCreature[0]) << "ally is the very party list";
+    EXPECT_EQ(f.GetEnemy(), game.manager().partyCreature[1]);
 }
 
 TEST(FighterCreation, SavedFeatureLevelsAreReplayedWithoutAnExtraAttack) {
@@ -41,10 +41,10 @@ TEST(FighterCreation, SavedFeatureLevelsAreReplayedWithoutAnExtraAttack) {
     };
     Game game(options);
     Fighter& f = game.fighter();
-    ASSERT_EQ(f.feature.size(), 2u);
+    ASSERT_EQ(f.GetFeatures().size(), 2u);
     EXPECT_EQ(f.GetFeature("Attack")->Level(), 2);
     EXPECT_EQ(f.GetFeature("Health")->Level(), 0);
-    EXPECT_EQ(f.hpMax, 12 + 10);
+    EXPECT_EQ(f.GetHpMax(), 12 + 10);
     EXPECT_EQ(game.settings->GetInt(SavedProgress::FeatureLevelKey(kAttackRow), -1), 2);
     EXPECT_EQ(game.settings->GetInt(SavedProgress::FeatureLevelKey(kHealthRow), -1), 0);
     EXPECT_EQ(f.GetTotalAttackDamage(), 10 + 2);
@@ -77,9 +77,9 @@ TEST(FighterCreation, SavedFighterValuesAreRestoredAtStartUp) {
     EXPECT_EQ(game.fighter().Level(), 3);
     EXPECT_EQ(game.fighter().AttackDamage(), 14);
     EXPECT_EQ(game.fighter().HpMaxBase(), 17);
-    EXPECT_EQ(game.fighter().hpMax, 17);
-    EXPECT_EQ(game.fighter().hp, 9);
-    EXPECT_FLOAT_EQ(game.fighter().ui->hpBar->node().local_scale().x, 9.0f / 17.0f);
+    EXPECT_EQ(game.fighter().GetHpMax(), 17);
+    EXPECT_EQ(game.fighter().GetHp(), 9);
+    EXPECT_FLOAT_EQ(CreatureUI::Of(game.fighter())->hpBar->node().local_scale().x, 9.0f / 17.0f);
 }
 
 TEST(FighterCreation, HandEditedFighterValuesLoadClampedAndFightWithoutOverflow) {
@@ -110,15 +110,15 @@ TEST(FighterCreation, HandEditedFighterValuesLoadClampedAndFightWithoutOverflow)
         EXPECT_EQ(f.Level(), c.wantLevel) << c.level;
         EXPECT_EQ(f.AttackDamage(), c.wantAttackDamage) << c.attackDamage;
         EXPECT_EQ(f.HpMaxBase(), c.wantHpMaxBase) << c.hpMaxBase;
-        EXPECT_EQ(f.hp, c.wantHp) << c.hp;
+        EXPECT_EQ(f.GetHp(), c.wantHp) << c.hp;
         // The level-up, a heal, a hit and the total damage stay inside the range (the sanitizer build
         // checks).
         f.LevelUp();
         f.Heal(kMax);
-        EXPECT_EQ(f.hp, f.hpMax);
+        EXPECT_EQ(f.GetHp(), f.GetHpMax());
         EXPECT_GE(f.GetTotalAttackDamage(), f.AttackDamage());
         f.TakeDamage(kMax);
-        EXPECT_EQ(f.hp, 0);
+        EXPECT_EQ(f.GetHp(), 0);
     }
 }
 
@@ -134,7 +134,7 @@ TEST(FighterCreation, SumsAtTheEndsOfTheRangeStopThere) {
     EXPECT_EQ(f.HpMaxBase(), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(f.GetTotalAttackDamage(), std::numeric_limits<std::int32_t>::max());
     f.TakeDamage(std::numeric_limits<std::int32_t>::max());
-    EXPECT_EQ(f.hp, 0);
+    EXPECT_EQ(f.GetHp(), 0);
 }
 
 TEST(FighterCreation, FeatureDebuggingAddsTheThreeDebugFeatures) {
@@ -157,12 +157,12 @@ TEST(FighterCreation, LevelUpLogsItsGainsAndSavesTheFourKeys) {
     EXPECT_LE(f.HpMaxBase(), 14);
     EXPECT_GE(f.AttackDamage(), 10);
     EXPECT_LE(f.AttackDamage(), 11);
-    EXPECT_EQ(f.hp, 7) << "a level-up does not heal";
+    EXPECT_EQ(f.GetHp(), 7) << "a level-up does not heal";
     auto& lines = game.engine().log().lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "level 1");
-    EXPECT_EQ(lines[1],
-              "hpMax: " + std::to_string(f.hpMax) + ", attackDamage: " + std::to_string(f.AttackDamage()));
+    EXPECT_EQ(lines[1], "hpMax: " + std::to_string(f.GetHpMax()) +
+                            ", attackDamage: " + std::to_string(f.AttackDamage()));
     EXPECT_EQ(game.settings->GetInt(SavedProgress::kFighterLevel, 0), 1);
     EXPECT_EQ(game.settings->GetInt(SavedProgress::kFighterAttackDamage, 0), f.AttackDamage());
     EXPECT_EQ(game.settings->GetInt(SavedProgress::kFighterHpMaxBase, 0), f.HpMaxBase());
@@ -174,21 +174,21 @@ TEST(MonsterCreation, TakesItsRowAndIsTheLastOfItsParty) {
     Creature& first = game.AddMonster(3, 4, 1);
     Creature& m = game.AddMonster(2, 3, 0);
     EXPECT_EQ(m.node().name(), "Monster");
-    EXPECT_EQ(m.hpMax, 10);
-    EXPECT_EQ(m.hp, 10);
+    EXPECT_EQ(m.GetHpMax(), 10);
+    EXPECT_EQ(m.GetHp(), 10);
     EXPECT_EQ(m.AttackDamage(), 2);
-    EXPECT_FLOAT_EQ(m.attackTimeMax, 1.8f);
+    EXPECT_FLOAT_EQ(m.GetAttackTimeMax(), 1.8f);
     EXPECT_EQ(m.GetStaminaSpeed(), 30);
     EXPECT_EQ(m.node().GetComponent<platform::Sprite>()->picture, "Image/Monster/Slime");
     ASSERT_EQ(game.manager().partyCreature[1]->size(), 2u);
     EXPECT_EQ(game.manager().partyCreature[1]->back(), &m);
-    EXPECT_EQ(m.enemy, game.fighter().ally);
+    EXPECT_EQ(m.GetEnemy(), game.fighter().GetAlly());
     EXPECT_EQ(game.At(3, 0)->creature, &m);
     // A monster's gains write nothing.
     EXPECT_EQ(game.settings->values().size(), 1u);
     // Leaving a party list is seen through every creature's lists.
     first.Destroy();
-    EXPECT_EQ(game.fighter().enemy->size(), 1u);
+    EXPECT_EQ(game.fighter().GetEnemy()->size(), 1u);
 }
 
 TEST(Arrangement, MonstersStandOnDistinctPlacesAndTheFighterOnItsStart) {
@@ -201,7 +201,7 @@ TEST(Arrangement, MonstersStandOnDistinctPlacesAndTheFighterOnItsStart) {
             options.tables = GameAssetsDir();
             options.seed = seed * 977 + level;
             Game game(options);
-            game.fighter().stamina = 50;
+            game.fighter().SetStamina(50);
             game.manager().currentLevelIndex = level;
             game.manager().ArrangeCreature();
             auto& monsters = *game.manager().partyCreature[1];
@@ -210,13 +210,13 @@ TEST(Arrangement, MonstersStandOnDistinctPlacesAndTheFighterOnItsStart) {
             sizesSeen.insert(monsters.size());
             std::set<std::pair<int, int>> places;
             for (auto& m : monsters) {
-                std::pair<int, int> at{m->square->x, m->square->y};
+                std::pair<int, int> at{m->GetSquare()->x, m->GetSquare()->y};
                 EXPECT_TRUE(nine.contains(at));
                 places.insert(at);
             }
             EXPECT_EQ(places.size(), monsters.size()) << "level " << level << " seed " << seed;
-            EXPECT_EQ(game.fighter().square, game.At(0, 1));
-            EXPECT_EQ(game.fighter().stamina, 0.0f);
+            EXPECT_EQ(game.fighter().GetSquare(), game.At(0, 1));
+            EXPECT_EQ(game.fighter().GetStamina(), 0.0f);
         }
     }
     EXPECT_TRUE(sizesSeen.contains(3)) << "some level gives a group of three";
@@ -231,7 +231,7 @@ TEST(Arrangement, LastLevelIsFoughtAgainstRowFourteenAlone) {
         game.manager().ArrangeCreature();
         auto& monsters = *game.manager().partyCreature[1];
         ASSERT_EQ(monsters.size(), 1u);
-        EXPECT_EQ(monsters[0]->hpMax, 200) << "row 14 of the test table";
+        EXPECT_EQ(monsters[0]->GetHpMax(), 200) << "row 14 of the test table";
     }
 }
 
@@ -245,7 +245,7 @@ TEST(Arrangement, NoMatchingGroupFallsBackToRowZero) {
     EXPECT_EQ(lines[0], "종료 (0회 계산) (후보 0개)");
     EXPECT_EQ(lines[1], "no matching monster");
     ASSERT_EQ(game.manager().partyCreature[1]->size(), 1u);
-    EXPECT_EQ((*game.manager().partyCreature[1])[0]->hpMax, 20);
+    EXPECT_EQ((*game.manager().partyCreature[1])[0]->GetHpMax(), 20);
 }
 
 TEST(Arrangement, WalkLeftOverFromAClosedCombatEndsAtTheNextArrangement) {
@@ -253,7 +253,7 @@ TEST(Arrangement, WalkLeftOverFromAClosedCombatEndsAtTheNextArrangement) {
     game.fighter().SetStaminaSpeed(0);
     game.AddMonster(0, 4, 1).SetStaminaSpeed(0);
     game.Open();
-    game.fighter().stamina = 101;  // over the top: the turn starts at the next tick
+    game.fighter().FillStamina();
     game.Step(3);
     ASSERT_EQ(game.fighter().GetState(), Creature::State::Moving);
     game.manager().CloseCombat();
@@ -261,8 +261,8 @@ TEST(Arrangement, WalkLeftOverFromAClosedCombatEndsAtTheNextArrangement) {
     game.manager().currentLevelIndex = 1;
     game.manager().ArrangeCreature();
     EXPECT_EQ(game.fighter().GetState(), Creature::State::Standing);
-    EXPECT_EQ(game.fighter().nextSquare, nullptr);
-    EXPECT_EQ(game.fighter().square, game.At(0, 1));
+    EXPECT_EQ(game.fighter().GetNextSquare(), nullptr);
+    EXPECT_EQ(game.fighter().GetSquare(), game.At(0, 1));
     EXPECT_EQ(std::count(PathManager::i->everClosedSquare.begin(), PathManager::i->everClosedSquare.end(),
                          game.At(1, 1)),
               0)

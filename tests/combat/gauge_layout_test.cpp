@@ -60,7 +60,7 @@ TEST(GaugeLayout, NoGaugeCoversAnotherCombatantOrItsGaugeOnAFullGrid) {
     // Every part at once, which no combat shows: attack and feature icons, the hit and death marks and
     // bars, and five spells each.
     for (Creature* c : all) {
-        CreatureUI& gauge = *c->ui;
+        CreatureUI& gauge = *CreatureUI::Of(*c);
         gauge.SetAttackUiActive(true);
         gauge.featureIcon->node().SetActive(true);
         gauge.hittedMark->SetActive(true);
@@ -84,16 +84,17 @@ TEST(GaugeLayout, NoGaugeCoversAnotherCombatantOrItsGaugeOnAFullGrid) {
         body.push_back({p.x - w / 2, p.y - h / 2, w, h});
         Rect r;
         bool any = false;
-        Grow(c->ui->node(), r, any);
+        Grow(CreatureUI::Of(*c)->node(), r, any);
         ASSERT_TRUE(any);
         box.push_back(r);
     }
     for (std::size_t a = 0; a < all.size(); ++a) {
         for (std::size_t b = 0; b < all.size(); ++b) {
             if (a == b) continue;
-            SCOPED_TRACE("gauge on square (" + std::to_string(all[a]->square->x) + ", " +
-                         std::to_string(all[a]->square->y) + ") " + Describe(box[a]) + " against square (" +
-                         std::to_string(all[b]->square->x) + ", " + std::to_string(all[b]->square->y) + ")");
+            SCOPED_TRACE("gauge on square (" + std::to_string(all[a]->GetSquare()->x) + ", " +
+                         std::to_string(all[a]->GetSquare()->y) + ") " + Describe(box[a]) +
+                         " against square (" + std::to_string(all[b]->GetSquare()->x) + ", " +
+                         std::to_string(all[b]->GetSquare()->y) + ")");
             EXPECT_FALSE(Overlap(box[a], body[b])) << "covers the combatant " << Describe(body[b]);
             EXPECT_FALSE(Overlap(box[a], box[b])) << "covers its gauge " << Describe(box[b]);
         }
@@ -105,7 +106,7 @@ TEST(GaugeLayout, HitRecoveryAndDeathBarsShowOnlyWhileTheyRun) {
     Creature& m = game.AddMonster(0, 3, 1);
     m.InitHp(100);
     game.Step();
-    CreatureUI& gauge = *m.ui;
+    CreatureUI& gauge = *CreatureUI::Of(m);
     auto shown = [](platform::Image* bar) { return bar->node().active_self(); };
     EXPECT_FALSE(shown(gauge.hittedBar));
     EXPECT_FALSE(gauge.hittedBarBack->active_self());
@@ -135,7 +136,7 @@ TEST(GaugeLayout, HitPointsReadAsNumbersOnTheirBarAndFollowItsShowing) {
     Fighter& f = game.fighter();
     f.InitHp(12);
     game.Step();
-    CreatureUI& gauge = *f.ui;
+    CreatureUI& gauge = *CreatureUI::Of(f);
     ASSERT_NE(gauge.hpText, nullptr);
     EXPECT_EQ(gauge.hpText->text, "12/12");
     f.SetHp(11);
@@ -162,10 +163,10 @@ TEST(GaugeLayout, TheTargetsThatCanBeTouchedAreFramedWhileTheFighterWaitsForTheP
     game.Open();
     game.manager().SetControlMode(CombatManager::ControlMode::Manual);
     game.Step();
-    auto framed = [](Creature& c) { return c.ui->targetMark->active_self(); };
+    auto framed = [](Creature& c) { return CreatureUI::Of(c)->targetMark->active_self(); };
     EXPECT_FALSE(framed(near)) << "no frame before a pick is asked for";
 
-    f.stamina = 101;
+    f.FillStamina();
     ASSERT_TRUE(game.RunUntil([&] { return game.manager().AttackTargetSeeker() == &f; }, 1.0f));
     game.Step();
     EXPECT_TRUE(framed(near));

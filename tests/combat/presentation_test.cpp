@@ -12,22 +12,22 @@ TEST(Gauge, StartsWithMarksAndIconsHiddenAndRedrawsItsBarsEveryFrame) {
     Game game;
     Creature& m = game.AddMonster(3, 4, 1);
     game.Step();
-    CreatureUI& gauge = *m.ui;
+    CreatureUI& gauge = *CreatureUI::Of(m);
     EXPECT_FALSE(gauge.deadMark->active_self());
     EXPECT_FALSE(gauge.hittedMark->active_self());
     EXPECT_FALSE(gauge.attackIcon->node().active_self());
     EXPECT_FALSE(gauge.attackBar->node().active_self());
     EXPECT_FALSE(gauge.featureIcon->node().active_self());
     EXPECT_EQ(gauge.creature, &m);
-    m.stamina = 25;
-    m.deadTime = 1;
+    m.SetStamina(25);
+    m.SetDeadTime(1);
     game.Step();
     EXPECT_FLOAT_EQ(gauge.staminaBar->node().local_scale().x, 0.25f);
     EXPECT_FLOAT_EQ(gauge.deadBar->node().local_scale().x, 0.5f);
     EXPECT_EQ(gauge.hpBar->pivot.x, 0.0f) << "bars shrink towards their left end";
-    m.attackTime = 0.45f;
-    m.attackTimeMax = 1.8f;
-    m.hittedTime = 0.125f;
+    m.SetAttackTime(0.45f);
+    m.SetAttackTimeMax(1.8f);
+    m.SetHittedTime(0.125f);
     game.Step();
     EXPECT_FLOAT_EQ(gauge.attackBar->node().local_scale().x, 0.25f);
     EXPECT_FLOAT_EQ(gauge.hittedBar->node().local_scale().x, 0.25f);
@@ -65,7 +65,8 @@ TEST(Effects, FadeOnTheFrameClockAndGoAfterTwoSecondsEvenWhileTimeStandsStill) {
     ASSERT_FALSE(game.manager().timeFlowing);
     UiEffect* ui = UI::i->node().GetComponentInChildren<UiEffect>();
     ASSERT_NE(ui, nullptr) << "the cause shows an interface effect";
-    EXPECT_EQ(ui->node().world_position(), game.fighter().ui->attackIcon->node().world_position());
+    EXPECT_EQ(ui->node().world_position(),
+              CreatureUI::Of(game.fighter())->attackIcon->node().world_position());
 
     game.manager().ShowWorldEffect("CreatureEffect", {2, 2, 0});
     WorldEffect* effect = game.manager().effects->GetComponentInChildren<WorldEffect>();
@@ -129,7 +130,7 @@ TEST(Sound, EmptyCauseSoundCellPlaysNothingAtTheCause) {
     sound->Clear();
     game.fighter().CreateLogic(game.fighter().GetFeature("Poison"), &game.fighter());
     game.Step();
-    EXPECT_EQ(game.fighter().ui->featureIcon->picture, "Image/FeatureIcon/Poison");
+    EXPECT_EQ(CreatureUI::Of(game.fighter())->featureIcon->picture, "Image/FeatureIcon/Poison");
     EXPECT_TRUE(sound->played().empty());
 }
 

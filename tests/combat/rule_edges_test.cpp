@@ -21,7 +21,7 @@ TEST(GaugeBounds, AFullStaminaGaugeStartsTheTurnOnlyWhenStrictlyOverItsLength) {
     game.Open();
     ActionLog log;
     game.Step(4);
-    EXPECT_FLOAT_EQ(game.fighter().stamina, Creature::staminaMax);
+    EXPECT_FLOAT_EQ(game.fighter().GetStamina(), Creature::staminaMax);
     EXPECT_TRUE(log.turns.empty()) << "a gauge at exactly its length has not started a turn";
     game.Step();
     EXPECT_EQ(log.turns, (std::vector<const Creature*>{&game.fighter()}));
@@ -40,9 +40,9 @@ TEST(GaugeBounds, APoisonTicksOnlyWhenStrictlyMoreThanASecondHasPassed) {
     poison->TotalDamage(10);
     m.AddSpell(poison);
     game.Step(4);
-    EXPECT_EQ(m.hp, 30) << "exactly one second of poison has not ticked yet";
+    EXPECT_EQ(m.GetHp(), 30) << "exactly one second of poison has not ticked yet";
     game.Step();
-    EXPECT_EQ(m.hp, 28);
+    EXPECT_EQ(m.GetHp(), 28);
 }
 
 class TurnEnds : public ::testing::Test {
@@ -55,7 +55,7 @@ class TurnEnds : public ::testing::Test {
         return m;
     }
     void StartFighterTurn() {
-        fighter().stamina = Creature::staminaMax + 1;
+        fighter().FillStamina();
         game.Step();
     }
     Game game;
@@ -72,7 +72,7 @@ TEST_F(TurnEnds, NoExtraAttackAgainstADeadTarget) {
     ASSERT_TRUE(game.RunUntil([&] { return slime.GetState() == Creature::State::Dead; }, 5.0f));
     game.PlayQueue();
     EXPECT_EQ(fighter().GetState(), Creature::State::Standing) << "the kill ends the turn";
-    EXPECT_EQ(fighter().attackTime, 0.0f);
+    EXPECT_EQ(fighter().GetAttackTime(), 0.0f);
     game.RunFor(1.0f);
     EXPECT_EQ(std::count(log.started.begin(), log.started.end(), "Attack"), 1);
 }
@@ -86,33 +86,33 @@ TEST_F(TurnEnds, AFullAttackGaugeWhoseTargetIsGoneEndsTheTurn) {
     ASSERT_EQ(fighter().GetState(), Creature::State::Attacking);
     m.Destroy();
     game.Step();
-    ASSERT_FALSE(fighter().attackTarget);
-    game.RunFor(fighter().attackTimeMax + 0.1f);
+    ASSERT_FALSE(fighter().GetAttackTarget());
+    game.RunFor(fighter().GetAttackTimeMax() + 0.1f);
     EXPECT_EQ(fighter().GetState(), Creature::State::Standing);
-    EXPECT_EQ(fighter().stamina, 0.0f);
+    EXPECT_EQ(fighter().GetStamina(), 0.0f);
     EXPECT_TRUE(game.manager().logic.empty());
     EXPECT_TRUE(log.started.empty()) << "no attack on nobody";
 }
 
 TEST_F(TurnEnds, SetSquareLeavesTheOldSquareEmpty) {
-    Square* from = fighter().square;
+    Square* from = fighter().GetSquare();
     ASSERT_EQ(from->creature.get(), &fighter());
     fighter().SetSquare(game.At(2, 2));
     EXPECT_FALSE(from->creature);
     EXPECT_EQ(game.At(2, 2)->creature.get(), &fighter());
-    EXPECT_EQ(fighter().square, game.At(2, 2));
+    EXPECT_EQ(fighter().GetSquare(), game.At(2, 2));
 }
 
 TEST_F(TurnEnds, ASquareTakesTheTimeThatOnePointSevenUnitsASecondGive) {
     Frozen(3, 4, 1);
     game.Open();
-    Square* from = fighter().square;
+    Square* from = fighter().GetSquare();
     StartFighterTurn();
     ASSERT_EQ(fighter().GetState(), Creature::State::Moving);
-    Square* next = fighter().nextSquare;
+    Square* next = fighter().GetNextSquare();
     float distance = platform::Vec3::Distance(from->node().world_position(), next->node().world_position());
     double started = game.Now();
-    ASSERT_TRUE(game.RunUntil([&] { return fighter().square == next; }, 5.0f));
+    ASSERT_TRUE(game.RunUntil([&] { return fighter().GetSquare() == next; }, 5.0f));
     double dt = game.frontend->frame_time();
     EXPECT_NEAR(game.Now() - started, distance / 1.7, dt + 1e-4);
 }

@@ -9,7 +9,7 @@ namespace combat_test {
 namespace {
 
 void Over(Creature& c) {
-    c.stamina = Creature::staminaMax + 1;  // the turn starts at the next tick
+    c.FillStamina();  // the turn starts at the next tick
 }
 
 class TurnTiming : public ::testing::TestWithParam<float> {};
@@ -61,8 +61,8 @@ TEST_F(Field, DiagonalNeighbourIsAttackedWithoutWalking) {
     Over(fighter());
     game.Step();
     EXPECT_EQ(fighter().GetState(), Creature::State::Attacking);
-    EXPECT_EQ(fighter().square, game.At(1, 1));
-    EXPECT_TRUE(fighter().ui->attackIcon->node().active_self());
+    EXPECT_EQ(fighter().GetSquare(), game.At(1, 1));
+    EXPECT_TRUE(CreatureUI::Of(fighter())->attackIcon->node().active_self());
 }
 
 TEST_F(Field, WalkReservesTheNextSquareAndArrivesOnIt) {
@@ -71,22 +71,22 @@ TEST_F(Field, WalkReservesTheNextSquareAndArrivesOnIt) {
     Over(fighter());
     game.Step();
     ASSERT_EQ(fighter().GetState(), Creature::State::Moving);
-    Square* next = fighter().nextSquare;
+    Square* next = fighter().GetNextSquare();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->x, 1);
     EXPECT_EQ(Closings(next), 1u);
     EXPECT_EQ(next->squareText->text, "C");
     EXPECT_EQ(Closings(game.At(0, 1)), 1u);
-    game.RunUntil([&] { return fighter().square != game.At(0, 1); }, 5.0f);
-    EXPECT_EQ(fighter().square, next);
+    game.RunUntil([&] { return fighter().GetSquare() != game.At(0, 1); }, 5.0f);
+    EXPECT_EQ(fighter().GetSquare(), next);
     EXPECT_EQ(Closings(next), 1u) << "the new square is left with one closing";
     EXPECT_EQ(Closings(game.At(0, 1)), 0u) << "and the old one with none";
     EXPECT_EQ(game.At(0, 1)->squareText->text, "");
     platform::Vec3 screen = game.engine().camera().WorldToScreen(fighter().node().world_position());
-    EXPECT_EQ(fighter().ui->node().world_position(), screen) << "the gauge follows at once";
+    EXPECT_EQ(CreatureUI::Of(fighter())->node().world_position(), screen) << "the gauge follows at once";
     // Two squares of 2 units at 1.7 units a second, then the attack on the neighbour.
     game.RunUntil([&] { return fighter().GetState() == Creature::State::Attacking; }, 5.0f);
-    EXPECT_EQ(fighter().square, game.At(3, 1));
+    EXPECT_EQ(fighter().GetSquare(), game.At(3, 1));
 }
 
 TEST_F(Field, HitWhileWalkingAttackingOrStanding) {
@@ -97,34 +97,34 @@ TEST_F(Field, HitWhileWalkingAttackingOrStanding) {
         attack->SetTarget(&fighter());
         attack->Result();
         EXPECT_EQ(fighter().GetState(), Creature::State::Hitted);
-        EXPECT_TRUE(fighter().ui->hittedMark->active_self());
+        EXPECT_TRUE(CreatureUI::Of(fighter())->hittedMark->active_self());
         game.RunUntil([&] { return fighter().GetState() != Creature::State::Hitted; }, 2.0f);
-        EXPECT_FALSE(fighter().ui->hittedMark->active_self());
+        EXPECT_FALSE(CreatureUI::Of(fighter())->hittedMark->active_self());
     };
 
     // Walking: back to the same square after half a second.
     Over(fighter());
     game.Step(5);
     ASSERT_EQ(fighter().GetState(), Creature::State::Moving);
-    Square* next = fighter().nextSquare;
+    Square* next = fighter().GetNextSquare();
     hit();
     EXPECT_EQ(fighter().GetState(), Creature::State::Moving);
-    EXPECT_EQ(fighter().nextSquare, next);
+    EXPECT_EQ(fighter().GetNextSquare(), next);
 
     // Attacking: the gauge starts again from empty.
     game.RunUntil([&] { return fighter().GetState() == Creature::State::Attacking; }, 6.0f);
     game.Step(30);
-    ASSERT_GT(fighter().attackTime, 0.4f);
+    ASSERT_GT(fighter().GetAttackTime(), 0.4f);
     hit();
     EXPECT_EQ(fighter().GetState(), Creature::State::Attacking);
-    EXPECT_LT(fighter().attackTime, 0.05f);
+    EXPECT_LT(fighter().GetAttackTime(), 0.05f);
 
     // Standing: the stamina gauge keeps its value.
     fighter().EndTurn();
-    fighter().stamina = 50;
+    fighter().SetStamina(50);
     hit();
     EXPECT_EQ(fighter().GetState(), Creature::State::Standing);
-    EXPECT_EQ(fighter().stamina, 50.0f);
+    EXPECT_EQ(fighter().GetStamina(), 50.0f);
 }
 
 TEST_F(Field, ActionsQueuedInOneFramePlayInOrderAndTimeFlowsAfterTheLast) {
@@ -141,7 +141,7 @@ TEST_F(Field, ActionsQueuedInOneFramePlayInOrderAndTimeFlowsAfterTheLast) {
     game.RunUntil(
         [&] {
             if (game.manager().currentLogic)
-                iconShown.push_back(fighter().ui->featureIcon->node().active_self());
+                iconShown.push_back(CreatureUI::Of(fighter())->featureIcon->node().active_self());
             bool done = game.manager().logic.empty();
             if (!done && game.engine().scene().frame_count() > 2 && game.manager().timeFlowing)
                 flowedEarly = true;
@@ -151,8 +151,8 @@ TEST_F(Field, ActionsQueuedInOneFramePlayInOrderAndTimeFlowsAfterTheLast) {
     EXPECT_EQ(log.started, (std::vector<std::string>{"SurvivalInstinct", "SecondWind", "AbsorbBlood"}));
     EXPECT_FALSE(flowedEarly);
     EXPECT_TRUE(game.manager().timeFlowing);
-    EXPECT_FALSE(fighter().ui->featureIcon->node().active_self());
-    EXPECT_EQ(fighter().hp, std::min(12, 5 + 2 + 4 + 5));
+    EXPECT_FALSE(CreatureUI::Of(fighter())->featureIcon->node().active_self());
+    EXPECT_EQ(fighter().GetHp(), std::min(12, 5 + 2 + 4 + 5));
 }
 
 TEST_F(Field, PhaseNeverEndsAtExactlyItsLength) {
@@ -163,10 +163,10 @@ TEST_F(Field, PhaseNeverEndsAtExactlyItsLength) {
     game.Step();  // starts the action; its first frame adds 1.15
     ASSERT_TRUE(game.manager().currentLogic);
     EXPECT_EQ(game.manager().currentLogic->GetState(), Logic::State::Causing);
-    EXPECT_EQ(m.hp, 30);
+    EXPECT_EQ(m.GetHp(), 30);
     game.Step();
     EXPECT_EQ(game.manager().currentLogic->GetState(), Logic::State::Resulting);
-    EXPECT_EQ(m.hp, 20);
+    EXPECT_EQ(m.GetHp(), 20);
 }
 
 TEST_F(Field, ExtraAttackAtFullChanceGivesExactlyOneMoreAttack) {
@@ -180,7 +180,7 @@ TEST_F(Field, ExtraAttackAtFullChanceGivesExactlyOneMoreAttack) {
     game.Step();
     EXPECT_EQ(log.started, (std::vector<std::string>{"Attack", "Attack"}));
     EXPECT_EQ(fighter().GetState(), Creature::State::Standing) << "the second attack ends the turn";
-    EXPECT_EQ(dragon.hp, 200 - 20);
+    EXPECT_EQ(dragon.GetHp(), 200 - 20);
     EXPECT_EQ(dynamic_cast<ExtraAttack*>(fighter().GetFeature("ExtraAttack"))->attackCount, 0);
 }
 
@@ -248,11 +248,9 @@ TEST_F(Field, ManualSeekerStopsTimeAndQueuedActionsWaitForThePick) {
     // The pick, as a touch on the monster does it.
     CombatManager& manager = game.manager();
     Creature* seeker = manager.AttackTargetSeeker();
-    seeker->attackTarget = &m;
-    seeker->DetermineResponse();
-    UI::i->combat->targetText->node().SetActive(false);
-    manager.timeFlowing = true;
-    manager.CheckAttackTargetSelectingCreature();
+    ASSERT_EQ(seeker, &fighter());
+    manager.PickTarget(&m);
+    EXPECT_FALSE(UI::i->combat->targetText->node().active_self());
     EXPECT_EQ(manager.AttackTargetSeeker(), nullptr);
     EXPECT_EQ(fighter().GetState(), Creature::State::Moving);
     game.Step();
@@ -265,7 +263,7 @@ TEST_F(Field, ManualWithNoEnemyEndsTheTurnWithoutSelecting) {
     Over(fighter());
     game.Step();
     EXPECT_EQ(fighter().GetState(), Creature::State::Standing);
-    EXPECT_EQ(fighter().stamina, 0.0f);
+    EXPECT_EQ(fighter().GetStamina(), 0.0f);
 }
 
 TEST_F(Field, TutorialStaminaStepDrawsNoTargetAndDamageStepDecidesNothing) {
@@ -275,8 +273,8 @@ TEST_F(Field, TutorialStaminaStepDrawsNoTargetAndDamageStepDecidesNothing) {
     Over(fighter());
     game.Step();
     EXPECT_EQ(fighter().GetState(), Creature::State::Standing);
-    EXPECT_FALSE(fighter().attackTarget);
-    EXPECT_EQ(fighter().stamina, 0.0f);
+    EXPECT_FALSE(fighter().GetAttackTarget());
+    EXPECT_EQ(fighter().GetStamina(), 0.0f);
 
     TutorialManager::i->SetStateForTesting(TutorialManager::State::Damage);
     m.TakeDamage(100);
@@ -296,7 +294,7 @@ TEST_F(Field, OpeningQueuesEveryShieldInChildOrderBeforeAnyGaugeMoves) {
     game.Open();
     game.RunUntil([&] { return game.manager().logic.empty(); }, 10.0f);
     EXPECT_EQ(casters, (std::vector<const Creature*>{&fighter(), &m}));
-    EXPECT_EQ(fighter().stamina, 0.0f);
+    EXPECT_EQ(fighter().GetStamina(), 0.0f);
     EXPECT_NE(m.FirstSpell<SpellManaShield>(), nullptr);
     EXPECT_EQ(game.frontend->recorded_sound()->music(), "Sound/Music/Combat");
 }
@@ -309,7 +307,7 @@ TEST_F(Field, MonsterKeepsAttackingACorpseUntilItIsRemoved) {
     game.engine().random().Seed(1);
     Over(fighter());
     game.Step();
-    fighter().attackTarget = &first;  // whatever was drawn, this turn is against the neighbour
+    fighter().AimAt(&first);  // whatever was drawn, this turn is against the neighbour
     fighter().SetState(Creature::State::Attacking);
     first.TakeDamage(100);
     ActionLog log;
@@ -317,7 +315,7 @@ TEST_F(Field, MonsterKeepsAttackingACorpseUntilItIsRemoved) {
     EXPECT_EQ(log.started, (std::vector<std::string>{"Attack"}));
     EXPECT_EQ(game.manager().currentLogic->target, &first);
     game.PlayQueue();
-    EXPECT_EQ(other.hp, 30);
+    EXPECT_EQ(other.GetHp(), 30);
 }
 
 TEST(PlayTime, MinutesRoundHalfAwayFromZero) {

@@ -25,13 +25,14 @@ TEST(Vitals, ShieldAbsorbsBeforeHitPoints) {
         Creature& m = game.AddMonster(0, 4, 1);  // 20 hit points
         SpellManaShield& shield = GiveShield(game, m, c.shield);
         m.TakeDamage(c.damage);
-        EXPECT_EQ(m.hp, 20 - c.hpLost) << "shield " << c.shield;
+        EXPECT_EQ(m.GetHp(), 20 - c.hpLost) << "shield " << c.shield;
         EXPECT_EQ(m.FirstSpell<SpellManaShield>() != nullptr, c.shieldLeft) << "shield " << c.shield;
         if (c.shieldLeft) {
             EXPECT_EQ(shield.GetHp(), c.shieldHpAfter);
         }
         game.Step();
-        EXPECT_EQ(m.ui->SpellIcons().size(), c.shieldLeft ? 1u : 0u) << "the icon goes with the shield";
+        EXPECT_EQ(CreatureUI::Of(m)->SpellIcons().size(), c.shieldLeft ? 1u : 0u)
+            << "the icon goes with the shield";
     }
 }
 
@@ -41,10 +42,10 @@ TEST(Vitals, OnlyTheOldestShieldAbsorbsAndTheNextTakesOverAtTheNextHit) {
     GiveShield(game, m, 5);
     SpellManaShield& younger = GiveShield(game, m, 10);
     m.TakeDamage(8);
-    EXPECT_EQ(m.hp, 17) << "the surplus goes to the hit points, not to the younger shield";
+    EXPECT_EQ(m.GetHp(), 17) << "the surplus goes to the hit points, not to the younger shield";
     EXPECT_EQ(younger.GetHp(), 10);
     m.TakeDamage(4);  // in the same frame: the broken shield no longer stands in front
-    EXPECT_EQ(m.hp, 17);
+    EXPECT_EQ(m.GetHp(), 17);
     EXPECT_EQ(younger.GetHp(), 6);
 }
 
@@ -58,8 +59,9 @@ TEST(Vitals, DamageToExactlyZeroKillsAndOneLeftDoesNot) {
         Creature& m = game.AddMonster(0, 4, 1);
         m.TakeDamage(c.damage);
         EXPECT_EQ(m.GetState() == Creature::State::Dead, c.dies) << c.damage;
-        EXPECT_EQ(m.hp, c.dies ? 0 : 20 - c.damage);
-        EXPECT_FLOAT_EQ(m.ui->hpBar->node().local_scale().x, static_cast<float>(m.hp) / 20.0f);
+        EXPECT_EQ(m.GetHp(), c.dies ? 0 : 20 - c.damage);
+        EXPECT_FLOAT_EQ(CreatureUI::Of(m)->hpBar->node().local_scale().x,
+                        static_cast<float>(m.GetHp()) / 20.0f);
     }
 }
 
@@ -70,7 +72,7 @@ TEST(Vitals, DeadCreatureHitAgainStaysAtZeroAndDiesOnce) {
     ActionLog log;
     m.TakeDamage(50);
     m.TakeDamage(5);
-    EXPECT_EQ(m.hp, 0);
+    EXPECT_EQ(m.GetHp(), 0);
     EXPECT_EQ(log.deaths.size(), 1u);
     EXPECT_EQ(game.manager().logic.size(), 1u) << "one heal for one death";
 }
@@ -83,15 +85,15 @@ TEST(Vitals, DeathRunsItsStepsAndQueuesTheBurstThenTheHeal) {
     Creature& m = game.AddMonster(0, 4, 1);
     game.AddMonster(0, 4, 0);
     m.AddSpell("Haste");
-    m.stamina = 40;
-    m.attackTime = 0.7f;
+    m.SetStamina(40);
+    m.SetAttackTime(0.7f);
     game.Step();
     m.TakeDamage(100);
     EXPECT_EQ(m.GetState(), Creature::State::Dead);
-    EXPECT_EQ(m.stamina, 0.0f);
-    EXPECT_EQ(m.attackTime, 0.0f);
+    EXPECT_EQ(m.GetStamina(), 0.0f);
+    EXPECT_EQ(m.GetAttackTime(), 0.0f);
     EXPECT_EQ(m.FirstSpell<Spell>(), nullptr) << "death ends every spell";
-    EXPECT_TRUE(m.ui->deadMark->active_self());
+    EXPECT_TRUE(CreatureUI::Of(m)->deadMark->active_self());
     EXPECT_EQ(game.manager().partyCreature[1]->size(), 1u);
     EXPECT_EQ(game.manager().GetResult(), CombatManager::Result::None) << "one monster is left";
     ASSERT_EQ(game.manager().logic.size(), 2u);
@@ -123,18 +125,18 @@ TEST(Vitals, HealIsCappedAndHealthRaisesTheMaximumWithoutHealing) {
     Fighter& f = game.fighter();
     f.SetHp(5);
     f.Heal(4);
-    EXPECT_EQ(f.hp, 9);
+    EXPECT_EQ(f.GetHp(), 9);
     f.Heal(10);
-    EXPECT_EQ(f.hp, 12);
+    EXPECT_EQ(f.GetHp(), 12);
     f.SetHp(6);
     f.GainFeature("Health");
-    EXPECT_EQ(f.hpMax, 22);
-    EXPECT_EQ(f.hp, 6);
+    EXPECT_EQ(f.GetHpMax(), 22);
+    EXPECT_EQ(f.GetHp(), 6);
     f.GainFeature("Health");
-    EXPECT_EQ(f.hpMax, 32);
-    EXPECT_EQ(f.hp, 6);
+    EXPECT_EQ(f.GetHpMax(), 32);
+    EXPECT_EQ(f.GetHp(), 6);
     f.HpMaxBase(15);
-    EXPECT_EQ(f.hpMax, 35);
+    EXPECT_EQ(f.GetHpMax(), 35);
 }
 
 TEST(Vitals, ReviveRestoresTheMaximumAndReentersTheParty) {
@@ -144,9 +146,9 @@ TEST(Vitals, ReviveRestoresTheMaximumAndReentersTheParty) {
     ASSERT_TRUE(game.manager().partyCreature[0]->empty());
     f.Revive();
     EXPECT_EQ(f.GetState(), Creature::State::Standing);
-    EXPECT_EQ(f.hp, 12);
-    EXPECT_EQ(f.deadTime, 0.0f);
-    EXPECT_FALSE(f.ui->deadMark->active_self());
+    EXPECT_EQ(f.GetHp(), 12);
+    EXPECT_EQ(f.GetDeadTime(), 0.0f);
+    EXPECT_FALSE(CreatureUI::Of(f)->deadMark->active_self());
     ASSERT_EQ(game.manager().partyCreature[0]->size(), 1u);
     EXPECT_EQ((*game.manager().partyCreature[0])[0], &f);
 }
@@ -155,7 +157,7 @@ TEST(Vitals, EmptyMaximumDrawsAnEmptyBar) {
     Game game;
     Creature& m = game.AddMonster(0, 4, 1);
     m.InitHp(0);
-    float scale = m.ui->hpBar->node().local_scale().x;
+    float scale = CreatureUI::Of(m)->hpBar->node().local_scale().x;
     EXPECT_FALSE(std::isnan(scale));
     EXPECT_EQ(scale, 0.0f);
 }
@@ -164,7 +166,7 @@ TEST(Vitals, DestroyFreesTheSquaresAndRemovesTheGauge) {
     Game game;
     Creature& m = game.AddMonster(0, 4, 1);
     platform::Ref<Creature> ref(&m);
-    platform::Ref<CreatureUI> gauge(m.ui.get());
+    platform::Ref<CreatureUI> gauge(CreatureUI::Of(m));
     m.Destroy();
     game.Step();
     EXPECT_FALSE(ref);

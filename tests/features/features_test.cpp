@@ -37,12 +37,12 @@ TEST(FeatureRegistry, EachNameGetsItsClassAndOthersArePassive) {
         EXPECT_EQ(got->node().name(), c.name);
         EXPECT_EQ(got->GetOwner(), &f);
         EXPECT_EQ(got->GetIndex(), Feature::typeIndex.at(c.name));
-        EXPECT_EQ(got->node().parent(), f.features);
+        EXPECT_EQ(got->node().parent(), f.FeaturesNode());
     }
     EXPECT_TRUE(dynamic_cast<Attack*>(f.GetFeature("Attack")));
     EXPECT_EQ(Feature::typeIndex.size(), 16u);
     EXPECT_EQ(f.GetFeature("Nothing"), nullptr);
-    EXPECT_FALSE(f.gottenFeature) << "a failed lookup clears the last result";
+    EXPECT_FALSE(f.GetFeatureResult()) << "a failed lookup clears the last result";
 }
 
 TEST(FeatureRegistry, LevelsRiseByOneAndTheFighterSavesThem) {
@@ -79,11 +79,11 @@ class FeatureResults : public ::testing::Test {
 
 TEST_F(FeatureResults, AttackHitsAndInterrupts) {
     monster->SetState(Creature::State::Attacking);
-    monster->attackTime = 1.0f;
+    monster->SetAttackTime(1.0f);
     game.Act(fighter(), "Attack", *monster);
-    EXPECT_EQ(monster->hp, 20);
+    EXPECT_EQ(monster->GetHp(), 20);
     EXPECT_EQ(monster->GetState(), Creature::State::Hitted);
-    EXPECT_EQ(monster->attackTime, 0.0f);
+    EXPECT_EQ(monster->GetAttackTime(), 0.0f);
     auto& played = game.frontend->recorded_sound()->played();
     EXPECT_TRUE(
         std::any_of(played.begin(), played.end(), [](auto& p) { return p.clip_path == "Sound/Effect/Hit"; }));
@@ -97,7 +97,7 @@ TEST_F(FeatureResults, SpikesPoisonAndFrenzyAroundTheHit) {
     fighter().GainFeature("Poison");
     fighter().GainFeature("Frenzy");
     game.Act(fighter(), "Attack", *monster);
-    EXPECT_EQ(fighter().hp, 12 - 3) << "spikes return their value";
+    EXPECT_EQ(fighter().GetHp(), 12 - 3) << "spikes return their value";
     auto* poison = monster->FirstSpell<SpellPoison>();
     ASSERT_NE(poison, nullptr) << "a survivor keeps the poison";
     EXPECT_EQ(poison->TotalDamage(), 12);
@@ -106,7 +106,7 @@ TEST_F(FeatureResults, SpikesPoisonAndFrenzyAroundTheHit) {
     monster->SetHp(5);
     game.Act(fighter(), "Attack", *monster);
     EXPECT_EQ(monster->GetState(), Creature::State::Dead);
-    EXPECT_EQ(fighter().hp, 12 - 6) << "spikes also answer the killing hit";
+    EXPECT_EQ(fighter().GetHp(), 12 - 6) << "spikes also answer the killing hit";
     EXPECT_EQ(log.started.back(), "Frenzy") << "a kill sets off Frenzy";
     EXPECT_NE(fighter().FirstSpell<SpellFrenzy>(), nullptr);
     EXPECT_FLOAT_EQ(fighter().FirstSpell<SpellFrenzy>()->Ratio(), 0.5f);
@@ -119,8 +119,8 @@ TEST_F(FeatureResults, AttackOnACorpseStillReturnsSpikesAndSetsOffFrenzy) {
     monster->TakeDamage(100);
     game.Act(fighter(), "Attack", *monster);
     EXPECT_EQ(monster->GetState(), Creature::State::Dead) << "no hit reaction on a corpse";
-    EXPECT_EQ(monster->hp, 0);
-    EXPECT_EQ(fighter().hp, 9);
+    EXPECT_EQ(monster->GetHp(), 0);
+    EXPECT_EQ(fighter().GetHp(), 9);
     EXPECT_EQ(log.started, (std::vector<std::string>{"Attack", "Frenzy"}));
 }
 
@@ -128,10 +128,10 @@ TEST_F(FeatureResults, HealsShieldAndSpellsFromTheirValues) {
     fighter().SetHp(3);
     fighter().GainFeature("AbsorbBlood");
     game.Act(fighter(), "AbsorbBlood", fighter());
-    EXPECT_EQ(fighter().hp, 8);
+    EXPECT_EQ(fighter().GetHp(), 8);
     fighter().GainFeature("SecondWind");
     game.Act(fighter(), "SecondWind", fighter());
-    EXPECT_EQ(fighter().hp, 12);
+    EXPECT_EQ(fighter().GetHp(), 12);
     fighter().GainFeature("ManaShield");
     game.Act(fighter(), "ManaShield", fighter());
     ASSERT_NE(fighter().FirstSpell<SpellManaShield>(), nullptr);
@@ -144,7 +144,7 @@ TEST_F(FeatureResults, HealsShieldAndSpellsFromTheirValues) {
     EXPECT_FLOAT_EQ(fighter().FirstSpell<SpellHaste>()->Ratio(), 0.2f);
     fighter().GainFeature("Punishment");
     game.Act(fighter(), "Punishment", *monster);
-    EXPECT_EQ(monster->hp, 27);
+    EXPECT_EQ(monster->GetHp(), 27);
 }
 
 TEST_F(FeatureResults, HealForACreatureThatDiedMeanwhileDoesNotReviveIt) {
@@ -152,7 +152,7 @@ TEST_F(FeatureResults, HealForACreatureThatDiedMeanwhileDoesNotReviveIt) {
     monster->CreateLogic(monster->GetFeature("AbsorbBlood"), monster);
     monster->TakeDamage(100);
     game.PlayQueue();
-    EXPECT_EQ(monster->hp, 5);
+    EXPECT_EQ(monster->GetHp(), 5);
     EXPECT_EQ(monster->GetState(), Creature::State::Dead);
 }
 
@@ -173,7 +173,7 @@ TEST(Burst, CatchesTheEightNeighboursOnlyAndChainsThroughPackedMonsters) {
     EXPECT_EQ(log.started, (std::vector<std::string>{"DisasterEcho", "DisasterEcho", "DisasterEcho"}));
     EXPECT_EQ(second.GetState(), Creature::State::Dead);
     EXPECT_EQ(third.GetState(), Creature::State::Dead);
-    EXPECT_EQ(far.hp, 30 - 10) << "caught only by the third burst, next to it";
+    EXPECT_EQ(far.GetHp(), 30 - 10) << "caught only by the third burst, next to it";
     EXPECT_EQ(far.GetState(), Creature::State::Standing);
     std::size_t areas = 0;
     for (auto& child : game.manager().effects->children())

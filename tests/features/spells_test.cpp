@@ -61,11 +61,11 @@ TEST_F(SpellsInCombat, PoisonTicksFiveTimesIncludingInTheFrameOfExpiry) {
         platform::Ref<SpellPoison> poison(&Poison(c.total));
         game.RunFor(4.9f);
         EXPECT_TRUE(poison) << "still there before its five seconds";
-        EXPECT_EQ(monster->ui->SpellIcons().size(), 1u);
+        EXPECT_EQ(CreatureUI::Of(*monster)->SpellIcons().size(), 1u);
         game.RunFor(1.5f);
         EXPECT_FALSE(poison);
-        EXPECT_EQ(monster->hp, 30 - c.lost) << "total " << c.total << " at " << c.frameTime;
-        EXPECT_TRUE(monster->ui->SpellIcons().empty());
+        EXPECT_EQ(monster->GetHp(), 30 - c.lost) << "total " << c.total << " at " << c.frameTime;
+        EXPECT_TRUE(CreatureUI::Of(*monster)->SpellIcons().empty());
     }
 }
 
@@ -74,7 +74,7 @@ TEST_F(SpellsInCombat, TwoPoisonsAddUp) {
     Poison(12);
     Poison(12);
     game.RunFor(6.0f);
-    EXPECT_EQ(monster->hp, 30 - 20);
+    EXPECT_EQ(monster->GetHp(), 30 - 20);
 }
 
 TEST_F(SpellsInCombat, ShieldTakesAPoisonTick) {
@@ -84,7 +84,7 @@ TEST_F(SpellsInCombat, ShieldTakesAPoisonTick) {
     Poison(15);
     game.RunFor(1.1f);
     EXPECT_EQ(shield->GetHp(), 7);
-    EXPECT_EQ(monster->hp, 30);
+    EXPECT_EQ(monster->GetHp(), 30);
 }
 
 TEST_F(SpellsInCombat, NoCountdownWhileAnActionPlays) {
@@ -96,6 +96,19 @@ TEST_F(SpellsInCombat, NoCountdownWhileAnActionPlays) {
     float before = haste->time;
     game.RunFor(1.0f);
     EXPECT_EQ(haste->time, before);
+}
+
+TEST_F(SpellsInCombat, EachSpeedSpellIsFoundOnlyAsItsOwnKind) {
+    for (const char* name : {"Haste", "Slow", "Frenzy"}) {
+        Creature& m = game.AddMonster(0, 2, 0);
+        m.AddSpell(name);
+        std::string found = std::string(m.FirstSpell<SpellHaste>() ? "Haste" : "") +
+                            (m.FirstSpell<SpellSlow>() ? "Slow" : "") +
+                            (m.FirstSpell<SpellFrenzy>() ? "Frenzy" : "");
+        EXPECT_EQ(found, name);
+        m.Destroy();
+        game.Step();
+    }
 }
 
 TEST_F(SpellsInCombat, StaminaRateTakesTheFirstOfEachKind) {
@@ -111,20 +124,20 @@ TEST_F(SpellsInCombat, StaminaRateTakesTheFirstOfEachKind) {
     add("Haste", 0.5f);
     add("Slow", -0.3f);
     add("Haste", 0.9f);  // younger: does not count while the first lasts
-    f.stamina = 0;
+    f.EmptyStamina();
     game.Step();
-    EXPECT_NEAR(f.stamina, 1.2f * 45.0f / 60.0f, 1e-4);
+    EXPECT_NEAR(f.GetStamina(), 1.2f * 45.0f / 60.0f, 1e-4);
     add("Frenzy", 0.1f);
-    f.stamina = 0;
+    f.EmptyStamina();
     game.Step();
-    EXPECT_NEAR(f.stamina, 1.3f * 45.0f / 60.0f, 1e-4);
+    EXPECT_NEAR(f.GetStamina(), 1.3f * 45.0f / 60.0f, 1e-4);
 }
 
 TEST_F(SpellsInCombat, IconsSitInOneRowAndCloseUpWhenOneGoes) {
     monster->AddSpell("Haste");
     monster->AddSpell("Haste");
     monster->AddSpell("Slow");
-    auto& icons = monster->ui->SpellIcons();
+    auto& icons = CreatureUI::Of(*monster)->SpellIcons();
     ASSERT_EQ(icons.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(icons[k]->node().local_position().x, -28.0f + 30.0f * static_cast<float>(k));
@@ -143,18 +156,18 @@ TEST_F(SpellsInCombat, DeathRemovesEverySpellAndIcon) {
     Poison(12);
     monster->TakeDamage(100);
     game.Step();
-    EXPECT_EQ(monster->spells->child_count(), 0u);
-    EXPECT_TRUE(monster->ui->SpellIcons().empty());
-    EXPECT_EQ(monster->ui->spellIcons->child_count(), 0u);
+    EXPECT_EQ(monster->SpellsNode()->child_count(), 0u);
+    EXPECT_TRUE(CreatureUI::Of(*monster)->SpellIcons().empty());
+    EXPECT_EQ(CreatureUI::Of(*monster)->spellIcons->child_count(), 0u);
     monster->AddSpell("Haste");
-    EXPECT_EQ(monster->spells->child_count(), 0u) << "a dead creature takes no spell by name";
+    EXPECT_EQ(monster->SpellsNode()->child_count(), 0u) << "a dead creature takes no spell by name";
 }
 
 TEST_F(SpellsInCombat, SpellWithoutDurationEndsAtItsFirstCountdown) {
     monster->AddSpell("Glow");
     ASSERT_NE(monster->FirstSpell<Spell>(), nullptr);
     game.Step();
-    EXPECT_EQ(monster->spells->child_count(), 0u);
+    EXPECT_EQ(monster->SpellsNode()->child_count(), 0u);
 }
 
 }  // namespace

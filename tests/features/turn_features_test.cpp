@@ -72,7 +72,7 @@ TEST(TurnStartFeatures, SlowAndHasteAreCastAtTurnStartOnARollOfAtMostThirty) {
         fighter.GainFeature(c.feature);
         game.Open();
         game.PlayQueue();
-        fighter.stamina = Creature::staminaMax + 1;
+        fighter.FillStamina();
         game.engine().random().Seed(SeedRolling(c.roll));
         game.Step();
         // "Slow" lands on the enemy, "Haste" on a creature of the caster's own party (here: itself).

@@ -50,9 +50,9 @@ TEST(ManualTargetTest, TheTouchedMonsterBecomesTheTargetAndTimeFlowsAgain) {
     ASSERT_TRUE(game.RunUntil([&] { return game.combat().AttackTargetSeeker() == &game.fighter(); }, 20));
     EXPECT_TRUE(game.Shown("TargetText"));
     EXPECT_FALSE(game.combat().timeFlowing);
-    const float stamina = Monsters(game).front()->stamina;
+    const float stamina = Monsters(game).front()->GetStamina();
     game.fe().RunFor(1);
-    EXPECT_EQ(Monsters(game).front()->stamina, stamina);
+    EXPECT_EQ(Monsters(game).front()->GetStamina(), stamina);
 
     // Touching the Fighter itself changes nothing.
     EXPECT_TRUE(game.fe().TouchNode(game.fighter().node()));
@@ -62,7 +62,7 @@ TEST(ManualTargetTest, TheTouchedMonsterBecomesTheTargetAndTimeFlowsAgain) {
 
     Creature* picked = Monsters(game).back();
     EXPECT_TRUE(game.fe().TouchNode(picked->node()));
-    EXPECT_EQ(game.fighter().attackTarget.get(), picked);
+    EXPECT_EQ(game.fighter().GetAttackTarget(), picked);
     EXPECT_FALSE(game.Shown("TargetText"));
     EXPECT_TRUE(game.combat().timeFlowing);
     EXPECT_EQ(game.combat().AttackTargetSeeker(), nullptr);
@@ -70,7 +70,7 @@ TEST(ManualTargetTest, TheTouchedMonsterBecomesTheTargetAndTimeFlowsAgain) {
     EXPECT_TRUE(state == Creature::State::Moving || state == Creature::State::Attacking);
     // The picked monster is the one the Fighter goes for.
     platform::Ref<Creature> target = picked;
-    ASSERT_TRUE(game.RunUntil([&] { return !target || target->hp < target->hpMax; }, 30));
+    ASSERT_TRUE(game.RunUntil([&] { return !target || target->GetHp() < target->GetHpMax(); }, 30));
 }
 
 TEST(ManualTargetTest, TheKeyboardsFocusPicksAMonsterAndOnlyWhileThePickIsAwaited) {
@@ -115,7 +115,7 @@ TEST(ManualTargetTest, TheKeyboardsFocusPicksAMonsterAndOnlyWhileThePickIsAwaite
     ASSERT_TRUE(picked) << "the focus went to " << focus.current()->name();
     EXPECT_NE(picked, first);
     EXPECT_EQ(focus.Press(engine.scene(), engine.camera()), &picked->node());
-    EXPECT_EQ(game.fighter().attackTarget.get(), picked);
+    EXPECT_EQ(game.fighter().GetAttackTarget(), picked);
     EXPECT_EQ(game.combat().AttackTargetSeeker(), nullptr);
     EXPECT_TRUE(game.combat().timeFlowing);
 }
@@ -127,11 +127,11 @@ TEST(ManualTargetTest, ATouchWithNobodyWaitingChangesNothing) {
     game.fe().RunFor(0.5f);
     ASSERT_EQ(game.combat().AttackTargetSeeker(), nullptr);
     Creature* monster = Monsters(game).back();
-    platform::Ref<Creature> before = game.fighter().attackTarget;
+    platform::Ref<Creature> before = game.fighter().GetAttackTarget();
     const auto state = game.fighter().GetState();
     const bool flowing = game.combat().timeFlowing;
     EXPECT_TRUE(game.fe().TouchNode(monster->node()));
-    EXPECT_TRUE(game.fighter().attackTarget == before.get());
+    EXPECT_TRUE(game.fighter().GetAttackTarget() == before.get());
     EXPECT_EQ(game.fighter().GetState(), state);
     EXPECT_EQ(game.combat().timeFlowing, flowing);
     EXPECT_FALSE(game.Shown("TargetText"));
@@ -167,10 +167,10 @@ TEST(DefeatTest, TheButtonClosesTheCombatHidesThePopupShowsTheMapAndRevivesTheFi
     EXPECT_TRUE(Monsters(game).empty());
     EXPECT_EQ(game.fe().FindActive("Monster"), nullptr);
     EXPECT_EQ(game.fighter().GetState(), Creature::State::Standing);
-    EXPECT_EQ(game.fighter().hp, game.fighter().hpMax);
+    EXPECT_EQ(game.fighter().GetHp(), game.fighter().GetHpMax());
     ASSERT_EQ(game.combat().partyCreature[0]->size(), 1u);
     EXPECT_EQ(game.combat().partyCreature[0]->front().get(), &game.fighter());
-    EXPECT_EQ(game.fighter().spells->child_count(), 0u);
+    EXPECT_EQ(game.fighter().SpellsNode()->child_count(), 0u);
     // The level stays as it was and nothing was written.
     EXPECT_EQ(game.LevelState(10), "playable");
     EXPECT_TRUE(saved.values() == before);

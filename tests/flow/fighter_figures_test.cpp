@@ -34,16 +34,17 @@ TEST(FighterFiguresTest, TheMapShowsTheFightersLevelHitPointsAndAttack) {
     ASSERT_NE(figures, nullptr);
     Fighter& f = game->fighter();
     EXPECT_EQ(figures->levelText->text, "레벨 4");
-    EXPECT_EQ(figures->hpText->text, "체력 25/" + std::to_string(f.hpMax));
+    EXPECT_EQ(figures->hpText->text, "체력 25/" + std::to_string(f.GetHpMax()));
     EXPECT_EQ(figures->attackText->text, "공격력 " + std::to_string(f.GetTotalAttackDamage()));
     EXPECT_FALSE(figures->Warning());
 
     // They follow the Fighter (a revival after a defeat, a level-up after a victory).
-    f.SetHp(f.hpMax);
+    f.SetHp(f.GetHpMax());
     f.Level(5);
     game->fe().Step();
     EXPECT_EQ(figures->levelText->text, "레벨 5");
-    EXPECT_EQ(figures->hpText->text, "체력 " + std::to_string(f.hpMax) + "/" + std::to_string(f.hpMax));
+    EXPECT_EQ(figures->hpText->text,
+              "체력 " + std::to_string(f.GetHpMax()) + "/" + std::to_string(f.GetHpMax()));
 }
 
 TEST(FighterFiguresTest, LessThanAThirdOfTheHitPointsShowsInWarningColours) {
@@ -57,7 +58,7 @@ TEST(FighterFiguresTest, LessThanAThirdOfTheHitPointsShowsInWarningColours) {
     auto game = OnMapWith(9);
     FighterFigures* figures = FiguresOn("Map");
     ASSERT_NE(figures, nullptr);
-    ASSERT_EQ(game->fighter().hpMax, 30);
+    ASSERT_EQ(game->fighter().GetHpMax(), 30);
     EXPECT_TRUE(figures->Warning());
     EXPECT_EQ(figures->hpText->color, FighterFigures::kWarning);
     EXPECT_EQ(figures->band->color, figures->bandWarningColor);

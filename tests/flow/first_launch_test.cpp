@@ -96,15 +96,15 @@ TEST_F(TutorialTest, TheOpeningsOkStagesTheFighterAndOneMonster) {
     EXPECT_EQ(game.combat().GetState(), CombatManager::State::Playing);
     ASSERT_EQ(game.combat().partyCreature[1]->size(), 1u);
     Creature* m = monster();
-    EXPECT_EQ(m->square, PathManager::i->square[3][1]);
-    EXPECT_EQ(game.fighter().square, PathManager::i->square[1][1]);
-    EXPECT_EQ(m->hpMax, 30);
-    EXPECT_EQ(m->hp, 30);
+    EXPECT_EQ(m->GetSquare(), PathManager::i->square[3][1]);
+    EXPECT_EQ(game.fighter().GetSquare(), PathManager::i->square[1][1]);
+    EXPECT_EQ(m->GetHpMax(), 30);
+    EXPECT_EQ(m->GetHp(), 30);
     EXPECT_EQ(m->GetStaminaSpeed(), 0);
     EXPECT_EQ(game.fighter().GetStaminaSpeed(), 0);
     EXPECT_EQ(game.fighter().AttackSpeed(), 0);
-    EXPECT_FALSE(game.fighter().ui->hpBar->node().active_self());
-    EXPECT_FALSE(m->ui->hpBar->node().active_self());
+    EXPECT_FALSE(CreatureUI::Of(game.fighter())->hpBar->node().active_self());
+    EXPECT_FALSE(CreatureUI::Of(*m)->hpBar->node().active_self());
     // The staging hides the squares, the reservation marks and the control-mode switch.
     EXPECT_FALSE(GameManager::i->ClosedSquareShowing());
     EXPECT_FALSE(PathManager::i->square[0][0]->node().active_self());
@@ -143,8 +143,8 @@ TEST_F(TutorialTest, EachStepsOkButtonWaitsForItsDelay) {
 TEST_F(TutorialTest, TheHpStepShowsBothHitPointBars) {
     NextStep();
     EXPECT_EQ(tutorial().GetState(), State::HP);
-    EXPECT_TRUE(game.fighter().ui->hpBar->node().active_self());
-    EXPECT_TRUE(monster()->ui->hpBar->node().active_self());
+    EXPECT_TRUE(CreatureUI::Of(game.fighter())->hpBar->node().active_self());
+    EXPECT_TRUE(CreatureUI::Of(*monster())->hpBar->node().active_self());
 }
 
 TEST_F(TutorialTest, InTheStaminaStepTheFighterNeverAttacks) {
@@ -156,13 +156,13 @@ TEST_F(TutorialTest, InTheStaminaStepTheFighterNeverAttacks) {
     float highest = 0;
     for (int k = 0; k < 60 * 20; ++k) {
         game.fe().Step();
-        highest = std::max(highest, game.fighter().stamina);
+        highest = std::max(highest, game.fighter().GetStamina());
         ASSERT_NE(game.fighter().GetState(), Creature::State::Attacking);
         ASSERT_NE(game.fighter().GetState(), Creature::State::Moving);
     }
     EXPECT_GT(highest, 90.0f);
-    EXPECT_EQ(monster()->hp, 30);
-    EXPECT_EQ(game.fighter().square, PathManager::i->square[1][1]);
+    EXPECT_EQ(monster()->GetHp(), 30);
+    EXPECT_EQ(game.fighter().GetSquare(), PathManager::i->square[1][1]);
 }
 
 TEST_F(TutorialTest, TheAttackStepWaitsNextToTheMonsterWithAnEmptyAttackGauge) {
@@ -171,12 +171,12 @@ TEST_F(TutorialTest, TheAttackStepWaitsNextToTheMonsterWithAnEmptyAttackGauge) {
     ASSERT_TRUE(game.RunUntil([&] { return game.fighter().GetState() == Creature::State::Attacking; }, 20));
     game.fe().RunFor(10);
     EXPECT_EQ(game.fighter().GetState(), Creature::State::Attacking);
-    EXPECT_EQ(game.fighter().attackTime, 0.0f);
-    EXPECT_TRUE(game.fighter().ui->attackIcon->node().active_self());
-    Square* at = game.fighter().square;
-    Square* target = monster()->square;
+    EXPECT_EQ(game.fighter().GetAttackTime(), 0.0f);
+    EXPECT_TRUE(CreatureUI::Of(game.fighter())->attackIcon->node().active_self());
+    Square* at = game.fighter().GetSquare();
+    Square* target = monster()->GetSquare();
     EXPECT_LE(std::max(std::abs(at->x - target->x), std::abs(at->y - target->y)), 1);
-    EXPECT_EQ(monster()->hp, 30);
+    EXPECT_EQ(monster()->GetHp(), 30);
 }
 
 TEST_F(TutorialTest, TheDamageStepHurtsTheMonsterAndItsDeathEndsNoCombat) {
@@ -185,7 +185,7 @@ TEST_F(TutorialTest, TheDamageStepHurtsTheMonsterAndItsDeathEndsNoCombat) {
     EXPECT_EQ(game.fighter().AttackSpeed(), 2);
     EXPECT_FALSE(game.Shown("TutorialOkButton"));
     platform::Ref<Creature> staged = monster();
-    ASSERT_TRUE(game.RunUntil([&] { return !staged || staged->hp < 30; }, 10));
+    ASSERT_TRUE(game.RunUntil([&] { return !staged || staged->GetHp() < 30; }, 10));
     // Thirty hit points against ten and more a blow: the monster falls within the step.
     ASSERT_TRUE(game.RunUntil([&] { return !staged; }, 14));
     EXPECT_EQ(game.combat().GetResult(), CombatManager::Result::None);

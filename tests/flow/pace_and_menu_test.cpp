@@ -46,7 +46,8 @@ Outcome PlayLevelZero(Session& game, const std::function<void()>& midway = nullp
     if (midway) midway();
     bool ended = game.RunUntil([&] { return game.Shown("VictoryPopup") || game.Shown("DefeatPopup"); });
     EXPECT_TRUE(ended);
-    return {game.Shown("VictoryPopup"), game.fe().engine().scene().frame_count() - start, game.fighter().hp};
+    return {game.Shown("VictoryPopup"), game.fe().engine().scene().frame_count() - start,
+            game.fighter().GetHp()};
 }
 
 TEST(PauseTest, APauseStopsEveryClockOfTheCombatAndGoesOnExactlyWhereItStopped) {
@@ -57,14 +58,14 @@ TEST(PauseTest, APauseStopsEveryClockOfTheCombatAndGoesOnExactlyWhereItStopped) 
     Outcome paused = PlayLevelZero(game, [&] {
         ASSERT_TRUE(game.Shown("PauseButton"));
         double gameTime = game.fe().engine().clock().time_since_load();
-        float stamina = game.fighter().stamina;
+        float stamina = game.fighter().GetStamina();
         std::uint64_t steps = game.fe().engine().scene().frame_count();
         EXPECT_TRUE(game.Touch("PauseButton"));
         EXPECT_TRUE(game.Shown("PauseScreen")) << "the game shows that it is paused";
         game.fe().RunFor(5.0f);
         EXPECT_EQ(game.fe().engine().scene().frame_count(), steps) << "no game step while paused";
         EXPECT_EQ(game.fe().engine().clock().time_since_load(), gameTime);
-        EXPECT_EQ(game.fighter().stamina, stamina);
+        EXPECT_EQ(game.fighter().GetStamina(), stamina);
         EXPECT_TRUE(game.Touch("ResumeButton"));
         EXPECT_FALSE(game.Shown("PauseScreen"));
         EXPECT_FALSE(PaceOf(game).paused());
@@ -317,13 +318,13 @@ TEST_F(TutorialAgainTest, TheMenuPlaysTheTutorialAgainWithItsStepsTimedAfresh) {
 TEST_F(TutorialAgainTest, FromTheMapAfterADefeatTheFighterStandsAgain) {
     Session game(OpeningSeen());
     game.PlayToMap();
-    game.fighter().hp = 0;
+    game.fighter().SetHp(0);
     game.fighter().SetState(Creature::State::Dead);
     ASSERT_TRUE(game.Touch("MenuButton"));
     ASSERT_TRUE(game.Touch("MenuTutorialButton"));
     EXPECT_FALSE(game.Shown("Map"));
     EXPECT_TRUE(game.Shown("TutorialPanel"));
-    EXPECT_EQ(game.fighter().hp, game.fighter().hpMax);
+    EXPECT_EQ(game.fighter().GetHp(), game.fighter().GetHpMax());
     EXPECT_EQ(game.fighter().GetState(), Creature::State::Standing);
 }
 

@@ -23,9 +23,9 @@ Snapshot Take(Session& game) {
     s.level = f.Level();
     s.attackDamage = f.AttackDamage();
     s.hpMaxBase = f.HpMaxBase();
-    s.hp = f.hp;
-    s.hpMax = f.hpMax;
-    for (auto& [name, feature] : f.feature)
+    s.hp = f.GetHp();
+    s.hpMax = f.GetHpMax();
+    for (auto& [name, feature] : f.GetFeatures())
         if (feature) s.features[name] = feature->Level();
     for (int level = 0; level < Map::kLevelCount; ++level) s.levelStates.push_back(game.LevelState(level));
     return s;
@@ -55,7 +55,7 @@ TEST(PlayThroughTest, AFirstLaunchPlaysToTheMapAndOnAndARelaunchRestoresIt) {
                 ASSERT_TRUE(game.Touch("RewardButton0"));
                 ASSERT_TRUE(game.Shown("StatusView"));
                 // One button per feature, the reward's included.
-                const int features = static_cast<int>(game.fighter().feature.size());
+                const int features = static_cast<int>(game.fighter().GetFeatures().size());
                 EXPECT_TRUE(game.Shown("FeatureButton(Clone)", features - 1));
                 EXPECT_FALSE(game.Shown("FeatureButton(Clone)", features));
                 atLastVictory = Take(game);

@@ -229,13 +229,13 @@ class GameRunTest : public ::testing::Test {
             seen.fighter = {p.x - w / 2, p.y - w / 2, w, w};
         }
         for (auto* creature : CombatManager::i->creatures->GetComponentsInChildren<Creature>()) {
-            CreatureUI* ui = creature->ui.get();
+            CreatureUI* ui = CreatureUI::Of(*creature);
             if (!ui || !ui->hpBar || !ui->hpBar->node().active_in_hierarchy()) continue;
             Seen::Gauge gauge;
             gauge.bar = ui->hpBar->ScreenRect();
             gauge.back = sdltest::RectOf(*ui->node().FindChild("HpBarBack"));
-            gauge.hp = creature->hp;
-            gauge.hpMax = creature->hpMax;
+            gauge.hp = creature->GetHp();
+            gauge.hpMax = creature->GetHpMax();
             gauge.monster = creature != CombatManager::i->fighter;
             gauge.tint = ui->hpBar->color;
             seen.gauges.push_back(gauge);

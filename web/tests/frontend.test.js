@@ -155,6 +155,56 @@ test('a damaged saved value reads as missing, with a warning that names the key'
   await context.close();
 });
 
+test('a batch lands whole: a page that dies half-way through one finds all of it at the next start', async () => {
+  const context = await h.newContext(browser);
+  // On the first visit the page "dies" as it writes the second key of the touch's batch.
+  await context.addInitScript(() => {
+    if (sessionStorage.getItem('died')) return;
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      if (key === 'gridfighter:demoCountTwin') {
+        sessionStorage.setItem('died', '1');
+        throw new Error('the page died here');
+      }
+      return setItem.call(this, key, value);
+    };
+  });
+  const problems = [];
+  const page = await h.openGame(context, server.url, { ...DEMO, problems });
+  await h.tapNode(page, 'PlayButton');
+  await page.waitForFunction(() => sessionStorage.getItem('died') === '1');
+  const left = await page.evaluate(() => [localStorage.getItem('gridfighter:demoCount'),
+    localStorage.getItem('gridfighter:demoCountTwin'), localStorage.getItem('gridfighter-web:journal') !== null]);
+  assert.deepEqual(left, ['i:1', null, true], 'half a batch and its journal');
+  await page.reload();
+  await h.waitForFirstFrame(page);
+  await h.waitForSnapshot(page, (s) => s.frame > 2);
+  assert.equal(counterText(await h.snapshot(page)), '터치 1회');
+  await page.waitForFunction(() => localStorage.getItem('gridfighter-web:journal') === null);
+  assert.deepEqual(await page.evaluate(() => [localStorage.getItem('gridfighter:demoCount'),
+    localStorage.getItem('gridfighter:demoCountTwin')]), ['i:1', 'i:1'], 'the batch was finished');
+  await context.close();
+});
+
+test('an unreadable journal is dropped with a warning, and the saved values stand', async () => {
+  const context = await h.newContext(browser);
+  await context.addInitScript(() => {
+    if (!sessionStorage.getItem('seeded')) {
+      localStorage.setItem('gridfighter:demoCount', 'i:4');
+      localStorage.setItem('gridfighter-web:journal', '[["demoCount", "i:9"');
+      sessionStorage.setItem('seeded', '1');
+    }
+  });
+  const problems = [];
+  const page = await h.openGame(context, server.url, { ...DEMO, problems });
+  await h.waitForSnapshot(page, (s) => s.frame > 2);
+  assert.equal(counterText(await h.snapshot(page)), '터치 4회');
+  assert.ok(page.warnings.some((w) => w.includes('gridfighter-web:journal')), page.warnings.join('\n'));
+  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter-web:journal')), null);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 // Touches close to the edges of the game, on either side of the letterbox bars.
 for (const viewport of [{ width: 1280, height: 540 }, { width: 800, height: 760 }]) {
   test(`touches near the letterbox edges at ${viewport.width} x ${viewport.height}`, async () => {

@@ -172,9 +172,9 @@ class Campaign {
     void Describe(CampaignCombat& combat) {
         Fighter& fighter = *CombatManager::i->fighter;
         combat.fighterLevel = fighter.Level();
-        combat.hp = fighter.hp;
-        combat.hpMax = fighter.hpMax;
-        for (Feature* f : fighter.features->GetComponentsInChildren<Feature>(true))
+        combat.hp = fighter.GetHp();
+        combat.hpMax = fighter.GetHpMax();
+        for (Feature* f : fighter.FeaturesNode()->GetComponentsInChildren<Feature>(true))
             combat.features.emplace_back(f->node().name(), f->Level());
     }
 

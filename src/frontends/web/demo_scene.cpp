@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/settings_store.h"
 #include "platform/widgets.h"
 
 namespace frontends::web {
@@ -9,6 +10,8 @@ namespace frontends::web {
 namespace {
 
 constexpr const char* kCountKey = "demoCount";
+// Written beside the count in the same batch, so that the storage's tests can see a batch land whole.
+constexpr const char* kTwinKey = "demoCountTwin";
 
 // Fills the bar once every two seconds and moves the sprite to and fro.
 class DemoController : public platform::Component {
@@ -22,7 +25,10 @@ class DemoController : public platform::Component {
     void Touched() {
         ++count;
         counter->text = "터치 " + std::to_string(count) + "회";
-        platform::Engine::Get().settings().SetInt(kCountKey, count);
+        platform::SettingsStore& settings = platform::Engine::Get().settings();
+        platform::SettingsBatch step(settings);
+        settings.SetInt(kCountKey, count);
+        settings.SetInt(kTwinKey, count);
         platform::Engine::Get().sound().PlayOneShot("Sound/Effect/UI/Click");
     }
 

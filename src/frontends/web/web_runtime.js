@@ -1072,19 +1072,49 @@ var GFWeb = {
   storageLoad: function () {
     GFWeb.claimSave();
     var out = [];
+    var unfinished = null;
     try {
       var ls = window.localStorage;
+      var at = {};
       for (var i = 0; i < ls.length; i++) {
         var k = ls.key(i);
-        if (k !== null && k.indexOf(GFWeb.STORAGE_PREFIX) === 0)
+        if (k !== null && k.indexOf(GFWeb.STORAGE_PREFIX) === 0) {
+          at[k.substring(GFWeb.STORAGE_PREFIX.length)] = out.length;
           out.push([k.substring(GFWeb.STORAGE_PREFIX.length), ls.getItem(k)]);
+        }
+      }
+      // A batch that the page did not live to finish: its journal holds all of it, so it is read over the
+      // keys and written out again.
+      unfinished = GFWeb.readJournal(ls);
+      if (unfinished) {
+        unfinished.forEach(function (p) {
+          if (at[p[0]] === undefined) { at[p[0]] = out.length; out.push(p); } else out[at[p[0]]] = p;
+        });
       }
     } catch (e) {
       GFWeb.loaded = [];
       return -1;
     }
+    if (unfinished) GFWeb.writeBatch(unfinished, true);
     GFWeb.loaded = out;
     return out.length;
+  },
+
+  // The journal of a batch being written: [[key, stored value], ...], or null when there is none. One that
+  // cannot be read is dropped (the keys stand as the last whole batch left them).
+  JOURNAL_KEY: 'gridfighter-web:journal',
+  readJournal: function (ls) {
+    var text = ls.getItem(GFWeb.JOURNAL_KEY);
+    if (text === null) return null;
+    try {
+      var pairs = JSON.parse(text);
+      if (Array.isArray(pairs) && pairs.every(function (p) {
+        return Array.isArray(p) && p.length === 2 && typeof p[0] === 'string' && typeof p[1] === 'string';
+      })) return pairs;
+    } catch (e) { /* read as unreadable below */ }
+    console.warn('gridfighter: an unfinished save in "' + GFWeb.JOURNAL_KEY + '" cannot be read and is dropped');
+    try { ls.removeItem(GFWeb.JOURNAL_KEY); } catch (e) { /* the next start tries again */ }
+    return null;
   },
 
   newString: function (s) {
@@ -1111,17 +1141,37 @@ var GFWeb = {
       GFWeb.saveOwner = !!lock;
       var waiting = GFWeb.pendingWrites;
       GFWeb.pendingWrites = [];
-      if (lock) waiting.forEach(function (w) { GFWeb.storageSet(w[0], w[1]); });
+      if (lock) waiting.forEach(function (w) { GFWeb.writeBatch(w[0], w[1]); });
       if (!lock) return undefined;
       return new Promise(function () {});  // held until the tab goes
     }).catch(function () { GFWeb.saveOwner = true; });
   },
 
   storageSet: function (key, value) {
+    return GFWeb.writeBatch([[key, value]], false);
+  },
+
+  // The writes of one batch wait here until its end.
+  staged: [],
+  storageStage: function (key, value) {
+    GFWeb.staged.push([key, value]);
+  },
+  storageCommit: function () {
+    var pairs = GFWeb.staged;
+    GFWeb.staged = [];
+    return GFWeb.writeBatch(pairs, pairs.length > 1);
+  },
+
+  // Writes the pairs in order. With `journal`, the whole batch is first written as one item and taken away
+  // once every key is in, so that a page dying in the middle leaves the batch for the next start to finish.
+  writeBatch: function (pairs, journal) {
     if (GFWeb.saveOwner === false) return 0;
-    if (GFWeb.saveOwner === null) { GFWeb.pendingWrites.push([key, value]); return 1; }
+    if (GFWeb.saveOwner === null) { GFWeb.pendingWrites.push([pairs, journal]); return 1; }
     try {
-      window.localStorage.setItem(GFWeb.STORAGE_PREFIX + key, value);
+      var ls = window.localStorage;
+      if (journal) ls.setItem(GFWeb.JOURNAL_KEY, JSON.stringify(pairs));
+      pairs.forEach(function (p) { ls.setItem(GFWeb.STORAGE_PREFIX + p[0], p[1]); });
+      if (journal) ls.removeItem(GFWeb.JOURNAL_KEY);
       return 1;
     } catch (e) {
       return 0;
@@ -1137,6 +1187,7 @@ var GFWeb = {
         if (k !== null && k.indexOf(GFWeb.STORAGE_PREFIX) === 0) mine.push(k);
       }
       mine.forEach(function (k) { ls.removeItem(k); });
+      ls.removeItem(GFWeb.JOURNAL_KEY);
       return 1;
     } catch (e) {
       return 0;

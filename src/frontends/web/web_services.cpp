@@ -14,6 +14,11 @@ EM_JS(void, gf_storage_done, (), { GFWeb.loaded = []; });
 EM_JS(int, gf_storage_set, (const char* key, const char* value), {
     return GFWeb.storageSet(UTF8ToString(key), UTF8ToString(value));
 });
+EM_JS(void, gf_storage_stage, (const char* key, const char* value), {
+    GFWeb.storageStage(UTF8ToString(key), UTF8ToString(value));
+});
+EM_JS(int, gf_storage_commit, (), { return GFWeb.storageCommit(); });
+EM_JS(void, gf_storage_unstage, (), { GFWeb.staged = []; });
 EM_JS(int, gf_storage_clear, (), { return GFWeb.storageClear(); });
 EM_JS(void, gf_warn, (const char* line), { console.warn(UTF8ToString(line)); });
 EM_JS(void, gf_play_effect, (const char* path), { GFWeb.playEffect(UTF8ToString(path)); });
@@ -76,17 +81,35 @@ std::string WebSettingsStore::GetString(const std::string& key, const std::strin
 
 void WebSettingsStore::SetInt(const std::string& key, std::int32_t value) {
     memory_.SetInt(key, value);
-    Written(gf_storage_set(key.c_str(), EncodeStored(value).c_str()) != 0);
+    Store(key, EncodeStored(value));
 }
 
 void WebSettingsStore::SetString(const std::string& key, const std::string& value) {
     memory_.SetString(key, value);
-    Written(gf_storage_set(key.c_str(), EncodeStored(value).c_str()) != 0);
+    Store(key, EncodeStored(value));
+}
+
+void WebSettingsStore::Store(const std::string& key, const std::string& stored) {
+    if (in_batch()) {
+        gf_storage_stage(key.c_str(), stored.c_str());
+        staged_ = true;
+        return;
+    }
+    Written(gf_storage_set(key.c_str(), stored.c_str()) != 0);
 }
 
 void WebSettingsStore::DeleteAll() {
     memory_.DeleteAll();
+    // What the batch wrote before the clear goes with it.
+    gf_storage_unstage();
+    staged_ = false;
     Written(gf_storage_clear() != 0);
+}
+
+void WebSettingsStore::CloseBatch() {
+    if (!staged_) return;
+    staged_ = false;
+    Written(gf_storage_commit() != 0);
 }
 
 void WebSettingsStore::Written(bool ok) {

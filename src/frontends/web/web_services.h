@@ -29,6 +29,7 @@ class WebResources : public platform::FileResources {
 // Every key of the game sits in the browser's storage under the prefix "gridfighter:". All values are also
 // kept in memory, which is what reads see: when the browser refuses a write (storage blocked or full) the
 // game plays on with the value in memory, and `on_write_failed` is told so that the player can be warned.
+// The writes of one batch (one game step) land whole or not at all, even if the page dies in their middle.
 class WebSettingsStore : public platform::SettingsStore {
   public:
     // Reads every saved key of the game from the browser's storage.
@@ -47,10 +48,17 @@ class WebSettingsStore : public platform::SettingsStore {
     const std::vector<std::string>& unreadable_keys() const { return unreadable_; }
     void set_on_write_failed(std::function<void()> f) { on_write_failed_ = std::move(f); }
 
+  protected:
+    // A batch's writes are held back and land together at its end, through a journal that the next start
+    // finishes if the page died half-way.
+    void CloseBatch() override;
+
   private:
+    void Store(const std::string& key, const std::string& stored);
     void Written(bool ok);
 
     platform::MemorySettingsStore memory_;
+    bool staged_ = false;
     bool saving_ = true;
     std::vector<std::string> unreadable_;
     std::function<void()> on_write_failed_;
