@@ -37,43 +37,57 @@ CreatureUI* CombatUI::GaugeOf(const Creature& creature) const {
 }
 
 void CombatUI::Hear(const combat::CombatEvent& e) {
-    using Kind = combat::CombatEvent::Kind;
     CreatureUI* gauge = e.creature ? GaugeOf(*e.creature) : nullptr;
+    if (HearGauge(e, gauge)) return;
+    if (HearAction(e, gauge)) return;
+    HearScreen(e);
+}
+
+bool CombatUI::HearGauge(const combat::CombatEvent& e, CreatureUI* gauge) {
+    using Kind = combat::CombatEvent::Kind;
     switch (e.kind) {
         case Kind::Created:
             MakeGauge(*e.creature);
-            break;
+            return true;
         case Kind::Removed:
             if (gauge) gauge->node().Destroy();
-            break;
+            return true;
         case Kind::Vitals:
             if (gauge)
                 CreatureUI::SetBar(gauge->hpBar, static_cast<float>(e.creature->GetHp()),
                                    static_cast<float>(e.creature->GetHpMax()));
-            break;
+            return true;
         case Kind::Place:
             if (gauge) gauge->UpdatePosition();
-            break;
+            return true;
         case Kind::AttackGauge:
             if (gauge) gauge->SetAttackUiActive(e.added);
-            break;
+            return true;
         case Kind::Hit:
             if (gauge && gauge->hittedMark) gauge->hittedMark->SetActive(e.added);
-            break;
+            return true;
         case Kind::Death:
             if (gauge && gauge->hittedMark) gauge->hittedMark->SetActive(false);
             if (gauge && gauge->deadMark) gauge->deadMark->SetActive(true);
-            break;
+            return true;
         case Kind::Revive:
             if (gauge && gauge->deadMark) gauge->deadMark->SetActive(false);
-            break;
+            return true;
         case Kind::Spell:
-            if (!gauge) break;
+            if (!gauge) return true;
             if (e.added)
                 gauge->CreateSpellIcon(std::string(e.name))->spell = e.spell;
             else if (SpellIcon* icon = gauge->SpellIconOf(*e.spell))
                 icon->Destroy();
-            break;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CombatUI::HearAction(const combat::CombatEvent& e, CreatureUI* gauge) {
+    using Kind = combat::CombatEvent::Kind;
+    switch (e.kind) {
         case Kind::Logic:
             // The cause: the feature's icon on the caster's gauge, and the interface effect at its attack
             // icon.
@@ -86,18 +100,26 @@ void CombatUI::Hear(const combat::CombatEvent& e) {
                     "Prefab/Effect/UiEffect", &UI::i->node(), false);
                 effect.set_world_position(gauge->attackIcon->node().world_position());
             }
-            break;
+            return true;
         case Kind::ActionEnd:
             if (gauge && gauge->featureIcon) gauge->featureIcon->node().SetActive(false);
-            break;
+            return true;
         case Kind::Effect: {
             platform::Node& object = platform::Engine::Get().templates().Instantiate(
                 "Prefab/Effect/" + std::string(e.name), manager_ ? manager_->effects : nullptr, false);
             object.set_name(std::string(e.name));
             object.set_world_position(e.at);
             if (e.scale != 1.0f) object.set_local_scale({e.scale, e.scale, e.scale});
-            break;
+            return true;
         }
+        default:
+            return false;
+    }
+}
+
+void CombatUI::HearScreen(const combat::CombatEvent& e) {
+    using Kind = combat::CombatEvent::Kind;
+    switch (e.kind) {
         case Kind::Select:
             if (targetText) targetText->node().SetActive(true);
             break;

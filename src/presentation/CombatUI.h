@@ -37,7 +37,16 @@ class CombatUI : public platform::Component {
     }
 
   private:
+    // One event, to the handler of its concern.
     void Hear(const combat::CombatEvent& e);
+    // The creature's gauge: made, moved, redrawn and removed, its marks and its spell icons. False when the
+    // event is not the gauge's.
+    bool HearGauge(const combat::CombatEvent& e, CreatureUI* gauge);
+    // An action's cause on the caster's gauge, and the world effects. False when the event is not an
+    // action's.
+    bool HearAction(const combat::CombatEvent& e, CreatureUI* gauge);
+    // The prompts and popups of the combat screen: the target prompt, the play time, the defeat popup.
+    void HearScreen(const combat::CombatEvent& e);
     void MakeGauge(const Creature& creature);
 
     CombatManager* manager_ = nullptr;

@@ -6,8 +6,11 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./harness');
+
+const ASSETS = path.join(__dirname, '..', '..', 'assets', 'Image');
 
 let server;
 let browser;
@@ -65,17 +68,80 @@ async function checkScreen(page, label) {
   return { buttons: buttons.length, texts: texts.length };
 }
 
-// No black band at the screen's left and right edges: the backdrop or the world reaches them.
-async function checkNoBands(page, label) {
-  const edges = await page.evaluate(() => {
+// No band of empty canvas at any edge of the screen: the backdrop or the world reaches all four. Given the
+// screen's backdrop picture (under assets/Image), the bands above and below the reference screen (a home bar,
+// a notch, a screen less wide than 16:9) must go on in the colours of that picture's own edge, at the same
+// place along it.
+async function checkNoBands(page, label, picture) {
+  const file = picture && `data:image/png;base64,${fs.readFileSync(path.join(ASSETS, `${picture}.png`)).toString('base64')}`;
+  const seen = await page.evaluate(async (file) => {
+    const L = Module.gfLayout();
     const c = document.getElementById('canvas');
+    const W = c.width, H = c.height;
+    const mean = (ctx, cw, ch, px, py, w, hh) => {
+      px = Math.max(0, Math.min(cw - w, Math.floor(px)));
+      py = Math.max(0, Math.min(ch - hh, Math.floor(py)));
+      const d = ctx.getImageData(px, py, w, hh).data, m = [0, 0, 0];
+      for (let i = 0; i < d.length; i += 4) for (let k = 0; k < 3; k++) m[k] += d[i + k] / (d.length / 4);
+      return m.map(Math.round);
+    };
     const x = c.getContext('2d');
-    const out = [];
-    for (const fy of [0.1, 0.5, 0.9])
-      for (const px of [1, c.width - 2]) out.push(Array.from(x.getImageData(px, Math.floor(fy * c.height), 1, 1).data));
-    return out;
-  });
-  for (const [r, g, b] of edges) assert.ok(r + g + b > 30, `${label}: the screen's edge is black (${[r, g, b]})`);
+    const at = (px, py, w, hh) => mean(x, W, H, px, py, w, hh);
+    const edges = [];
+    for (const f of [0.01, 0.25, 0.5, 0.75, 0.99]) {
+      edges.push(['left', at(0, f * H, 2, 2)], ['right', at(W - 2, f * H, 2, 2)]);
+      edges.push(['top', at(f * W, 0, 2, 2)], ['bottom', at(f * W, H - 2, 2, 2)]);
+    }
+    const s = L.scale, top = L.oy, bottom = L.oy + 540 * s;
+    const bands = [];
+    if (file) {
+      // The picture as its file has it, 1280 x 540 around the reference screen's 960 x 540.
+      const img = new Image();
+      img.src = file;
+      await img.decode();
+      const pc = document.createElement('canvas');
+      pc.width = img.naturalWidth;
+      pc.height = img.naturalHeight;
+      const px = pc.getContext('2d');
+      px.drawImage(img, 0, 0);
+      const k = pc.width / 1280, cell = 24;
+      for (const f of [0.1, 0.3, 0.5, 0.7, 0.9]) {
+        const refX = Math.max(-160, -L.ox / s) + f * (Math.min(1120, (W - L.ox) / s) - Math.max(-160, -L.ox / s));
+        const canvasX = L.ox + refX * s, picX = (refX + 160) * k;
+        const edge = (rows) => mean(px, pc.width, pc.height, picX - (cell * k) / 2, rows, cell * k, 20 * k);
+        if (top >= 4) bands.push(['top', at(canvasX - (cell * s) / 2, 0, Math.round(cell * s), 2), edge(0)]);
+        if (H - bottom >= 4) bands.push(['bottom', at(canvasX - (cell * s) / 2, H - 2, Math.round(cell * s), 2), edge(pc.height - 20 * k)]);
+      }
+    }
+    return { edges, bands, above: top, below: H - bottom };
+  }, file);
+  const clear = [0x15, 0x17, 0x1d];
+  const apart = (a, b) => Math.max(...a.map((v, i) => Math.abs(v - b[i])));
+  for (const [side, rgb] of seen.edges) {
+    assert.ok(rgb[0] + rgb[1] + rgb[2] > 30, `${label}: the screen's ${side} edge is black (${rgb})`);
+    assert.ok(apart(rgb, clear) > 4, `${label}: the screen's ${side} edge shows the empty canvas (${rgb})`);
+  }
+  if (picture && (seen.above >= 4 || seen.below >= 4)) assert.ok(seen.bands.length > 0, `${label}: bands to check`);
+  for (const [side, band, inside] of seen.bands)
+    assert.ok(apart(band, inside) <= 40, `${label}: the band ${side} (${band}) does not go on from the picture's edge (${inside})`);
+  return seen;
+}
+
+// The reference screen and every button lie inside the safe area (CSS px of the page).
+async function checkSafeArea(page, label, viewport, insets) {
+  const L = await h.layout(page);
+  assert.deepEqual(L.safe, insets);
+  const inside = (a, b) => a.x >= insets.left - 1e-6 && a.y >= insets.top - 1e-6 &&
+                           b.x <= viewport.width - insets.right + 1e-6 && b.y <= viewport.height - insets.bottom + 1e-6;
+  const topLeft = h.toPage(L, 0, h.REF_H), bottomRight = h.toPage(L, h.REF_W, 0);
+  assert.ok(inside(topLeft, bottomRight),
+            `${label}: the reference screen lies at ${[topLeft.x, topLeft.y, bottomRight.x, bottomRight.y].map((v) => v.toFixed(1))}`);
+  const buttons = (await h.snapshot(page)).nodes.filter((m) => m.button !== undefined && m.rect);
+  assert.ok(buttons.length > 0, `${label}: some button to check`);
+  for (const n of buttons) {
+    const a = h.toPage(L, n.rect[0], n.rect[1] + n.rect[3]), b = h.toPage(L, n.rect[0] + n.rect[2], n.rect[1]);
+    assert.ok(inside(a, b), `${label}: ${n.name} lies outside the safe area`);
+  }
 }
 
 async function seedReturningPlayer(context) {
@@ -214,28 +280,55 @@ test('a screen of 1x density fetches no 2x picture', async () => {
   await own.close();
 });
 
-test('a phone with a notch and a home bar: the reference screen and its buttons keep to the safe area', async () => {
-  const context = await h.newContext(browser, LANDSCAPE);
-  await seedReturningPlayer(context);
-  const page = await context.newPage();
+// Screens of other shapes and safe areas: the title, the map and a combat reach every edge, while the
+// reference screen and its buttons keep to the safe area.
+const SHAPES = [
   // A notch of 47 CSS px on either side (the phone may be turned either way) and a home bar of 21 below.
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 47, right: 47, top: 0, bottom: 21 } });
-  await page.goto(server.url);
-  await h.waitForFirstFrame(page);
-  await h.waitForSnapshot(page, isShown('PlayButton'), 'PlayButton');
-  await h.tapNode(page, 'PlayButton');
-  await h.waitForSnapshot(page, (s) => s.nodes.filter((n) => n.name === 'LevelButton(Clone)').length === 21);
-  const L = await h.layout(page);
-  assert.deepEqual(L.safe, { top: 0, right: 47, bottom: 21, left: 47 });
-  const topLeft = h.toPage(L, 0, h.REF_H), bottomRight = h.toPage(L, h.REF_W, 0);
-  assert.ok(topLeft.x >= 47 && topLeft.y >= 0 && bottomRight.x <= 844 - 47 && bottomRight.y <= 390 - 21 + 1e-6,
-            `the reference screen lies at ${[topLeft.x, topLeft.y, bottomRight.x, bottomRight.y].map((v) => v.toFixed(1))}`);
-  for (const n of (await h.snapshot(page)).nodes.filter((m) => m.button !== undefined && m.rect)) {
-    const a = h.toPage(L, n.rect[0], n.rect[1] + n.rect[3]), b = h.toPage(L, n.rect[0] + n.rect[2], n.rect[1]);
-    assert.ok(a.x >= 47 && b.x <= 844 - 47 && b.y <= 390 - 21 + 1e-6, `${n.name} lies outside the safe area`);
-  }
-  await checkNoBands(page, 'map with a notch');
-  await shot(page, 'phone-landscape-notch.png');
-  await context.close();
-});
+  { name: 'notch', options: LANDSCAPE, insets: { top: 0, right: 47, bottom: 21, left: 47 } },
+  // A status bar above and a home bar below: the reference screen is less tall than the screen.
+  { name: 'bars', options: LANDSCAPE, insets: { top: 24, right: 0, bottom: 21, left: 0 } },
+  // A 4:3 tablet, held sideways, with a status bar.
+  { name: 'tablet', options: { viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+    insets: { top: 24, right: 0, bottom: 20, left: 0 } },
+  // Held upright under the rotate hint: the picture goes on far above and below.
+  { name: 'upright', options: UPRIGHT, insets: { top: 47, right: 0, bottom: 34, left: 0 } },
+];
+
+for (const shape of SHAPES) {
+  const { width, height } = shape.options.viewport;
+  test(`${width} x ${height} with insets ${JSON.stringify(shape.insets)}: the picture reaches every edge, the buttons keep to the safe area`, async () => {
+    const context = await h.newContext(browser, shape.options);
+    await seedReturningPlayer(context);
+    const page = await context.newPage();
+    const problems = [];
+    page.on('pageerror', (e) => problems.push(`page: ${e.message}`));
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: shape.insets });
+    await page.goto(server.url);
+    await h.waitForFirstFrame(page);
+    await h.waitForSnapshot(page, isShown('PlayButton'), 'PlayButton');
+    await nextFrames(page);
+    const title = await checkNoBands(page, `${shape.name}: title`, 'Background/Title');
+    await checkSafeArea(page, `${shape.name}: title`, shape.options.viewport, shape.insets);
+    await shot(page, `edges-${shape.name}-title.png`);
+
+    await h.tapNode(page, 'PlayButton');
+    const map = await h.waitForSnapshot(page, (s) => s.nodes.filter((n) => n.name === 'LevelButton(Clone)').length === 21);
+    await nextFrames(page);
+    await checkNoBands(page, `${shape.name}: map`, 'Map/Background');
+    await checkSafeArea(page, `${shape.name}: map`, shape.options.viewport, shape.insets);
+    await shot(page, `edges-${shape.name}-map.png`);
+
+    const [x, y, w, hh] = map.nodes.find((n) => n.name === 'LevelButton(Clone)').rect;
+    await h.tapReference(page, x + w / 2, y + hh / 2);
+    await h.waitForSnapshot(page, (s) => s.nodes.filter((n) => n.name === 'CreatureUI(Clone)').length >= 2);
+    await page.waitForTimeout(300);
+    await checkNoBands(page, `${shape.name}: combat`, 'Background/Combat');
+    await checkSafeArea(page, `${shape.name}: combat`, shape.options.viewport, shape.insets);
+    await shot(page, `edges-${shape.name}-combat.png`);
+    console.log(`${shape.name}: ${(title.above / (await h.layout(page)).dpr).toFixed(0)} CSS px above the reference screen, ` +
+                `${(title.below / (await h.layout(page)).dpr).toFixed(0)} below, drawn from the pictures' edges`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+}

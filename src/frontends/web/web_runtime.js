@@ -18,7 +18,11 @@ var GFWeb = {
   canvas: null,
   ctx: null,
   layout: { scale: 1, ox: 0, oy: 0, dpr: 1, cssW: 0, cssH: 0, backW: 0, backH: 0, density: 1,
-            safe: { top: 0, right: 0, bottom: 0, left: 0 } },
+            safe: { top: 0, right: 0, bottom: 0, left: 0 },
+            // The whole canvas in reference pixels (x to the right, y down from the reference screen's top).
+            edge: { left: 0, top: 0, right: 960, bottom: 540 } },
+  // What the canvas shows where nothing is drawn.
+  CLEAR: '#15171d',
   // Above this many canvas pixels per reference pixel the 2x pictures are drawn (a phone's 2x or 3x
   // screen, 1.44 at 844 x 390 with the backing store's cap); below it the 1x ones are sharp enough.
   HIGH_DENSITY: 1.25,
@@ -191,6 +195,10 @@ var GFWeb = {
     L.scale = s; L.dpr = dpr; L.screenDpr = screenDpr; L.cssW = cssW; L.cssH = cssH; L.backW = bw; L.backH = bh;
     L.ox = sx + (sw - self.W * s) / 2;
     L.oy = sy + (sh - self.H * s) / 2;
+    L.edge.left = -L.ox / s;
+    L.edge.top = -L.oy / s;
+    L.edge.right = (bw - L.ox) / s;
+    L.edge.bottom = (bh - L.oy) / s;
     L.density = s >= self.HIGH_DENSITY ? 2 : 1;
     // Pictures scaled for the old size are no use at the new one.
     self.dropScaled();
@@ -232,9 +240,9 @@ var GFWeb = {
       ctx.imageSmoothingEnabled = true;
       return;
     }
-    ctx.fillStyle = '#000';
+    ctx.fillStyle = self.CLEAR;
     ctx.fillRect(0, 0, L.backW, L.backH);
-    self.fillReference();
+    ctx.imageSmoothingEnabled = true;
   },
 
   // Draws again only a region of the screen (reference pixels, y up): what lies there is drawn over the
@@ -259,9 +267,9 @@ var GFWeb = {
       ctx.imageSmoothingEnabled = true;
       return;
     }
-    ctx.fillStyle = '#000';
+    ctx.fillStyle = self.CLEAR;
     ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
-    self.fillReference();
+    ctx.imageSmoothingEnabled = true;
   },
 
   // The still part of the screen (the first items of the draw list, which have not changed for a while: in
@@ -288,9 +296,9 @@ var GFWeb = {
     self.screenCtx = self.ctx;
     var ctx = self.ctx = c.getContext('2d', { alpha: false });
     ctx.save();
-    ctx.fillStyle = '#000';
+    ctx.fillStyle = self.CLEAR;
     ctx.fillRect(0, 0, L.backW, L.backH);
-    self.fillReference();
+    ctx.imageSmoothingEnabled = true;
   },
   endCache: function () {
     var self = GFWeb, c = self.cacheCanvas;
@@ -303,15 +311,6 @@ var GFWeb = {
     var img = GFWeb.cacheImage;
     if (img && img.close) img.close();
     GFWeb.cacheImage = null;
-  },
-
-  // The backdrop colour under the reference screen. Drawing goes on in canvas pixels (the identity
-  // transform): every picture lands on whole pixels (see snap).
-  fillReference: function () {
-    var self = GFWeb, ctx = self.ctx, o = self.snap(0, 0, self.W, self.H);
-    ctx.fillStyle = '#15171d';
-    ctx.fillRect(o.x, o.y, o.w, o.h);
-    ctx.imageSmoothingEnabled = true;
   },
 
   endRegion: function () {
@@ -590,6 +589,13 @@ var GFWeb = {
     var src = white ? pic.img : GFWeb.tinted(pic, tint);
     var ctx = GFWeb.ctx;
     ctx.globalAlpha = Math.min(a, 1);
+    if (!(slice > 0) && GFWeb.coversScreen(x, y, w, h)) {
+      // A backdrop goes on past its picture to the canvas's edges (see drawBeyond), in reference pixels.
+      var L = GFWeb.layout;
+      ctx.setTransform(L.scale, 0, 0, L.scale, L.ox, L.oy);
+      GFWeb.drawBeyond(src, x, GFWeb.H - y - h, w, h);
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+    }
     var ready = GFWeb.atSize(pic, tint, src, o.w, o.h, slice, density);
     if (ready) ctx.drawImage(ready, o.x, o.y);
     else GFWeb.paintPicture(ctx, src, o.x, o.y, o.w, o.h, slice, density);
@@ -603,7 +609,112 @@ var GFWeb = {
     var ctx = GFWeb.ctx;
     ctx.globalAlpha = Math.min(a, 1);
     ctx.fillStyle = GFWeb.colour(r, g, b);
+    if (GFWeb.coversScreen(x, y, w, h)) {
+      // A screen's plain backdrop or a popup's dimming: the whole canvas, in one piece.
+      ctx.fillRect(0, 0, GFWeb.layout.backW, GFWeb.layout.backH);
+      return;
+    }
     ctx.fillRect(o.x, o.y, o.w, o.h);
+  },
+
+  // ---- beyond the reference screen ----------------------------------------------------------------
+  // A picture or rectangle that covers the whole reference screen is a screen's backdrop (or the combat's
+  // world, or a popup's dimming): it goes on to the canvas's edges, whatever the screen's shape and its
+  // safe area, so that no band of empty canvas shows beside or above it. The interface stays on the
+  // reference screen.
+  coversScreen: function (x, y, w, h) {
+    return x <= 0.5 && y <= 0.5 && x + w >= GFWeb.W - 0.5 && y + h >= GFWeb.H - 0.5;
+  },
+
+  // The canvas around a backdrop picture (reference pixels, y down), drawn before the picture: each side
+  // is filled with the picture's own colours along that edge, taken a little inside it and softened (its
+  // detail, and the outline some pictures have at their border, would only make stripes when stretched),
+  // and the corners with the colour of the nearest end of an edge.
+  drawBeyond: function (src, x, top, w, h) {
+    var e = GFWeb.layout.edge, right = x + w, bottom = top + h;
+    if (e.left >= x && e.top >= top && e.right <= right && e.bottom <= bottom) return;
+    var edges = GFWeb.edgesOf(src);
+    if (!edges) return;
+    var ctx = GFWeb.ctx, n = edges.n, m = edges.m;
+    // One reference pixel under the picture, so that no hairline of canvas shows at the seam.
+    var o = 1;
+    if (e.left < x) ctx.drawImage(edges.left, 0, 0, 1, m, e.left, top, x - e.left + o, h);
+    if (e.right > right) ctx.drawImage(edges.right, 0, 0, 1, m, right - o, top, e.right - right + o, h);
+    var bands = [[edges.top, e.top, top + o], [edges.bottom, bottom - o, e.bottom]];
+    for (var i = 0; i < 2; i++) {
+      var strip = bands[i][0], y0 = bands[i][1], y1 = bands[i][2];
+      if (y1 - y0 <= o) continue;
+      ctx.drawImage(strip, 0, 0, n, 1, x, y0, w, y1 - y0);
+      if (e.left < x) ctx.drawImage(strip, 0, 0, 1, 1, e.left, y0, x - e.left + o, y1 - y0);
+      if (e.right > right) ctx.drawImage(strip, n - 1, 0, 1, 1, right - o, y0, e.right - right + o, y1 - y0);
+    }
+  },
+
+  // The four edges' colours of a picture (or of its tinted copy): small canvases of `n` samples along the
+  // top and bottom and `m` down the sides, made once per picture. Null when the picture cannot be read.
+  edgeCache: new WeakMap(),
+  edgesOf: function (src) {
+    var got = GFWeb.edgeCache.get(src);
+    if (got !== undefined) return got;
+    var made = null;
+    try {
+      made = GFWeb.makeEdges(src);
+    } catch (err) {
+      console.warn('gridfighter: cannot read the edges of a backdrop (' + err + ')');
+    }
+    GFWeb.edgeCache.set(src, made);
+    return made;
+  },
+
+  makeEdges: function (src) {
+    var sw = src.naturalWidth || src.width, sh = src.naturalHeight || src.height;
+    if (!sw || !sh) return null;
+    var n = 64, m = 32;
+    // A little inside the border (past an outline), a strip 2 % of the picture deep.
+    var inset = Math.max(1, Math.round(sh * 0.01)), depth = Math.max(1, Math.round(sh * 0.02));
+    var work = document.createElement('canvas');
+    var wx = work.getContext('2d', { willReadFrequently: true });
+    // The colours of a strip of the picture in `cells` pieces along it: each the median of the piece and two
+    // on either side (a cloud or a stone narrower than that leaves no streak), softened between neighbours.
+    var strip = function (sx, sy, w, hh, cells, along) {
+      work.width = w;
+      work.height = hh;
+      wx.clearRect(0, 0, w, hh);
+      wx.drawImage(src, sx, sy, w, hh, 0, 0, w, hh);
+      var px = wx.getImageData(0, 0, w, hh).data, len = along ? w : hh, values = [];
+      for (var q = 0; q < cells; q++) values.push([[], [], [], []]);
+      for (var j = 0; j < hh; j++) {
+        for (var i = 0; i < w; i++) {
+          var k = along ? i : j, cell = values[Math.min(cells - 1, Math.floor((k * cells) / len))], p = (j * w + i) * 4;
+          for (var c = 0; c < 4; c++) cell[c].push(px[p + c]);
+        }
+      }
+      var medians = values.map(function (cell, at) {
+        return cell.map(function (v, c) {
+          var all = [];
+          for (var q = Math.max(0, at - 2); q <= Math.min(cells - 1, at + 2); q++) all = all.concat(values[q][c]);
+          all.sort(function (x, y) { return x - y; });
+          return all.length ? all[all.length >> 1] : 0;
+        });
+      });
+      var out = document.createElement('canvas');
+      out.width = along ? cells : 1;
+      out.height = along ? 1 : cells;
+      var ox = out.getContext('2d'), img = ox.createImageData(out.width, out.height);
+      for (var r = 0; r < cells; r++) {
+        var before = medians[Math.max(0, r - 1)], here = medians[r], after = medians[Math.min(cells - 1, r + 1)];
+        for (var ch = 0; ch < 4; ch++) img.data[r * 4 + ch] = Math.round((before[ch] + 2 * here[ch] + after[ch]) / 4);
+      }
+      ox.putImageData(img, 0, 0);
+      return out;
+    };
+    return {
+      n: n, m: m,
+      top: strip(0, inset, sw, depth, n, true),
+      bottom: strip(0, sh - inset - depth, sw, depth, n, true),
+      left: strip(inset, 0, depth, sh, m, false),
+      right: strip(sw - inset - depth, 0, depth, sh, m, false),
+    };
   },
 
   // ---- text --------------------------------------------------------------------------------------
@@ -1220,6 +1331,7 @@ Module['gfLayout'] = function () {
   var L = GFWeb.layout;
   return { scale: L.scale, ox: L.ox, oy: L.oy, dpr: L.dpr, screenDpr: L.screenDpr, cssW: L.cssW, cssH: L.cssH,
            backW: L.backW, backH: L.backH, density: L.density, safe: Object.assign({}, L.safe),
+           edge: Object.assign({}, L.edge),
            upright: GFWeb.upright, fullscreen: Object.assign({}, GFWeb.fullscreen), hdArrived: GFWeb.hdArrived };
 };
 // Whether this tab saves: true, false (another tab does) or null (not known yet).
