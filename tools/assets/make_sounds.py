@@ -6,7 +6,9 @@ loudness; the music (Sound/Music/Combat, a seamless loop, and Sound/Music/Victor
 is a small chiptune-like score played by pulse, triangle and noise voices.
 
 Everything is computed here with plain Python (math, random, array, wave) and
-encoded by oggenc (Debian package vorbis-tools), mono 44100 Hz, quality 3.
+encoded by oggenc (Debian package vorbis-tools), mono 44100 Hz: the effects at quality 3, the music at
+quality 0 (about 43 kbit/s: the combat loop is the biggest file a phone downloads on its first visit, and
+its pulse and triangle voices keep well at that rate).
 
 Usage:
     python3 tools/assets/make_sounds.py [--only NAME ...] [--keep-wav DIR]
@@ -30,6 +32,7 @@ REPO = Path(__file__).resolve().parents[2]
 OUT_DIR = REPO / "assets" / "Sound"
 RATE = 44100
 QUALITY = "3"
+MUSIC_QUALITY = "0"
 
 # Effects are scaled to this loudness (RMS over the loud part), then held under
 # the peak ceiling by a soft limiter.  Music sits 2 dB lower, under the effects.
@@ -598,7 +601,8 @@ def encode(wav, name):
     dest.parent.mkdir(parents=True, exist_ok=True)
     # A fixed stream serial number keeps the files identical from one run to the next.
     serial = str(zlib.crc32(name.encode("utf-8")) & 0x7FFFFFFF)
-    subprocess.run(["oggenc", "-Q", "-q", QUALITY, "-s", serial, "-o", str(dest), str(wav)], check=True)
+    quality = MUSIC_QUALITY if name.startswith("Music/") else QUALITY
+    subprocess.run(["oggenc", "-Q", "-q", quality, "-s", serial, "-o", str(dest), str(wav)], check=True)
     return dest
 
 

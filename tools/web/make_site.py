@@ -11,6 +11,7 @@ Usage: make_site.py --source REPO --site SITE
 """
 import argparse
 import fnmatch
+import gzip
 import hashlib
 import json
 import pathlib
@@ -18,7 +19,35 @@ import shutil
 import subprocess
 import sys
 
+try:
+    import brotli  # Debian's python3-brotli
+except ImportError:
+    brotli = None
+
 HERE = pathlib.Path(__file__).resolve().parent
+
+# The files a web host sends compressed (text, the module and the asset package). Pictures, sounds and the
+# font hold compressed data already and go out as they are.
+COMPRESSED_TYPES = {".html", ".js", ".wasm", ".data", ".webmanifest", ".json", ".txt", ".svg"}
+PRECOMPRESSED = (".gz", ".br")
+
+
+def precompress(site):
+    """Writes FILE.gz (and FILE.br with brotli) beside every file a host sends compressed, for hosts that
+    send such copies as they are (and for tools/web/serve.py and the browser tests' server); returns the
+    bytes of the copies a browser accepting brotli gets."""
+    sent = 0
+    for path in sorted(site.rglob("*")):
+        if not path.is_file() or path.suffix in PRECOMPRESSED or path.suffix not in COMPRESSED_TYPES:
+            continue
+        data = path.read_bytes()
+        packed = gzip.compress(data, compresslevel=9, mtime=0)
+        path.with_name(path.name + ".gz").write_bytes(packed)
+        if brotli is not None:
+            packed = brotli.compress(data, quality=11)
+            path.with_name(path.name + ".br").write_bytes(packed)
+        sent += len(packed)
+    return sent
 
 
 def run_tool(script, *args):
@@ -66,10 +95,16 @@ def main():
                 (later_dir / rel).parent.mkdir(parents=True, exist_ok=True)
                 shutil.copyfile(path, later_dir / rel)
     page = site / "index.html"
-    page.write_text(page.read_text(encoding="utf-8").replace("@LATER_ASSETS@", json.dumps(later)),
-                    encoding="utf-8")
+    # What the title waits for, for the page's loading line.
+    title = {name: (site / f"gridfighter.{name.replace('module', 'wasm')}").stat().st_size
+             if (site / f"gridfighter.{name.replace('module', 'wasm')}").is_file() else 0 for name in ("module", "data")}
+    page.write_text(page.read_text(encoding="utf-8").replace("@LATER_ASSETS@", json.dumps(later))
+                    .replace("@TITLE_SIZES@", json.dumps(title)), encoding="utf-8")
 
     # Every file the game needs, relative to the site; the page once, as "./" (how it is asked for).
+    for old in site.rglob("*"):
+        if old.is_file() and old.suffix in PRECOMPRESSED:
+            old.unlink()
     files = sorted(p.relative_to(site).as_posix() for p in site.rglob("*")
                    if p.is_file() and not p.name.startswith(".") and p.name not in ("sw.js", "index.html")
                    and not p.relative_to(site).as_posix().startswith("Image2x/"))
@@ -85,7 +120,9 @@ def main():
     worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(["./"] + files, indent=2))
     (site / "sw.js").write_text(worker, encoding="utf-8")
     total = sum((site / name).stat().st_size for name in files + ["index.html"])
-    print(f"make_site: {len(files) + 1} files, {total} bytes, offline cache version {version}")
+    squeezed = precompress(site)
+    print(f"make_site: {len(files) + 1} files, {total} bytes, offline cache version {version}; "
+          f"{'brotli' if brotli else 'gzip'} copies of the text, the module and the package: {squeezed} bytes")
 
 
 if __name__ == "__main__":

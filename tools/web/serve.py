@@ -2,10 +2,10 @@
 """Serves the built browser version on this machine the way a real web host would: compressed.
 
 The port is bound first; only then is the address printed. A busy port gets a message and a hint (PORT=).
-Text, scripts, the module and the manifest go out with Content-Encoding br (when the client accepts it and
-brotli is there) or gzip, and "Vary: Accept-Encoding"; a pre-compressed FILE.br or FILE.gz beside a file is
-sent as it is, otherwise the file is compressed once and kept in memory until it changes. Pictures, sounds,
-fonts and the asset bundle are compressed already and go out as they are.
+Text, scripts, the module, the asset package and the manifest go out with Content-Encoding br (when the
+client accepts it and brotli is there) or gzip, and "Vary: Accept-Encoding"; a pre-compressed FILE.br or
+FILE.gz beside a file (the build writes them) is sent as it is, otherwise the file is compressed once and kept
+in memory until it changes. Pictures, sounds and fonts are compressed already and go out as they are.
 
 Usage: serve.py --directory DIR [--port N] [--bind ADDRESS]   (port 0: any free port)
 """
@@ -24,7 +24,7 @@ try:
 except ImportError:
     brotli = None
 
-COMPRESSIBLE = {".html", ".js", ".mjs", ".css", ".json", ".webmanifest", ".wasm", ".svg", ".txt", ".map"}
+COMPRESSIBLE = {".html", ".js", ".mjs", ".css", ".json", ".webmanifest", ".wasm", ".data", ".svg", ".txt", ".map"}
 
 
 def accepted_encodings(header):

@@ -17,7 +17,20 @@ const TYPES = {
   '.png': 'image/png', '.woff2': 'font/woff2', '.woff': 'font/woff', '.txt': 'text/plain; charset=utf-8',
 };
 
-// Serves the site (or another folder) on 127.0.0.1 (a free port unless one is given); counts the bytes it sent.
+// What a client accepts of the compressed copies the build writes beside a file (FILE.br, FILE.gz).
+function acceptedCodings(header) {
+  const accepted = new Set();
+  for (const part of (header || '').split(',')) {
+    const [name, ...params] = part.trim().split(';');
+    const q = params.map((p) => p.trim().split('=')).find(([k]) => k === 'q');
+    if (name && !(q && !(Number(q[1]) > 0))) accepted.add(name.trim().toLowerCase());
+  }
+  return accepted;
+}
+
+// Serves the site (or another folder) on 127.0.0.1 (a free port unless one is given), as a web host would:
+// a file with a compressed copy beside it (brotli or gzip, as the browser accepts, and not older than the
+// file) goes out as that copy, with Content-Encoding. Counts the bytes it sent.
 function serve(port = 0, root = SITE) {
   const server = http.createServer((req, res) => {
     let rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -38,11 +51,23 @@ function serve(port = 0, root = SITE) {
       res.end();
       return;
     }
-    const body = fs.readFileSync(file);
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                      'Last-Modified': modified.toUTCString() };
+    let body = null;
+    const accepted = acceptedCodings(req.headers['accept-encoding']);
+    for (const [coding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      // A copy older than its file is stale (the file was changed after the build): not sent.
+      if (!fs.existsSync(file + suffix) || fs.statSync(file + suffix).mtimeMs < fs.statSync(file).mtimeMs) continue;
+      headers.Vary = 'Accept-Encoding';
+      if (body || !accepted.has(coding)) continue;
+      body = fs.readFileSync(file + suffix);
+      headers['Content-Encoding'] = coding;
+    }
+    if (!body) body = fs.readFileSync(file);
+    headers['Content-Length'] = body.length;
     server.sent += body.length;
     server.files.push([rel, body.length]);
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                         'Content-Length': body.length, 'Last-Modified': modified.toUTCString() });
+    res.writeHead(200, headers);
     res.end(body);
   });
   server.sent = 0;

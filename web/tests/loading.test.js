@@ -23,6 +23,12 @@ test('the title appears before the music is loaded, and the combat music plays o
     await released;
     await route.continue();
   });
+  // What the page fetched before its title, and how it came.
+  const fetched = [];
+  context.on('response', async (r) => {
+    const rel = new URL(r.url()).pathname;
+    if (/^\/gridfighter\.(js|wasm|data)$/.test(rel)) fetched.push([rel, (await r.allHeaders())['content-encoding'] || '']);
+  });
   const problems = [];
   const page = await h.openGame(context, server.url, { problems });
   await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'PlayButton'));
@@ -31,6 +37,13 @@ test('the title appears before the music is loaded, and the combat music plays o
     tables: FS.analyzePath('/assets/Monster.csv').exists,
   }));
   assert.deepEqual(atTitle, { music: false, tables: true }, 'the title is drawn with no music loaded');
+  // The script, the module and the package came once each (the page's early requests were the ones the
+  // script used), compressed as a web host sends them.
+  assert.deepEqual(fetched.map(([f]) => f).sort(), ['/gridfighter.data', '/gridfighter.js', '/gridfighter.wasm']);
+  for (const [file, coding] of fetched) assert.match(coding, /^(br|gzip)$/, `${file} came compressed`);
+  // It did not wait out its time for a picture whose file comes only after it (the combat's background lies
+  // behind the title).
+  assert.equal((await h.stats(page)).firstWaitGaveUp, false, 'the first frame waited for no asset that comes later');
   // A level asked for while the monsters and the music are still on their way: it plays, and shows them as
   // they come.
   await h.tapNode(page, 'PlayButton');
@@ -46,6 +59,31 @@ test('the title appears before the music is loaded, and the combat music plays o
   // The monsters' pictures are drawn once they have come: the frame that lacked them is drawn again.
   const monster = (await h.snapshot(page)).nodes.find((n) => n.parent === 'Creatures' && n.name !== 'Fighter');
   assert.ok(monster && /^Image\/Monster\//.test(monster.picture), JSON.stringify(monster));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a slow network sees a loading line with how much of the module and the package has come', async () => {
+  const context = await h.newContext(browser);
+  // The module is held back until the package has come.
+  let release = null;
+  const released = new Promise((r) => { release = r; });
+  await context.route(/\/gridfighter\.wasm$/, async (route) => {
+    await released;
+    await route.continue();
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  await page.goto(server.url);
+  await page.waitForFunction(() => /%$/.test(document.getElementById('status').textContent), null, { timeout: 10000 });
+  const line = await page.evaluate(() => document.getElementById('status').textContent);
+  const m = /^불러오는 중… (\d+)%$/.exec(line);
+  assert.ok(m, line);
+  assert.ok(+m[1] > 0 && +m[1] < 100, `the package alone is part of the way: ${line}`);
+  release();
+  await h.waitForFirstFrame(page);
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('status')).display), 'none');
   assert.deepEqual(problems, []);
   await context.close();
 });

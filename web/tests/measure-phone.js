@@ -1,7 +1,9 @@
 // Measures the web build as a slow phone sees it (not a test: figures for docs/web.md), in headless Chromium
 // with its own CPU and network throttling (Chrome DevTools Protocol):
 //   - the first title of a fresh visit over two networks (9 Mbps / 40 ms and 1.6 Mbps / 150 ms), with the CPU
-//     four times slower, and the bytes of the whole first visit (gzip -9 of every file the page fetched);
+//     four times slower, with when each file the title waited for had come; and the bytes of the whole first
+//     visit at 3x density (what the page and its worker fetched while the title stood), as the server sent
+//     them (the build's brotli copies of text, module and package) and as gzip -9 of every file;
 //   - frames per second in a six-monster combat at 3x density on an 844 x 390 screen, CPU four times slower,
 //     with what the canvas was asked to do per frame (regions, draw calls);
 //   - the work per frame on a still screen (the map, and the menu over a combat): the game's step, and how
@@ -53,11 +55,15 @@ async function firstVisit(browser, server, network) {
                              { timeout: 60000, polling: 20 });
   const title = await page.evaluate(() => Module.gfFirstFrameAt());
   const titleWall = Date.now() - t0;
+  // When each file the title needed had come (ms after the navigation began).
+  const came = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('resource')
+    .filter((e) => /\/(gridfighter\.(js|wasm|data)|gridfighter-hangul\.woff2?)$/.test(e.name))
+    .map((e) => [e.name.replace(/.*\//, ''), Math.round(e.responseEnd)])));
   const before = fetched.filter((f) => f.at - t0 <= titleWall).map((f) => f.file);
   // Let the background loading and the offline worker finish.
   await page.waitForTimeout(network ? 15000 : 4000);
   await context.close();
-  return { title, titleWall, before };
+  return { title, titleWall, before, came };
 }
 
 // The frames of a still screen over three seconds at CPU 4x: how many came, how many drew anything, and the
@@ -156,26 +162,46 @@ async function main() {
     for (const [name, network] of Object.entries(NETWORKS)) {
       const titles = [];
       let before = [];
+      let came = {};
       for (let i = 0; i < runs; i++) {
         const r = await firstVisit(browser, server, network);
         titles.push(r.title);
         before = r.before;
+        came = r.came;
       }
       console.log(`first title over ${name}, CPU 4x: median ${median(titles).toFixed(0)} ms ` +
-                  `(${titles.map((t) => t.toFixed(0)).join(', ')}); fetched before it: ${before.join(' ')}`);
+                  `(${titles.map((t) => t.toFixed(0)).join(', ')}); last run: ${JSON.stringify(came)} had come; ` +
+                  `fetched before it: ${before.filter((f) => !/^http/.test(f)).join(' ')}`);
     }
-    // The bytes of a whole first visit: every file the page and its worker fetched, as gzip -9.
-    const sent = new Map(server.files());
+    // The bytes of one whole first visit at 3x: every file the page and its worker fetched while the title
+    // stood, as sent and as gzip -9 of each file.
+    const visit = await h.serve();
+    const context = await browser.newContext(PHONE);
+    const page = await context.newPage();
+    await page.goto(visit.url);
+    await page.waitForFunction(() => window.Module && Module.gfFirstFrameAt && Module.gfFirstFrameAt() >= 0, null,
+                               { timeout: 60000 });
+    await page.evaluate(() => new Promise((done) => {
+      const settled = () => navigator.serviceWorker.ready.then(() => setTimeout(done, 3000));
+      if (window.gfLoadedAll) settled(); else window.addEventListener('gridfighter:loaded', settled, { once: true });
+    }));
+    await context.close();
+    const sent = new Map(visit.files());
     let raw = 0;
     let gz = 0;
-    for (const [rel] of sent) {
+    let bytes = 0;
+    for (const [rel, n] of sent) {
       const file = path.join(h.SITE, rel);
       if (!fs.existsSync(file)) continue;
       const body = fs.readFileSync(file);
       raw += body.length;
+      bytes += n;
       gz += zlib.gzipSync(body, { level: 9 }).length;
     }
-    console.log(`a first visit fetches ${sent.size} files: ${raw} bytes, ${gz} bytes gzip -9`);
+    await visit.close();
+    const biggest = [...sent].sort((a, b) => b[1] - a[1]).slice(0, 6).map(([f, n]) => `${f} ${n}`).join(', ');
+    console.log(`a first visit at 3x fetches ${sent.size} files: ${raw} bytes; sent ${bytes} bytes; ` +
+                `${gz} bytes gzip -9; biggest as sent: ${biggest}`);
   }
   if (!args.includes('--skip-combat')) {
     const combat = await busyCombat(browser, server);

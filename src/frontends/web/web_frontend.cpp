@@ -200,7 +200,10 @@ void WebFrontend::Frame() {
     // appears whole and the game's clock starts with what the player sees.
     if (waiting_for_pictures_) {
         if (loading_since_ms_ < 0) loading_since_ms_ = start;
-        if (!FirstPicturesReady() && start - loading_since_ms_ < 2000.0) return;
+        if (!FirstPicturesReady()) {
+            if (start - loading_since_ms_ < 2000.0) return;
+            first_wait_gave_up_ = true;
+        }
         waiting_for_pictures_ = false;
         gf_warm_pictures((std::string(kAssetsRoot) + "/Image").c_str());
     }
@@ -433,6 +436,8 @@ const std::string& WebFrontend::Stats() {
     stats_ += ",\"drawn\":" + std::to_string(drawn_frames_);
     stats_ += ",\"firstFrameAtMs\":";
     AppendNumber(stats_, gf_first_frame_at());
+    stats_ += ",\"firstWaitGaveUp\":";
+    stats_ += first_wait_gave_up_ ? "true" : "false";
     stats_ += '}';
     return stats_;
 }

@@ -76,6 +76,8 @@ class WebFrontend {
     double last_frame_ms_ = -1.0;
     bool waiting_for_pictures_ = true;
     double loading_since_ms_ = -1.0;
+    // The first frame went out without some of its pictures because they took too long.
+    bool first_wait_gave_up_ = false;
     float save_notice_ = 0.0f;
     float quit_notice_ = 0.0f;
 

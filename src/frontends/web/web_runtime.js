@@ -56,7 +56,6 @@ var GFWeb = {
     window.addEventListener('resize', self.readScreen);
     window.addEventListener('orientationchange', self.readScreen);
     self.readScreen();
-    self.audioInit();
     (window.gfLater || []).forEach(function (entry) { self.later.set(self.ASSETS + '/' + entry[0], []); });
   },
 
@@ -94,6 +93,11 @@ var GFWeb = {
         try { f(); } catch (e) { console.warn('gridfighter: ' + fsPath + ': ' + e); }
       });
       if (/\.(png|bmp)$/i.test(fsPath)) self.loadPicture(fsPath);
+      // An effect is decoded ahead of its first use, as those of the package are; music when it is asked for.
+      if (self.audio && /\.(ogg|wav)$/i.test(fsPath) && fsPath.indexOf(self.ASSETS + '/Sound/Music/') !== 0 &&
+          self.warmedSounds.some(function (dir) { return fsPath.indexOf(dir + '/') === 0; })) {
+        self.clip(fsPath, function () {});
+      }
     };
     var next = function () {
       if (!todo.length) {
@@ -169,6 +173,7 @@ var GFWeb = {
 
   // Tells the page that the game has everything it loads (the offline worker waits for it on a first visit).
   loadedAll: function () {
+    window.gfLoadedAll = true;
     window.dispatchEvent(new Event('gridfighter:loaded'));
   },
 
@@ -323,6 +328,7 @@ var GFWeb = {
     GFWeb.ctx.restore();
     if (GFWeb.firstFrameAt < 0) {
       GFWeb.firstFrameAt = performance.now();
+      GFWeb.startAudio();
       GFWeb.fetchLater();
       var status = document.getElementById('status');
       if (status) status.style.display = 'none';
@@ -421,10 +427,12 @@ var GFWeb = {
     idle(step);
   },
 
-  // Whether the picture is decoded, or has failed to be: either way nothing more will come.
+  // Whether the first frame need not wait for the picture: it is decoded, or has failed to be, or its file
+  // is one of those that come after the title (they are fetched only once the first frame is drawn, and the
+  // frame is drawn again with the picture when it has come).
   pictureSettled: function (id) {
     var pic = GFWeb.pictures[id];
-    return !pic || pic.ok || pic.failed ? 1 : 0;
+    return !pic || pic.ok || pic.failed || GFWeb.later.has(pic.path) ? 1 : 0;
   },
 
   walk: function (dir, pattern, visit) {
@@ -1049,6 +1057,19 @@ var GFWeb = {
   music: { path: '', source: null, loop: false, wanted: '' },
   soundLog: { effects: 0, lastEffect: '', musicStarts: 0 },
 
+  // The sound starts with the title's first frame (making the audio context is work the title need not
+  // wait for); what was asked for before it (music, clips to decode ahead) is done then.
+  audioStarted: false,
+  warmedSounds: [],
+  startAudio: function () {
+    if (GFWeb.audioStarted) return;
+    GFWeb.audioStarted = true;
+    GFWeb.audioInit();
+    GFWeb.warmedSounds.forEach(function (dir) { GFWeb.warmSounds(dir); });
+    var m = GFWeb.music;
+    if (m.wanted) GFWeb.playMusic(m.wanted, m.wantedLoop);
+  },
+
   audioInit: function () {
     var Ctor = window.AudioContext || window.webkitAudioContext;
     if (!Ctor) return;
@@ -1074,6 +1095,7 @@ var GFWeb = {
   // Browsers start audio suspended until the first touch or key. A resume can still be on its way when the
   // page is hidden (Firefox settles it later): once it settles on a hidden page the sound goes quiet again.
   audioResume: function () {
+    GFWeb.startAudio();
     var a = GFWeb.audio;
     if (!a || a.state !== 'suspended' || GFWeb.pageHidden()) return;
     a.resume().then(GFWeb.quietIfHidden, function () {});
@@ -1151,8 +1173,14 @@ var GFWeb = {
   playMusic: function (fsPath, loop) {
     var a = GFWeb.audio;
     GFWeb.stopMusic();
-    if (!a) return;
     var m = GFWeb.music;
+    if (!a) {
+      if (!GFWeb.audioStarted) {
+        m.wanted = fsPath;
+        m.wantedLoop = !!loop;
+      }
+      return;
+    }
     m.wanted = fsPath;
     GFWeb.clip(fsPath, function (buffer) {
       if (!buffer || m.wanted !== fsPath || m.source) return;
@@ -1169,8 +1197,10 @@ var GFWeb = {
     });
   },
 
-  // Decodes every clip under a folder of the packaged assets ahead of its first use.
+  // Decodes every clip under a folder of the packaged assets ahead of its first use (the effects of the
+  // folder that come after the title are decoded as they come).
   warmSounds: function (dir) {
+    if (GFWeb.warmedSounds.indexOf(dir) < 0) GFWeb.warmedSounds.push(dir);
     if (!GFWeb.audio) return;
     GFWeb.walk(dir, /\.(ogg|wav)$/i, function (p) { GFWeb.clip(p, function () {}); });
   },
