@@ -30,6 +30,8 @@ void ActionCue::Listen(CombatManager& manager) {
         if (e.kind != combat::CombatEvent::Kind::Logic || !e.creature) return;
         caster = e.creature;
         target = e.other;
+        casterGauge = CreatureUI::Of(*e.creature);
+        targetGauge = e.other ? CreatureUI::Of(*e.other) : nullptr;
         age = 0.0f;
     });
 }
@@ -48,11 +50,13 @@ void ActionCue::OnFrame() {
     if (!from || !playing || playing->caster.get() != from || !glow) {
         caster.reset();
         target.reset();
+        casterGauge.reset();
+        targetGauge.reset();
         Hide();
         return;
     }
     age += platform::Engine::Get().clock().frame_time();
-    const CreatureUI* fromGauge = CreatureUI::Of(*from);
+    const CreatureUI* fromGauge = casterGauge.get();
     if (!fromGauge) {
         Hide();
         return;
@@ -63,7 +67,7 @@ void ActionCue::OnFrame() {
     glow->color.a = kLight.a * (0.8f + 0.2f * std::sin(age * 8.0f));
 
     const Creature* to = target.get();
-    const CreatureUI* toGauge = to && to != from ? CreatureUI::Of(*to) : nullptr;
+    const CreatureUI* toGauge = to && to != from ? targetGauge.get() : nullptr;
     if (!toGauge) {
         for (auto* dot : dots) dot->node().SetActive(false);
         head->node().SetActive(false);

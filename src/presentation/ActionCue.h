@@ -15,6 +15,7 @@
 
 class CombatManager;
 class Creature;
+class CreatureUI;
 
 class ActionCue : public platform::Component {
   public:
@@ -46,5 +47,8 @@ class ActionCue : public platform::Component {
     combat::CombatEvents::Subscription listening;
     platform::Ref<const Creature> caster;
     platform::Ref<const Creature> target;
+    // Their gauges, found once when the cue starts (a gauge goes with its creature).
+    platform::Ref<const CreatureUI> casterGauge;
+    platform::Ref<const CreatureUI> targetGauge;
     float age = 0.0f;
 };

@@ -328,7 +328,8 @@ var GFWeb = {
     GFWeb.ctx.restore();
     if (GFWeb.firstFrameAt < 0) {
       GFWeb.firstFrameAt = performance.now();
-      GFWeb.startAudio();
+      // Once this frame is on the screen (a task after this animation frame's own).
+      setTimeout(GFWeb.startAudio, 0);
       GFWeb.fetchLater();
       var status = document.getElementById('status');
       if (status) status.style.display = 'none';
