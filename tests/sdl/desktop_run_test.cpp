@@ -1,5 +1,6 @@
 // Runs of the real desktop program playing the demo scene: scripted touches and screenshots read back,
-// letterboxing at other window sizes, saves that are new, kept, corrupt or cleared, and the exit codes.
+// the backdrop to the edges of windows of other shapes, saves that are new, kept, corrupt or cleared, and the
+// exit codes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -20,7 +21,6 @@ using sdltest::Shot;
 constexpr SDL_Color kBack{20, 30, 90, 255};
 constexpr SDL_Color kRed{255, 0, 0, 255};
 constexpr SDL_Color kGreen{0, 204, 0, 255};
-constexpr SDL_Color kBlack{0, 0, 0, 255};
 
 class DesktopRunTest : public ::testing::Test {
   protected:
@@ -97,11 +97,11 @@ TEST_F(DesktopRunTest, AnEffectFadesOutAndIsGone) {
     EXPECT_TRUE(Near(Shot(dir_ / "gone.png").At(120, 300), kBack));
 }
 
-TEST_F(DesktopRunTest, TallAndWideWindowsAreLetterboxed) {
+TEST_F(DesktopRunTest, TallAndWideWindowsShowTheBackdropToTheirEdges) {
     struct Case {
         const char* size;
         int w, h;
-        int bar_x, bar_y;  // a window pixel on a bar
+        int bar_x, bar_y;  // a window pixel beside or above the reference screen
     };
     for (const Case& c : {Case{"960x1080", 960, 1080, 480, 100}, Case{"1920x540", 1920, 540, 100, 270},
                           Case{"480x270", 480, 270, -1, -1}}) {
@@ -112,7 +112,7 @@ TEST_F(DesktopRunTest, TallAndWideWindowsAreLetterboxed) {
         ASSERT_EQ(shot.width(), c.w);
         ASSERT_EQ(shot.height(), c.h);
         if (c.bar_x >= 0) {
-            EXPECT_TRUE(Near(shot.Pixel(c.bar_x, c.bar_y), kBlack, 0));
+            EXPECT_TRUE(Near(shot.Pixel(c.bar_x, c.bar_y), kBack)) << Describe(shot.Pixel(c.bar_x, c.bar_y));
         }
         EXPECT_TRUE(Near(shot.At(480, 300), kGreen)) << Describe(shot.At(480, 300));
         EXPECT_TRUE(Near(shot.At(900, 200), kBack));

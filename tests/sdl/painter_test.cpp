@@ -1,5 +1,6 @@
 // Drawing the demo scene's draw list into a software renderer: pictures tinted, plain and blended rectangles,
-// bars scaled by their node, text aligned in its rectangle, and nothing drawn on the letterbox bars.
+// bars scaled by their node, text aligned in its rectangle, and only the backdrop beside the reference
+// screen.
 #include "frontends/sdl/painter.h"
 
 #include <SDL_image.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "demo_scene.h"
 #include "sdl_test_support.h"
@@ -160,36 +162,63 @@ TEST_F(PainterTest, TextSitsInItsRectangleByItsAlignment) {
     EXPECT_GT(s.CountDiffering(480, 440, 100, 60, kBack), 100);
 }
 
-TEST_F(PainterTest, NothingIsDrawnOnTheLetterboxBars) {
-    Paint(1920, 540);  // wide: bars of 480 on both sides
-    const sdltest::Shot& s = *shot_;
-    EXPECT_TRUE(Near(s.Pixel(100, 270), {0, 0, 0, 255}, 0)) << Describe(s.Pixel(100, 270));
-    EXPECT_TRUE(Near(s.Pixel(1800, 270), {0, 0, 0, 255}, 0));
-    EXPECT_TRUE(Near(s.Pixel(481, 270), kBack, 3)) << Describe(s.Pixel(481, 270));
-    EXPECT_TRUE(Near(s.At(480, 300), {0, 204, 0, 255}, 3));
+TEST_F(PainterTest, TheBackdropGoesOnToTheWindowsEdgesAndNothingElseDoes) {
+    struct Case {
+        int w, h;
+        int bar_x, bar_y;  // a window pixel beside or above the reference screen
+    };
+    for (const Case& c : {Case{1920, 540, 100, 270}, Case{960, 1080, 480, 100}, Case{960, 1080, 5, 1075}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        TearDown();
+        Paint(c.w, c.h);
+        // A plain rectangle across the reference screen's left edge, which is no backdrop.
+        static const std::string kPlain;
+        items_.push_back({platform::DrawItem::Picture, &kPlain, nullptr, {-40, 200, 80, 40}, {1, 0, 0, 1}});
+        auto box = frontends::Letterbox::For(c.w, c.h);
+        painter_->Draw(items_, box);
+        SDL_RenderPresent(renderer_);
+        IMG_SavePNG(target_, (dir_ / "painted.png").c_str());
+        sdltest::Shot s(dir_ / "painted.png");
+        // The demo's backdrop (a world sprite larger than the screen) in the band, nothing black.
+        EXPECT_TRUE(Near(s.Pixel(c.bar_x, c.bar_y), kBack, 3)) << Describe(s.Pixel(c.bar_x, c.bar_y));
+        EXPECT_TRUE(Near(s.Pixel(0, 0), kBack, 3)) << Describe(s.Pixel(0, 0));
+        EXPECT_TRUE(Near(s.Pixel(c.w - 1, c.h - 1), kBack, 3)) << Describe(s.Pixel(c.w - 1, c.h - 1));
+        // The interface keeps to the reference screen: the button in its place, the rectangle cut at the
+        // edge.
+        EXPECT_TRUE(Near(s.At(480, 300), {0, 204, 0, 255}, 3));
+        EXPECT_TRUE(Near(s.At(20, 220), {255, 0, 0, 255}, 3)) << Describe(s.At(20, 220));
+        if (c.w > c.h * 2) {
+            EXPECT_TRUE(Near(s.At(-20, 220), kBack, 3)) << Describe(s.At(-20, 220));
+        }
+    }
 }
 
 TEST_F(PainterTest, FramesAfterTheFirstMakeNoTexturesAndAllocateNothing) {
-    Paint(960, 540);
-    std::size_t textures = texts_->textures_made();
-    std::size_t pictures = pictures_->size();
-    std::size_t copies = pictures_->scaled_copies();
-    EXPECT_TRUE(pictures_->prescaling());  // the software renderer
-    EXPECT_GT(copies, 0u);
-    auto box = frontends::Letterbox::For(960, 540);
-    g_allocations = 0;
-    g_counting = true;
-    for (int frame = 0; frame < 120; ++frame) {
-        platform::BuildDrawList(engine_->scene(), engine_->camera(), items_);
-        painter_->Draw(items_, box);
-        SDL_RenderPresent(renderer_);
-        painter_->EndFrame();
+    // A 16:9 window, and a 4:3 one where the backdrop goes on above and below the reference screen.
+    for (auto [w, h] : {std::pair{960, 540}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        TearDown();
+        Paint(w, h);
+        std::size_t textures = texts_->textures_made();
+        std::size_t pictures = pictures_->size();
+        std::size_t copies = pictures_->scaled_copies();
+        EXPECT_TRUE(pictures_->prescaling());  // the software renderer
+        EXPECT_GT(copies, 0u);
+        auto box = frontends::Letterbox::For(w, h);
+        g_allocations = 0;
+        g_counting = true;
+        for (int frame = 0; frame < 120; ++frame) {
+            platform::BuildDrawList(engine_->scene(), engine_->camera(), items_);
+            painter_->Draw(items_, box);
+            SDL_RenderPresent(renderer_);
+            painter_->EndFrame();
+        }
+        g_counting = false;
+        EXPECT_EQ(g_allocations, 0);
+        EXPECT_EQ(texts_->textures_made(), textures);
+        EXPECT_EQ(pictures_->size(), pictures);
+        EXPECT_EQ(pictures_->scaled_copies(), copies);
     }
-    g_counting = false;
-    EXPECT_EQ(g_allocations, 0);
-    EXPECT_EQ(texts_->textures_made(), textures);
-    EXPECT_EQ(pictures_->size(), pictures);
-    EXPECT_EQ(pictures_->scaled_copies(), copies);
 }
 
 }  // namespace

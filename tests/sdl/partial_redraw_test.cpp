@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "frame/SavedProgress.h"
 #include "frontends/sdl/font_finder.h"
@@ -59,7 +60,11 @@ int Differing(const SDL_Surface* a, const SDL_Surface* b, int tolerance) {
     return count;
 }
 
-TEST(PartialRedrawTest, DrawingOnlyTheChangesShowsWhatDrawingEverythingShows) {
+// An odd window size near 16:9, whose regions' edges fall between reference pixels; a 4:3 one and one wider
+// than the backdrops, where the backdrop goes on to the window's edges beyond the reference screen.
+class PartialRedrawTest : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(PartialRedrawTest, DrawingOnlyTheChangesShowsWhatDrawingEverythingShows) {
     ASSERT_EQ(TTF_Init(), 0);
     IMG_Init(IMG_INIT_PNG);
     {
@@ -72,8 +77,7 @@ TEST(PartialRedrawTest, DrawingOnlyTheChangesShowsWhatDrawingEverythingShows) {
         scene::BuildGameScene(engine);
         engine.scene().Load();
 
-        // An odd window size: the regions' edges fall between reference pixels.
-        const int w = 1111, h = 625;
+        const auto [w, h] = GetParam();
         auto box = frontends::Letterbox::For(w, h);
         Canvas parts(w, h, engine.resources()), whole(w, h, engine.resources());
         platform::ScreenChanges changes;
@@ -112,5 +116,8 @@ TEST(PartialRedrawTest, DrawingOnlyTheChangesShowsWhatDrawingEverythingShows) {
     }
     TTF_Quit();
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, PartialRedrawTest,
+                         ::testing::Values(std::pair{1111, 625}, std::pair{1024, 768}, std::pair{1800, 540}));
 
 }  // namespace

@@ -17,6 +17,8 @@ Letterbox Letterbox::For(int window_width, int window_height) {
     box.height = Camera::kScreenHeight * box.scale;
     box.left = (w - box.width) / 2;
     box.top = (h - box.height) / 2;
+    box.window_width = std::max(window_width, 1);
+    box.window_height = std::max(window_height, 1);
     return box;
 }
 
@@ -33,6 +35,13 @@ bool Letterbox::ToReference(platform::Vec2 window, platform::Vec2& reference) co
 Letterbox::WindowRect Letterbox::ToWindow(const platform::Rect& r) const {
     return {left + r.x * scale, top + (Camera::kScreenHeight - (r.y + r.h)) * scale, r.w * scale,
             r.h * scale};
+}
+
+bool Letterbox::CoversScreen(const platform::Rect& r) {
+    // Half a pixel of slack: a backdrop centred on the screen may land a rounding error inside its edge.
+    constexpr float kSlack = 0.5f;
+    return r.x <= kSlack && r.y <= kSlack && r.x + r.w >= Camera::kScreenWidth - kSlack &&
+           r.y + r.h >= Camera::kScreenHeight - kSlack;
 }
 
 }  // namespace frontends

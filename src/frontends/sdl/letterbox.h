@@ -1,6 +1,7 @@
 // The reference screen (960 x 540 pixels, origin bottom left, y up) scaled uniformly into a window of any
-// size, centred, with black bars on the two sides that are left over. Window pixels have their origin at the
-// top left and y going down.
+// size, centred. What the window shows beside it (or above and below it) belongs to the screen's backdrop
+// alone: the interface, its touches and the layout stay within the reference screen. Window pixels have
+// their origin at the top left and y going down.
 #pragma once
 
 #include "platform/math.h"
@@ -13,6 +14,8 @@ struct Letterbox {
     float top = 0;   // window pixels from the window's top edge to the reference screen's top edge
     float width = 0;
     float height = 0;  // the reference screen's size in window pixels
+    int window_width = 1;
+    int window_height = 1;
 
     static Letterbox For(int window_width, int window_height);
 
@@ -25,6 +28,10 @@ struct Letterbox {
         float x, y, w, h;  // top left corner and size, window pixels
     };
     WindowRect ToWindow(const platform::Rect& reference) const;
+
+    // Whether a reference rectangle covers the whole reference screen: a screen's backdrop, the combat's
+    // world or a popup's dimming, which go on to the window's edges.
+    static bool CoversScreen(const platform::Rect& reference);
 };
 
 }  // namespace frontends

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "frontends/sdl/edge_colours.h"
+
 namespace frontends {
 namespace {
 
@@ -69,6 +71,10 @@ PictureCache::PictureCache(SDL_Renderer* renderer, const platform::Resources& re
 }
 
 PictureCache::~PictureCache() {
+    for (auto& [path, edges] : edges_)
+        if (edges)
+            for (SDL_Texture* strip : {edges->top, edges->bottom, edges->left, edges->right})
+                if (strip) SDL_DestroyTexture(strip);
     for (auto& [key, copy] : scaled_)
         if (copy.texture) SDL_DestroyTexture(copy.texture);
     for (auto& [path, texture] : textures_)
@@ -155,6 +161,46 @@ SDL_Texture* PictureCache::MakeScaled(SDL_Texture* source, int w, int h, float s
     return copy;
 }
 
+const PictureCache::Edges* PictureCache::EdgesOf(const std::string& path) {
+    if (auto it = edges_.find(path); it != edges_.end()) return it->second.get();
+    std::unique_ptr<Edges> made;
+    // Read once more from its file: the texture keeps no pixels the program can read.
+    auto file = resources_.Locate(path, platform::ResourceKind::Picture);
+    SDL_Surface* loaded = file ? IMG_Load(file->c_str()) : nullptr;
+    SDL_Surface* surface = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (surface) {
+        made = std::make_unique<Edges>();
+        auto strip = [&](Edge edge, int w, int h, std::vector<Uint32>& colours) {
+            colours = EdgeColours(*surface, edge, kEdgeCells);
+            SDL_Texture* t =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+            if (!t) return t;
+            SDL_UpdateTexture(t, nullptr, colours.data(), w * static_cast<int>(sizeof(Uint32)));
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            if (std::all_of(colours.begin(), colours.end(), [](Uint32 c) { return (c >> 24) == 0xFF; }))
+                opaque_.insert(t);
+            return t;
+        };
+        auto colour = [](Uint32 c) {
+            return SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c),
+                             static_cast<Uint8>(c >> 24)};
+        };
+        std::vector<Uint32> top, bottom, side;
+        made->top = strip(Edge::Top, kEdgeCells, 1, top);
+        made->bottom = strip(Edge::Bottom, kEdgeCells, 1, bottom);
+        made->left = strip(Edge::Left, 1, kEdgeCells, side);
+        made->right = strip(Edge::Right, 1, kEdgeCells, side);
+        made->top_left = colour(top.front());
+        made->top_right = colour(top.back());
+        made->bottom_left = colour(bottom.front());
+        made->bottom_right = colour(bottom.back());
+        SDL_FreeSurface(surface);
+    }
+    return edges_.emplace(path, std::move(made)).first->second.get();
+}
+
 void PictureCache::EndFrame() {
     ++frame_;
     if (frame_ % kSweepEvery != 0) return;
@@ -170,6 +216,9 @@ void PictureCache::EndFrame() {
 }
 
 namespace {
+
+// What the window shows where nothing is drawn: the game's dark backdrop colour.
+constexpr SDL_Color kClear{0x15, 0x17, 0x1d, 255};
 
 SDL_Rect ScreenClip(const Letterbox& box) {
     return {static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
@@ -188,28 +237,27 @@ SDL_Rect Covering(const Letterbox& box, const platform::Rect& reference) {
 
 void Painter::Draw(const std::vector<platform::DrawItem>& items, const Letterbox& box) {
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_SetRenderDrawColor(renderer_, kClear.r, kClear.g, kClear.b, 255);
     SDL_RenderClear(renderer_);
-    SDL_Rect clip = ScreenClip(box);
-    SDL_RenderSetClipRect(renderer_, &clip);
     FindHidden(items, box);
-    DrawItems(items, box, nullptr);
+    SDL_Rect window{0, 0, box.window_width, box.window_height};
+    DrawItems(items, box, window);
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void Painter::DrawRegions(const std::vector<platform::DrawItem>& items, const Letterbox& box,
                           const std::vector<platform::Rect>& regions) {
-    SDL_Rect screen = ScreenClip(box);
+    SDL_Rect window{0, 0, box.window_width, box.window_height};
     FindHidden(items, box);
     for (const platform::Rect& region : regions) {
         SDL_Rect wanted = Covering(box, region), clip;
         GrowOverScaledPictures(items, box, wanted);
-        if (!SDL_IntersectRect(&wanted, &screen, &clip)) continue;
+        if (!SDL_IntersectRect(&wanted, &window, &clip)) continue;
         SDL_RenderSetClipRect(renderer_, &clip);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_SetRenderDrawColor(renderer_, kClear.r, kClear.g, kClear.b, 255);
         SDL_RenderFillRect(renderer_, &clip);
-        DrawItems(items, box, &clip);
+        DrawItems(items, box, clip, &clip);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
@@ -239,8 +287,12 @@ void Painter::GrowOverScaledPictures(const std::vector<platform::DrawItem>& item
     }
 }
 
-void Painter::DrawItems(const std::vector<platform::DrawItem>& items, const Letterbox& box,
+void Painter::DrawItems(const std::vector<platform::DrawItem>& items, const Letterbox& box, SDL_Rect area,
                         const SDL_Rect* within) {
+    // Backdrops are drawn over all of `area`; everything else within the reference screen's part of it.
+    SDL_Rect screen = ScreenClip(box), inner;
+    bool has_inner = SDL_IntersectRect(&area, &screen, &inner);
+    enum class Clip { None, Area, Screen } clip = Clip::None;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const auto& item = items[i];
         if (item.color.a <= 0.0f || hidden_[i]) continue;  // fading effects go below zero and stay invisible
@@ -248,8 +300,15 @@ void Painter::DrawItems(const std::vector<platform::DrawItem>& items, const Lett
             SDL_Rect reach = Covering(box, platform::PaintExtent(item));
             if (!SDL_HasIntersection(&reach, within)) continue;
         }
+        bool beyond = item.kind == platform::DrawItem::Picture && Letterbox::CoversScreen(item.rect);
+        if (!beyond && !has_inner) continue;
+        Clip wanted = beyond ? Clip::Area : Clip::Screen;
+        if (clip != wanted) {
+            SDL_RenderSetClipRect(renderer_, beyond ? &area : &inner);
+            clip = wanted;
+        }
         if (item.kind == platform::DrawItem::Picture)
-            DrawPicture(item, box);
+            DrawPicture(item, box, beyond);
         else if (item.text)
             DrawText(*item.text, item.rect, item.color, box);
     }
@@ -289,18 +348,25 @@ void Painter::FindHidden(const std::vector<platform::DrawItem>& items, const Let
     }
 }
 
-void Painter::DrawPicture(const platform::DrawItem& item, const Letterbox& box) {
+void Painter::DrawPicture(const platform::DrawItem& item, const Letterbox& box, bool beyond) {
     SDL_FRect dest = ToSdl(box.ToWindow(item.rect));
     if (dest.w <= 0 || dest.h <= 0) return;
     if (!item.picture || item.picture->empty()) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, Channel(item.color.r), Channel(item.color.g), Channel(item.color.b),
                                Channel(item.color.a));
+        if (beyond) {
+            // A plain backdrop or a dimming: the whole window, in one piece.
+            float x0 = std::min(dest.x, 0.0f), y0 = std::min(dest.y, 0.0f);
+            dest = {x0, y0, std::max(dest.x + dest.w, static_cast<float>(box.window_width)) - x0,
+                    std::max(dest.y + dest.h, static_cast<float>(box.window_height)) - y0};
+        }
         SDL_RenderFillRectF(renderer_, &dest);
         return;
     }
     SDL_Texture* texture = pictures_.Get(*item.picture);
     if (!texture) return;
+    if (beyond) DrawBeyond(item, box);
     if (pictures_.prescaling()) {
         // Whole pixels, so that the scaled copy is drawn at exactly its own size.
         int x0 = static_cast<int>(std::lround(dest.x)), y0 = static_cast<int>(std::lround(dest.y));
@@ -324,6 +390,47 @@ void Painter::DrawPicture(const platform::DrawItem& item, const Letterbox& box) 
         CopyNineSlice(renderer_, texture, item.slice, dest, item.slice * box.scale);
     else
         SDL_RenderCopyF(renderer_, texture, nullptr, &dest);
+}
+
+void Painter::DrawBeyond(const platform::DrawItem& item, const Letterbox& box) {
+    // The window around a backdrop picture, drawn before the picture: each side in the colours along the
+    // picture's edge there, the corners in the colour of the nearest end of an edge. The bands reach one
+    // pixel under the picture, so that no seam shows where it lies between whole pixels.
+    Letterbox::WindowRect r = box.ToWindow(item.rect);
+    const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    const int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+    const int w = box.window_width, h = box.window_height;
+    if (x0 <= 0 && y0 <= 0 && x1 >= w && y1 >= h) return;
+    const PictureCache::Edges* edges = pictures_.EdgesOf(*item.picture);
+    if (!edges) return;
+    auto stretch = [&](SDL_Texture* strip, SDL_Rect to) {
+        if (!strip || to.w <= 0 || to.h <= 0) return;
+        SDL_Texture* copy = pictures_.AtSize(strip, to.w, to.h);
+        Modulate(copy, item.color);
+        SDL_RenderCopy(renderer_, copy, nullptr, &to);
+    };
+    auto fill = [&](SDL_Color c, SDL_Rect to) {
+        if (to.w <= 0 || to.h <= 0) return;
+        Uint8 a = Channel(item.color.a * static_cast<float>(c.a) / 255.0f);
+        SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, Channel(item.color.r * static_cast<float>(c.r) / 255.0f),
+                               Channel(item.color.g * static_cast<float>(c.g) / 255.0f),
+                               Channel(item.color.b * static_cast<float>(c.b) / 255.0f), a);
+        SDL_RenderFillRect(renderer_, &to);
+    };
+    const int under = 1;
+    if (x0 > 0) stretch(edges->left, {0, y0, x0 + under, y1 - y0});
+    if (x1 < w) stretch(edges->right, {x1 - under, y0, w - x1 + under, y1 - y0});
+    if (y0 > 0) {
+        stretch(edges->top, {x0, 0, x1 - x0, y0 + under});
+        fill(edges->top_left, {0, 0, x0, y0 + under});
+        fill(edges->top_right, {x1, 0, w - x1, y0 + under});
+    }
+    if (y1 < h) {
+        stretch(edges->bottom, {x0, y1 - under, x1 - x0, h - y1 + under});
+        fill(edges->bottom_left, {0, y1 - under, x0, h - y1 + under});
+        fill(edges->bottom_right, {x1, y1 - under, w - x1, h - y1 + under});
+    }
 }
 
 void Painter::Modulate(SDL_Texture* texture, platform::Color color) {

@@ -1,11 +1,14 @@
 // Drawing one frame's draw list into the letterboxed reference screen: pictures as textures cached by
-// resource path, plain rectangles, and text from the text cache; colour and alpha by texture modulation.
+// resource path, plain rectangles, and text from the text cache; colour and alpha by texture modulation. A
+// picture or rectangle that covers the whole reference screen (a backdrop, the combat's world, a popup's
+// dimming) goes on to the window's edges; everything else is clipped to the reference screen.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -41,6 +44,19 @@ class PictureCache {
     // Counts frames and lets go of scaled copies unused for a while. Call once per frame.
     void EndFrame();
 
+    // The colours along a picture's four edges (see EdgeColours), made the first time they are asked for
+    // and kept for the run: strips for the top and bottom (kEdgeCells x 1) and the sides (1 x kEdgeCells),
+    // and the colours of the corners. Null when the picture cannot be read.
+    struct Edges {
+        SDL_Texture* top = nullptr;
+        SDL_Texture* bottom = nullptr;
+        SDL_Texture* left = nullptr;
+        SDL_Texture* right = nullptr;
+        SDL_Color top_left{}, top_right{}, bottom_left{}, bottom_right{};
+    };
+    static constexpr int kEdgeCells = 64;
+    const Edges* EdgesOf(const std::string& path);
+
     std::size_t size() const { return textures_.size(); }
     std::size_t scaled_copies() const { return scaled_.size(); }
     bool prescaling() const { return prescale_; }
@@ -68,6 +84,7 @@ class PictureCache {
     std::unordered_map<std::string, SDL_Texture*> textures_;  // nullptr kept for missing pictures
     std::unordered_set<SDL_Texture*> opaque_;
     std::map<ScaledKey, Scaled> scaled_;
+    std::unordered_map<std::string, std::unique_ptr<Edges>> edges_;  // nullptr kept for unreadable pictures
     std::uint64_t frame_ = 0;
 };
 
@@ -76,7 +93,7 @@ class Painter {
     Painter(SDL_Renderer* renderer, PictureCache& pictures, TextCache& texts)
         : renderer_(renderer), pictures_(pictures), texts_(texts) {}
 
-    // Clears the window to black and draws the items in order, clipped to the reference screen.
+    // Clears the window and draws the items in order.
     void Draw(const std::vector<platform::DrawItem>& items, const Letterbox& box);
     // Draws again only within `regions` (reference pixels) of a window that still shows the last frame
     // drawn: each region is cleared and the items that reach into it are drawn, clipped to it.
@@ -91,14 +108,15 @@ class Painter {
     }
 
   private:
-    void DrawPicture(const platform::DrawItem& item, const Letterbox& box);
+    void DrawPicture(const platform::DrawItem& item, const Letterbox& box, bool beyond);
+    void DrawBeyond(const platform::DrawItem& item, const Letterbox& box);
     void Modulate(SDL_Texture* picture, platform::Color color);
     bool IsOccluder(const platform::DrawItem& item);
     void FindHidden(const std::vector<platform::DrawItem>& items, const Letterbox& box);
     void GrowOverScaledPictures(const std::vector<platform::DrawItem>& items, const Letterbox& box,
                                 SDL_Rect& wanted);
-    void DrawItems(const std::vector<platform::DrawItem>& items, const Letterbox& box,
-                   const SDL_Rect* within);
+    void DrawItems(const std::vector<platform::DrawItem>& items, const Letterbox& box, SDL_Rect area,
+                   const SDL_Rect* within = nullptr);
     void DrawText(const platform::Text& text, const platform::Rect& rect, platform::Color color,
                   const Letterbox& box);
 

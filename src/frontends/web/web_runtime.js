@@ -519,19 +519,25 @@ var GFWeb = {
     var work = document.createElement('canvas');
     var wx = work.getContext('2d', { willReadFrequently: true });
     // The colours of a strip of the picture in `cells` pieces along it: each the median of the piece and two
-    // on either side (a cloud or a stone narrower than that leaves no streak), softened between neighbours.
+    // on either side (a cloud or a stone less than half as wide as those five leaves no streak), softened
+    // between neighbours.
     var strip = function (sx, sy, w, hh, cells, along) {
       work.width = w;
       work.height = hh;
       wx.clearRect(0, 0, w, hh);
       wx.drawImage(src, sx, sy, w, hh, 0, 0, w, hh);
       var px = wx.getImageData(0, 0, w, hh).data, len = along ? w : hh, values = [];
-      for (var q = 0; q < cells; q++) values.push([[], [], [], []]);
-      for (var j = 0; j < hh; j++) {
-        for (var i = 0; i < w; i++) {
-          var k = along ? i : j, cell = values[Math.min(cells - 1, Math.floor((k * cells) / len))], p = (j * w + i) * 4;
-          for (var c = 0; c < 4; c++) cell[c].push(px[p + c]);
+      // Each piece takes its share of the edge's length, and at least one pixel (a picture narrower than that).
+      for (var q = 0; q < cells; q++) {
+        var cell = [[], [], [], []], from = Math.min(len - 1, Math.floor((q * len) / cells));
+        var to = Math.max(from + 1, Math.floor(((q + 1) * len) / cells));
+        for (var k = from; k < to; k++) {
+          for (var across = 0; across < (along ? hh : w); across++) {
+            var p = ((along ? across : k) * w + (along ? k : across)) * 4;
+            for (var c = 0; c < 4; c++) cell[c].push(px[p + c]);
+          }
         }
+        values.push(cell);
       }
       var medians = values.map(function (cell, at) {
         return cell.map(function (v, c) {
