@@ -90,6 +90,7 @@ void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>
                 item.rect = image->ScreenRect();
                 item.color = image->color;
                 item.slice = image->slice;
+                item.opaque = image->opaque && image->color.a >= 1.0f;
                 item.color.r *= shade;
                 item.color.g *= shade;
                 item.color.b *= shade;
@@ -128,6 +129,31 @@ void CollectTouchAreas(Node& node, std::vector<Node*>& out) {
     for (auto& child : node.children()) CollectTouchAreas(*child, out);
 }
 
+bool Contains(const Rect& outer, const Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+           outer.y + outer.h >= inner.y + inner.h;
+}
+
+// Drops the items that an opaque picture later in the list covers wholly (the few opaque ones are looked
+// for first; most frames have none or one, a screen's backdrop).
+void LeaveOutCovered(std::vector<DrawItem>& list) {
+    constexpr std::size_t kMaxCovers = 4;
+    std::size_t covers[kMaxCovers];
+    std::size_t count = 0;
+    for (std::size_t i = list.size(); i-- > 0 && count < kMaxCovers;)
+        if (list[i].opaque) covers[count++] = i;  // from the last one back
+    if (count == 0) return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Rect extent = PaintExtent(list[i]);
+        bool covered = false;
+        for (std::size_t c = 0; c < count && covers[c] > i && !covered; ++c)
+            covered = Contains(list[covers[c]].rect, extent);
+        if (!covered) list[kept++] = list[i];
+    }
+    list.resize(kept);
+}
+
 }  // namespace
 
 void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& out) {
@@ -152,6 +178,7 @@ void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& ou
         out.push_back(item);
     }
     CollectInterface(scene.root(), false, out, Engine::Get().clock().real_time());
+    LeaveOutCovered(out);
 }
 
 bool TouchableRect(const Node& node, const Camera& camera, Rect& out) {
@@ -312,12 +339,37 @@ ScreenChanges::ScreenChanges() {
     regions_.reserve(kMaxRegions + 1);
 }
 
-bool ScreenChanges::Same(const Entry& e, const DrawItem& item) {
+ScreenChanges::PixelBox ScreenChanges::Snap(const Rect& r, double scale, double left, double top) {
+    const double x = r.x, y = r.y, w = r.w, h = r.h;
+    return {std::floor(left + x * scale + 0.5),
+            std::floor(top + (double{Camera::kScreenHeight} - y - h) * scale + 0.5),
+            std::floor(w * scale + 0.5), std::floor(h * scale + 0.5)};
+}
+
+void ScreenChanges::SetPixelGrid(double scale, double left, double top) {
+    if (grid_ && scale == grid_scale_ && left == grid_left_ && top == grid_top_) return;
+    grid_ = true;
+    grid_scale_ = scale;
+    grid_left_ = left;
+    grid_top_ = top;
+    valid_ = false;
+}
+
+bool ScreenChanges::SamePlace(const Entry& e, const DrawItem& item) const {
+    const Rect& a = e.rect;
+    const Rect& b = item.rect;
+    if (!grid_) return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    PixelBox pa = Snap(a, grid_scale_, grid_left_, grid_top_);
+    PixelBox pb = Snap(b, grid_scale_, grid_left_, grid_top_);
+    // A label's letters are laid out in its box as it is: only its corner goes on the grid.
+    if (item.kind == DrawItem::Label) return pa.x == pb.x && pa.y == pb.y && a.w == b.w && a.h == b.h;
+    return pa == pb;
+}
+
+bool ScreenChanges::Same(const Entry& e, const DrawItem& item) const {
     if (e.kind != item.kind || e.world != item.world || !(e.color == item.color) || e.slice != item.slice)
         return false;
-    if (e.rect.x != item.rect.x || e.rect.y != item.rect.y || e.rect.w != item.rect.w ||
-        e.rect.h != item.rect.h)
-        return false;
+    if (!SamePlace(e, item)) return false;
     if (item.kind == DrawItem::Label &&
         (e.font_size != item.text->font_size || e.align != item.text->align || e.bold != item.text->bold))
         return false;
@@ -377,9 +429,11 @@ bool ScreenChanges::Update(const std::vector<DrawItem>& list) {
     bool changed = !valid_ || list.size() != count_;
     whole_screen_ = !valid_;
     std::size_t common = std::min(list.size(), count_);
+    first_change_ = valid_ ? common : 0;
     if (valid_) {
         for (std::size_t i = 0; i < common; ++i) {
             if (Same(entries_[i], list[i])) continue;
+            first_change_ = std::min(first_change_, i);
             changed = true;
             AddRegion(entries_[i].extent);
             AddRegion(PaintExtent(list[i]));

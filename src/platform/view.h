@@ -24,6 +24,7 @@ struct DrawItem {
     Color color;
     float slice = 0;  // Picture: corner size of a nine-part panel (see Image::slice), 0 for a whole picture
     bool world = false;
+    bool opaque = false;  // Picture: covers its whole rectangle (Image::opaque at full alpha)
 };
 
 // Touches on an interface element in the first moments after it, or a screen or popup it sits on, was shown
@@ -34,7 +35,8 @@ inline constexpr double kTouchGuardSeconds = 0.3;
 // Whether the node or one of its ancestors was shown less than kTouchGuardSeconds ago.
 bool InTouchGuard(const Node& node, double now);
 
-// Fills `out` (cleared first; keep it between frames so that no frame allocates).
+// Fills `out` (cleared first; keep it between frames so that no frame allocates). What an opaque picture
+// drawn later covers wholly is left out.
 void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& out);
 
 // The letter size a label is drawn at: the node's scale stretches the text box, the letters grow with its
@@ -63,6 +65,26 @@ class ScreenChanges {
     // The next Update reports the whole screen as changed (a new window size, a picture that came in).
     void Invalidate() { valid_ = false; }
 
+    // After an Update that found changes: the position in the list of the first item that differs (the
+    // list's length when items only went away at its end). Everything before it is as the frame before showed
+    // it, so a front end that keeps a picture of that part (the backdrop and the squares under the moving
+    // combatants) can start a region from it.
+    std::size_t first_change() const { return first_change_; }
+
+    // A front end that draws every item on whole pixels of its canvas compares on that grid: `scale` canvas
+    // pixels per reference pixel, the reference screen's top left corner at (left, top) pixels, y going down.
+    // An item's corner and size are rounded on their own (see Snap); a move or a growth of less than half a
+    // pixel is then no change. Without a grid, places are compared as they are. A new grid redraws all.
+    void SetPixelGrid(double scale, double left, double top);
+
+    // Where a rectangle of reference pixels lands on the grid: corner and size each rounded to the nearest
+    // whole pixel (halves up), computed in doubles in this order, as the front end's drawing does.
+    struct PixelBox {
+        double x = 0, y = 0, w = 0, h = 0;
+        bool operator==(const PixelBox&) const = default;
+    };
+    static PixelBox Snap(const Rect& r, double scale, double left, double top);
+
     // Merged regions beyond this many become one; a changed area over this share of the screen draws it all.
     static constexpr std::size_t kMaxRegions = 8;
     static constexpr float kWholeScreenShare = 0.6f;
@@ -80,7 +102,8 @@ class ScreenChanges {
         Rect extent;
         std::string content;  // picture path or text
     };
-    static bool Same(const Entry& e, const DrawItem& item);
+    bool Same(const Entry& e, const DrawItem& item) const;
+    bool SamePlace(const Entry& e, const DrawItem& item) const;
     static void Remember(Entry& e, const DrawItem& item);
     void AddRegion(Rect r);
 
@@ -88,6 +111,9 @@ class ScreenChanges {
     std::size_t count_ = 0;
     bool valid_ = false;
     bool whole_screen_ = true;
+    std::size_t first_change_ = 0;
+    bool grid_ = false;
+    double grid_scale_ = 1, grid_left_ = 0, grid_top_ = 0;
     std::vector<Rect> regions_;
 };
 

@@ -31,6 +31,10 @@ class Image : public Component {
     // blurring its border: the corners keep `slice` reference pixels (the same number of pixels of the 1x
     // picture), the edges stretch along their length and the middle both ways.
     float slice = 0;
+    // The picture covers all of its rectangle (a backdrop with no see-through pixel, drawn at full alpha):
+    // whatever lies wholly beneath it is left out of the drawing, so a screen over a combat that goes on
+    // under it (the map after the tutorial) stands still.
+    bool opaque = false;
 
     Rect ScreenRect() const;
 };

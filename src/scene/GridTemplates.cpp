@@ -28,8 +28,9 @@ void RegisterGridTemplates(platform::Templates& templates) {
         // at the corner, and the text's box reaches up and to the right from there, clear of the gauges.
         auto& text = node->AddComponent<platform::Text>();
         text.font_size = 14;
-        // Dark, and just opaque enough to read (4.5:1) on the lightest grass under the square.
-        text.color = {0.17f, 0.13f, 0.21f, 0.8f};
+        // Dark, and opaque enough to read (4.5:1) on the lightest grass and the square's rim behind it
+        // (at 0.8 a mark over the rim's light corner came out at 4.3:1).
+        text.color = {0.17f, 0.13f, 0.21f, 0.9f};
         text.size = {14, 16};
         text.pivot = {0.0f, 0.0f};
         return node;

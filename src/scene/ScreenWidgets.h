@@ -59,7 +59,8 @@ inline constexpr platform::Vec2 kBackdropSize{1280, 540};
 inline platform::Node& Backdrop(platform::Node& screen, const std::string& picture,
                                 platform::Color color = {1, 1, 1, 1}) {
     platform::Node& node = Child(screen, "Backdrop");
-    AddImage(node, picture, kBackdropSize, true, color);
+    // The backdrop pictures have no see-through pixel: what lies beneath a screen is not drawn.
+    AddImage(node, picture, kBackdropSize, true, color).opaque = !picture.empty();
     return node;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game_session.h"
+#include "presentation/CreatureUI.h"
 #include "scene/GameMenu.h"
 #include "scene/PaceControls.h"
 
@@ -326,6 +327,28 @@ TEST_F(TutorialAgainTest, FromTheMapAfterADefeatTheFighterStandsAgain) {
     EXPECT_TRUE(game.Shown("TutorialPanel"));
     EXPECT_EQ(game.fighter().GetHp(), game.fighter().GetHpMax());
     EXPECT_EQ(game.fighter().GetState(), Creature::State::Standing);
+}
+
+TEST_F(TutorialAgainTest, FromAnAttackOrAHitInMidCombatTheFighterStandsWithItsGaugeCleared) {
+    for (bool hit : {false, true}) {
+        Session game(OpeningSeen());
+        game.PlayToMap();
+        ASSERT_TRUE(game.Touch("LevelButton(Clone)", 0));
+        Fighter& f = game.fighter();
+        ASSERT_TRUE(game.RunUntil([&] { return f.GetState() == Creature::State::Attacking; }, 30.0f));
+        if (hit) f.ReactToHit();
+        CreatureUI* gauge = CreatureUI::Of(f);
+        ASSERT_TRUE(hit ? gauge->hittedMark->active_self() : gauge->attackIcon->node().active_self());
+        ASSERT_TRUE(game.Touch("MenuButton"));
+        ASSERT_TRUE(game.Touch("MenuTutorialButton"));
+        EXPECT_EQ(f.GetState(), Creature::State::Standing) << "hit " << hit;
+        EXPECT_EQ(f.GetAttackTarget(), nullptr);
+        EXPECT_EQ(f.GetAttackTime(), 0.0f);
+        EXPECT_EQ(f.GetHittedTime(), 0.0f);
+        EXPECT_EQ(f.GetStamina(), 0.0f);
+        EXPECT_FALSE(gauge->hittedMark->active_self()) << "hit " << hit;
+        EXPECT_FALSE(gauge->attackIcon->node().active_self()) << "hit " << hit;
+    }
 }
 
 TEST(EndingTest, TheEndingSaysHowToLeaveIt) {

@@ -141,4 +141,87 @@ TEST(ScreenChangesTest, ManyChangesApartAreMergedIntoAFewRegionsThatCoverThemAll
     for (auto* dot : dots) EXPECT_TRUE(AnyCovers(s.changes.regions(), dot->ScreenRect()));
 }
 
+TEST(ScreenChangesTest, OnAPixelGridWhatMovesLessThanHalfAPixelIsNoChange) {
+    // 1.44 canvas pixels per reference pixel, as on a phone; the icon's corner lands at 418.96 px.
+    struct Case {
+        const char* what;
+        std::function<void(Screen&, float)> set;  // sets the item's place or size, by a step of reference px
+        platform::Rect before, after;
+    };
+    const std::vector<Case> cases = {
+        {"an icon moves right",
+         [](Screen& s, float d) {
+             s.icon->node().set_local_position({300 + d, 300, 0});
+         },
+         {284, 284, 32, 32},
+         {284.4f, 284, 32, 32}},
+        {"a bar grows",
+         [](Screen& s, float d) {
+             s.bar->size = {64 + d, 10};
+         },
+         {100, 95, 64, 10},
+         {100, 95, 64.4f, 10}},
+        {"a text moves up",
+         [](Screen& s, float d) {
+             s.label->node().set_local_position({700, 400 + d, 0});
+         },
+         {600, 380, 200, 40},
+         {600, 380.4f, 200, 40}},
+    };
+    for (const Case& c : cases) {
+        Screen s;
+        s.changes.SetPixelGrid(1.44, 10, 5);
+        ASSERT_TRUE(s.Frame()) << c.what << ": a new grid draws everything";
+        EXPECT_TRUE(s.changes.whole_screen()) << c.what;
+        c.set(s, 0.2f);
+        EXPECT_FALSE(s.Frame()) << c.what << ": 0.29 px is no change";
+        c.set(s, 0.4f);
+        ASSERT_TRUE(s.Frame()) << c.what << ": 0.58 px from where it was drawn is one";
+        EXPECT_TRUE(AnyCovers(s.changes.regions(), c.before)) << c.what;
+        EXPECT_TRUE(AnyCovers(s.changes.regions(), c.after)) << c.what;
+        EXPECT_FALSE(s.Frame()) << c.what;
+    }
+    // A text's letters are laid out in its box as it is: a box a little wider is a change.
+    Screen s;
+    s.changes.SetPixelGrid(1.44, 10, 5);
+    ASSERT_TRUE(s.Frame());
+    s.label->size.x += 0.1f;
+    EXPECT_TRUE(s.Frame());
+}
+
+TEST(ScreenChangesTest, SnapRoundsCornerAndSizeEachToTheNearestPixelHalvesUp) {
+    struct Case {
+        platform::Rect r;
+        double scale, left, top;
+        platform::ScreenChanges::PixelBox box;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 960, 540}, 1, 0, 0, {0, 0, 960, 540}},
+        // y goes down from the reference screen's top: a rectangle at the bottom lands at 540 - h.
+        {{10, 0, 20, 30}, 2, 0, 0, {20, 1020, 40, 60}},
+        {{0.25f, 539.75f, 0.25f, 0.25f}, 2, 0, 0, {1, 0, 1, 1}},  // halves go up
+        {{284, 284, 32, 32}, 1.44, 10, 5, {419, 328, 46, 46}},
+        {{-160, 0, 1280, 540}, 1.444, 3.3, 0.5, {-228, 1, 1848, 780}},
+    };
+    for (const Case& c : cases) {
+        auto b = platform::ScreenChanges::Snap(c.r, c.scale, c.left, c.top);
+        EXPECT_EQ(b, c.box) << c.r.x << "," << c.r.y << " at " << c.scale << ": " << b.x << "," << b.y << " "
+                            << b.w << "x" << b.h;
+    }
+}
+
+TEST(ScreenChangesTest, TheFirstChangeIsTheEarliestItemThatDiffers) {
+    Screen s;  // backdrop, bar, label, icon
+    s.icon->color.a = 0.5f;
+    s.label->text = "플레이 타임: 4분";
+    ASSERT_TRUE(s.Frame());
+    EXPECT_EQ(s.changes.first_change(), 2u);
+    s.icon->node().SetActive(false);
+    ASSERT_TRUE(s.Frame());
+    EXPECT_EQ(s.changes.first_change(), 3u) << "only the last item went away";
+    s.changes.Invalidate();
+    ASSERT_TRUE(s.Frame());
+    EXPECT_EQ(s.changes.first_change(), 0u) << "a whole new screen";
+}
+
 }  // namespace

@@ -157,4 +157,57 @@ TEST(DrawListTest, WorldSpritesComeFirstThenTheInterfaceInHierarchyOrder) {
     EXPECT_EQ(items[2].kind, platform::DrawItem::Label);
 }
 
+TEST(DrawListTest, AnOpaqueBackdropLeavesOutWhatItCoversWhollyAndNothingElse) {
+    platform::Engine engine;
+    auto& monster = engine.scene().CreateNode("Monster");
+    monster.AddComponent<platform::Sprite>().picture = "Image/Monster/Rat";  // a world sprite in the middle
+    auto& canvas = engine.scene().CreateNode("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    auto& gauge = canvas.AddChild("Gauge").AddComponent<platform::Image>();
+    gauge.size = {100, 16};
+    gauge.node().set_local_position({480, 200, 0});
+    auto& edge = canvas.AddChild("Edge").AddComponent<platform::Image>();  // reaches past the backdrop
+    edge.size = {100, 16};
+    edge.node().set_local_position({1270, 200, 0});
+    auto& backdrop = canvas.AddChild("Backdrop").AddComponent<platform::Image>();
+    backdrop.picture = "Image/Map/Background";
+    backdrop.size = {1280, 540};
+    backdrop.node().set_local_position({480, 270, 0});
+    backdrop.opaque = true;
+    auto& above = canvas.AddChild("LevelButton").AddComponent<platform::Text>();
+    above.text = "1";
+    above.node().set_local_position({480, 200, 0});
+
+    struct Case {
+        const char* what;
+        float alpha;
+        bool opaque;
+        std::vector<std::string> drawn;  // node names, in order
+    };
+    const std::vector<Case> cases = {
+        {"an opaque backdrop", 1.0f, true, {"Edge", "Backdrop", "LevelButton"}},
+        {"the same fading in", 0.5f, true, {"Monster", "Gauge", "Edge", "Backdrop", "LevelButton"}},
+        {"a backdrop not marked opaque",
+         1.0f,
+         false,
+         {"Monster", "Gauge", "Edge", "Backdrop", "LevelButton"}},
+    };
+    std::vector<platform::DrawItem> items;
+    for (const Case& c : cases) {
+        backdrop.color.a = c.alpha;
+        backdrop.opaque = c.opaque;
+        platform::BuildDrawList(engine.scene(), engine.camera(), items);
+        std::vector<std::string> names;
+        for (const auto& item : items) {
+            if (item.world)
+                names.push_back("Monster");
+            else if (item.kind == platform::DrawItem::Label)
+                names.push_back(item.text->node().name());
+            else
+                names.push_back(item.rect.w == 1280 ? "Backdrop" : item.rect.x > 1000 ? "Edge" : "Gauge");
+        }
+        EXPECT_EQ(names, c.drawn) << c.what;
+    }
+}
+
 }  // namespace

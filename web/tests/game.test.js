@@ -92,6 +92,8 @@ test('a first visit: title, opening, the tutorial in its timed steps, then the m
   assert.equal(buttons[0].locked, false, 'level 0 is open');
   assert.ok(buttons.slice(1).every((b) => b.locked), 'the other levels are locked');
   await shot(page, 'map.png');
+  // The tutorial's combat goes on under the map, but nothing of it shows: the map stands still.
+  await assertStill(page, 'the map after the tutorial');
   const texts = map.nodes.filter((n) => n.text).map((n) => n.text).join('');
   assert.deepEqual(await h.missingGlyphs(page, texts), []);
   assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:openingShowed')), 's:True');

@@ -4,9 +4,13 @@
 //     four times slower, with when each file the title waited for had come; and the bytes of the whole first
 //     visit at 3x density (what the page and its worker fetched while the title stood), as the server sent
 //     them (the build's brotli copies of text, module and package) and as gzip -9 of every file;
-//   - frames per second in a six-monster combat at 3x density on an 844 x 390 screen, CPU four times slower;
-//   - the work per frame on a still screen (the map): the game's step, and how many frames were drawn.
-// Usage: node measure-phone.js [--runs N] [--skip-network] [--skip-combat]
+//   - frames per second in a six-monster combat at 3x density on an 844 x 390 screen, CPU four times slower,
+//     with what the canvas was asked to do per frame (regions, draw calls);
+//   - the work per frame on a still screen (the map, and the menu over a combat): the game's step, and how
+//     many frames were drawn.
+// The combat is the one a fixed clock seeds (the game seeds its random source from the clock): seed 33 draws
+// six monsters on level 10 today; when the rules draw otherwise, levels are opened with the real clock until
+// six come. Usage: node measure-phone.js [--runs N] [--skip-network] [--skip-combat]
 'use strict';
 
 const path = require('node:path');
@@ -62,12 +66,28 @@ async function firstVisit(browser, server, network) {
   return { title, titleWall, before, came };
 }
 
-// Frames per second over five seconds of a six-monster combat (levels 10 and 15 can draw six; the draw
-// follows the clock, so the level is opened again until six come), fought by a Fighter that does not fall.
+// The frames of a still screen over three seconds at CPU 4x: how many came, how many drew anything, and the
+// game's own work in each.
+async function stillScreen(context, page) {
+  await throttled(context, page, { cpu: 4 });
+  const a = await h.stats(page);
+  await page.waitForTimeout(3000);
+  const b = await h.stats(page);
+  await throttled(context, page, { cpu: 1 });
+  return { frames: b.frames - a.frames, drawn: b.drawn - a.drawn, canvasCalls: b.canvas.calls - a.canvas.calls,
+           workMeanMs: b.workMeanMs, workMaxMs: b.workMaxMs };
+}
+
+const SIX_MONSTER_SEED = 33;
+
+// Frames per second over eight seconds of a six-monster combat (level 10 or 15), fought by a Fighter that
+// does not fall; then the menu over it, which waits for a touch.
 async function busyCombat(browser, server) {
+  let still = null;
   for (let attempt = 0; attempt < 60; attempt++) {
     const context = await browser.newContext(PHONE);
-    await context.addInitScript(() => {
+    await context.addInitScript((fixed) => {
+      if (fixed) Date.now = () => 1767000000000 + fixed * 1000;
       const set = (k, v) => localStorage.setItem('gridfighter:' + k, v);
       set('openingShowed', 's:True');
       for (let i = 0; i <= 20; i++) set(`levelState[${i}]`, 's:playable');
@@ -75,28 +95,22 @@ async function busyCombat(browser, server) {
       set('fighterAttackDamage', 'i:1');
       set('fighterHpMaxBase', 'i:100000');
       set('fighterHp', 'i:100000');
-    });
+    }, attempt === 0 ? SIX_MONSTER_SEED : 0);
     const page = await h.openGame(context, server.url, {});
     await h.tapNode(page, 'PlayButton');
     const map = await h.waitForSnapshot(page, (s) => s.nodes.filter((n) => n.name === 'LevelButton(Clone)').length === 21);
     // The still map first: how much each frame costs when nothing moves.
     await page.waitForTimeout(1000);
-    let still = null;
-    if (attempt === 0) {
-      await throttled(context, page, { cpu: 4 });
-      const a = await h.stats(page);
-      await page.waitForTimeout(3000);
-      const b = await h.stats(page);
-      still = { frames: b.frames - a.frames, drawn: b.drawn - a.drawn, workMeanMs: b.workMeanMs, workMaxMs: b.workMaxMs };
-      await throttled(context, page, { cpu: 1 });
-    }
+    if (attempt === 0) still = await stillScreen(context, page);
     const [x, y, w, hh] = map.nodes.filter((n) => n.name === 'LevelButton(Clone)')[attempt % 2 ? 15 : 10].rect;
     await h.tapReference(page, x + w / 2, y + hh / 2);
     await page.waitForTimeout(300);
     const monsters = (await h.snapshot(page)).nodes.filter((n) => n.parent === 'Creatures' && n.name !== 'Fighter');
     if (monsters.length === 6) {
+      await page.waitForTimeout(1200);
       await throttled(context, page, { cpu: 4 });
       await page.waitForTimeout(1000);
+      const before = await h.stats(page);
       const fps = await page.evaluate(() => new Promise((done) => {
         const gaps = [];
         let last = performance.now();
@@ -121,14 +135,24 @@ async function busyCombat(browser, server) {
         requestAnimationFrame(tick);
       }));
       const stats = await h.stats(page);
+      const frames = stats.frames - before.frames;
+      const perFrame = (k) => +((stats.canvas[k] - before.canvas[k]) / frames).toFixed(2);
       await page.screenshot({ path: path.join(h.SHOTS, 'six-monsters-phone.png') });
+      await throttled(context, page, { cpu: 1 });
+      await h.tapNode(page, 'MenuButton');
+      await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'MenuPanel'));
+      await page.waitForTimeout(1000);
+      const menu = await stillScreen(context, page);
       await context.close();
-      return { attempt, still: still, ...fps, workMeanMs: stats.workMeanMs, workP95Ms: stats.workP95Ms, layout: stats.layout };
+      return { attempt, seeded: attempt === 0, stillMap: still, stillMenu: menu, ...fps,
+               drawnShare: +((stats.drawn - before.drawn) / frames).toFixed(2), regionsPerFrame: perFrame('regions'),
+               callsPerFrame: perFrame('calls'), wholeFrames: stats.canvas.frames - before.canvas.frames,
+               stillPartBuilt: stats.canvas.caches - before.canvas.caches,
+               workMeanMs: stats.workMeanMs, workP95Ms: stats.workP95Ms };
     }
     await context.close();
-    if (still) console.log('still map (CPU 4x):', JSON.stringify(still));
   }
-  return { error: 'no six-monster encounter in 60 tries' };
+  return { error: 'no six-monster encounter in 60 tries', stillMap: still };
 }
 
 async function main() {

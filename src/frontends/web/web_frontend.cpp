@@ -13,10 +13,17 @@
 
 // clang-format off
 EM_JS(void, gf_init, (), { GFWeb.init(); });
-EM_JS(void, gf_begin_frame, (), { GFWeb.beginFrame(); });
+EM_JS(void, gf_begin_frame, (int from_cache), { GFWeb.beginFrame(from_cache); });
 EM_JS(void, gf_end_frame, (), { GFWeb.endFrame(); });
-EM_JS(void, gf_begin_region, (float x, float y, float w, float h), { GFWeb.beginRegion(x, y, w, h); });
+EM_JS(void, gf_begin_region, (float x, float y, float w, float h, int from_cache), {
+    GFWeb.beginRegion(x, y, w, h, from_cache);
+});
 EM_JS(void, gf_end_region, (), { GFWeb.endRegion(); });
+EM_JS(int, gf_cache_allowed, (), { return GFWeb.cacheAllowed(); });
+EM_JS(void, gf_begin_cache, (), { GFWeb.beginCache(); });
+EM_JS(void, gf_end_cache, (), { GFWeb.endCache(); });
+EM_JS(void, gf_drop_cache, (), { GFWeb.dropCache(); });
+EM_JS(void, gf_pixel_grid, (double* out), { GFWeb.pixelGrid(out); });
 EM_JS(int, gf_take_redraw, (), { return GFWeb.takeRedraw(); });
 EM_JS(void, gf_vibrate, (int kind), { GFWeb.vibrate(kind); });
 EM_JS(int, gf_page_hidden, (), { return GFWeb.pageHidden() ? 1 : 0; });
@@ -306,32 +313,64 @@ void WebFrontend::DrawItem(const platform::DrawItem& item) {
 }
 
 // A frame is drawn only when something on screen changed, and then only where: a still screen (the map, a
-// popup waiting for a touch) costs the canvas nothing, and a combat paints its background again only under
-// what moves.
+// popup waiting for a touch) costs the canvas nothing, and a combat paints again only under what moves, from
+// a picture of what stands still under it.
 void WebFrontend::Draw() {
     platform::BuildDrawList(engine_->scene(), engine_->camera(), draw_list_);
     // A new canvas size, a picture that has come in or a notice fading: everything again.
     bool notices = save_notice_ > 0 || quit_notice_ > 0;
     if (gf_take_redraw() || notices || notices_shown_) changes_.Invalidate();
     notices_shown_ = notices;
+    // Every item lands on whole canvas pixels: what moved less than half a pixel is drawn where it was.
+    double grid[3];
+    gf_pixel_grid(grid);
+    changes_.SetPixelGrid(grid[0], grid[1], grid[2]);
     if (!changes_.Update(draw_list_)) return;
     ++drawn_frames_;
+    KeepStillPart();
+    const std::size_t from = still_items_;
+    const int from_cache = from > 0 ? 1 : 0;
     if (!changes_.whole_screen()) {
         for (const platform::Rect& region : changes_.regions()) {
-            gf_begin_region(region.x, region.y, region.w, region.h);
-            for (const platform::DrawItem& item : draw_list_)
-                if (Meets(platform::PaintExtent(item), region)) DrawItem(item);
+            gf_begin_region(region.x, region.y, region.w, region.h, from_cache);
+            for (std::size_t i = from; i < draw_list_.size(); ++i)
+                if (Meets(platform::PaintExtent(draw_list_[i]), region)) DrawItem(draw_list_[i]);
             gf_end_region();
         }
         return;
     }
-    gf_begin_frame();
-    for (const platform::DrawItem& item : draw_list_) DrawItem(item);
+    gf_begin_frame(from_cache);
+    for (std::size_t i = from; i < draw_list_.size(); ++i) DrawItem(draw_list_[i]);
     int slot = 0;
     auto fade = [](float left) { return std::min(1.0f, left / 0.5f); };
     if (save_notice_ > 0) gf_draw_notice(kSaveFailedNotice, slot++, fade(save_notice_));
     if (quit_notice_ > 0) gf_draw_notice(kQuitNotice, slot++, fade(quit_notice_));
     gf_end_frame();
+}
+
+// The first items of the list that have stood still for a while (the backdrop and the squares of a combat)
+// are drawn once into a picture that every region starts from. Which ones: those before the earliest item
+// that changed in any of the last kStillFrames drawn frames, so that a combatant that only moves now and
+// then is not taken in and thrown out again. A change among them, or a whole new screen, lets it go.
+void WebFrontend::KeepStillPart() {
+    const std::size_t first = changes_.first_change();
+    const bool allowed = gf_cache_allowed() != 0;
+    if (still_items_ > 0 && (first < still_items_ || !allowed)) {
+        still_items_ = 0;
+        still_watched_ = 0;
+        gf_drop_cache();
+    }
+    if (still_items_ > 0) return;
+    if (still_watched_ == 0 || first < still_first_) still_first_ = first;
+    ++still_watched_;
+    // Nothing before it stood still (a new screen draws from its first item): watch again.
+    if (still_first_ == 0) still_watched_ = 0;
+    if (still_watched_ < kStillFrames || !allowed) return;
+    gf_begin_cache();
+    for (std::size_t i = 0; i < still_first_; ++i) DrawItem(draw_list_[i]);
+    gf_end_cache();
+    still_items_ = still_first_;
+    still_watched_ = 0;
 }
 
 const std::string& WebFrontend::Snapshot() {

@@ -50,6 +50,7 @@ class WebFrontend {
     void TakeInput();
     bool VibrationOn();
     void Draw();
+    void KeepStillPart();
     void DrawItem(const platform::DrawItem& item);
     int PictureId(const std::string& path);
     bool FirstPicturesReady();
@@ -63,6 +64,12 @@ class WebFrontend {
     combat::CombatEvents::Subscription haptics_;
     bool victory_seen_ = false;
     bool notices_shown_ = false;
+    // The still part of the screen kept as a picture: how many items of the list it holds (0: none), and
+    // while there is none, the earliest change seen in the frames watched.
+    static constexpr std::size_t kStillFrames = 12;
+    std::size_t still_items_ = 0;
+    std::size_t still_first_ = 0;
+    std::size_t still_watched_ = 0;
     std::size_t drawn_frames_ = 0;
     std::unordered_map<std::string, int> picture_ids_;
     int next_picture_id_ = 0;

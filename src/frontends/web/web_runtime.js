@@ -171,7 +171,8 @@ var GFWeb = {
   MAX_DPR: 2,
   MAX_DENSITY: 2,
   redrawWanted: true,
-  counts: { frames: 0, regions: 0, calls: 0, tints: 0 },
+  counts: { frames: 0, regions: 0, calls: 0, tints: 0, scaled: 0, caches: 0 },
+  frameNo: 0,
 
   // Tells the page that the game has everything it loads (the offline worker waits for it on a first visit).
   loadedAll: function () {
@@ -207,37 +208,54 @@ var GFWeb = {
     L.edge.right = (bw - L.ox) / s;
     L.edge.bottom = (bh - L.oy) / s;
     L.density = s >= self.HIGH_DENSITY ? 2 : 1;
+    // Pictures scaled for the old size are no use at the new one.
+    self.dropScaled();
     return true;
+  },
+
+  // The grid of canvas pixels the game compares its frames on (see snap): scale, left, top.
+  pixelGrid: function (out) {
+    var L = GFWeb.layout;
+    HEAPF64[out >> 3] = L.scale;
+    HEAPF64[(out >> 3) + 1] = L.ox;
+    HEAPF64[(out >> 3) + 2] = L.oy;
   },
 
   // Whether the whole screen must be drawn again (new size, a picture that came in since it was drawn).
   takeRedraw: function () {
     var self = GFWeb;
+    self.frameNo++;
     var resized = self.fitCanvas();
     var wanted = self.redrawWanted || resized;
     self.redrawWanted = false;
     return wanted ? 1 : 0;
   },
 
-  beginFrame: function () {
+  // `fromCache`: the screen starts from the picture of its still part (see beginCache) rather than from
+  // the backdrop colour, and the items it holds are not drawn again.
+  beginFrame: function (fromCache) {
     var self = GFWeb, ctx = self.ctx, L = self.layout;
     self.fitCanvas();
     self.counts.frames++;
     // The text probe reads whole frames only.
     self.wholeFrame = true;
+    ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = 'source-over';
+    if (fromCache && self.cacheImage) {
+      ctx.drawImage(self.cacheImage, 0, 0);
+      ctx.imageSmoothingEnabled = true;
+      return;
+    }
     ctx.fillStyle = self.CLEAR;
     ctx.fillRect(0, 0, L.backW, L.backH);
-    ctx.setTransform(L.scale, 0, 0, L.scale, L.ox, L.oy);
-    ctx.save();
     ctx.imageSmoothingEnabled = true;
   },
 
   // Draws again only a region of the screen (reference pixels, y up): what lies there is drawn over the
-  // backdrop colour, clipped to the region's whole canvas pixels.
-  beginRegion: function (x, y, w, h) {
+  // backdrop colour, or over the picture of the still part, clipped to the region's whole canvas pixels.
+  beginRegion: function (x, y, w, h, fromCache) {
     var self = GFWeb, ctx = self.ctx, L = self.layout;
     self.counts.regions++;
     var x0 = Math.floor(L.ox + x * L.scale) - 1, x1 = Math.ceil(L.ox + (x + w) * L.scale) + 1;
@@ -249,10 +267,58 @@ var GFWeb = {
     ctx.beginPath();
     ctx.rect(x0, y0, x1 - x0, y1 - y0);
     ctx.clip();
+    if (fromCache && self.cacheImage) {
+      // Only the region's own pixels: a copy of them as they are.
+      var cx = Math.max(0, x0), cy = Math.max(0, y0);
+      var cw = Math.min(L.backW, x1) - cx, ch = Math.min(L.backH, y1) - cy;
+      if (cw > 0 && ch > 0) ctx.drawImage(self.cacheImage, cx, cy, cw, ch, cx, cy, cw, ch);
+      ctx.imageSmoothingEnabled = true;
+      return;
+    }
     ctx.fillStyle = self.CLEAR;
     ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
-    ctx.setTransform(L.scale, 0, 0, L.scale, L.ox, L.oy);
     ctx.imageSmoothingEnabled = true;
+  },
+
+  // The still part of the screen (the first items of the draw list, which have not changed for a while: in
+  // a combat the backdrop and the squares under the combatants) drawn once into a picture of the canvas's
+  // size, from which every region then starts: one copy instead of the backdrop and every square again.
+  // The game asks for it (beginCache, the items, endCache) and stops using it when that part changes.
+  cacheImage: null,
+  cacheAllowed: function () {
+    // The text probe must see every text drawn in its frames.
+    return GFWeb.probe ? 0 : 1;
+  },
+  beginCache: function () {
+    var self = GFWeb, L = self.layout;
+    self.dropCache();
+    self.counts.caches++;
+    var c;
+    if (typeof OffscreenCanvas === 'function') c = new OffscreenCanvas(L.backW, L.backH);
+    else {
+      c = document.createElement('canvas');
+      c.width = L.backW;
+      c.height = L.backH;
+    }
+    self.cacheCanvas = c;
+    self.screenCtx = self.ctx;
+    var ctx = self.ctx = c.getContext('2d', { alpha: false });
+    ctx.save();
+    ctx.fillStyle = self.CLEAR;
+    ctx.fillRect(0, 0, L.backW, L.backH);
+    ctx.imageSmoothingEnabled = true;
+  },
+  endCache: function () {
+    var self = GFWeb, c = self.cacheCanvas;
+    self.ctx.restore();
+    self.ctx = self.screenCtx;
+    self.cacheImage = c.transferToImageBitmap ? c.transferToImageBitmap() : c;
+    self.cacheCanvas = null;
+  },
+  dropCache: function () {
+    var img = GFWeb.cacheImage;
+    if (img && img.close) img.close();
+    GFWeb.cacheImage = null;
   },
 
   endRegion: function () {
@@ -293,7 +359,7 @@ var GFWeb = {
   loadPicture: function (fsPath) {
     var pic = GFWeb.byPath.get(fsPath);
     if (pic) return pic;
-    pic = { img: new Image(), ok: false, path: fsPath, tints: new Map(), hd: null };
+    pic = { img: new Image(), ok: false, path: fsPath, tints: new Map(), sizes: new Map(), hd: null };
     GFWeb.byPath.set(fsPath, pic);
     GFWeb.whenArrived(fsPath, function () { GFWeb.decodePicture(pic); });
     return pic;
@@ -342,7 +408,7 @@ var GFWeb = {
   hdPicture: function (pic) {
     if (pic.hd) return pic.hd.ok ? pic.hd : null;
     var m = /\/Image\/(.+)$/.exec(pic.path);
-    pic.hd = { img: new Image(), ok: false, tints: new Map() };
+    pic.hd = { img: new Image(), ok: false, tints: new Map(), sizes: new Map() };
     if (!m) return null;
     var hd = pic.hd;
     hd.img.onload = function () { hd.ok = true; GFWeb.hdArrived++; GFWeb.redrawWanted = true; };
@@ -385,8 +451,7 @@ var GFWeb = {
   },
 
   // The picture multiplied by a colour (alpha kept), made once per picture and colour.
-  tinted: function (pic, r, g, b) {
-    var key = Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255);
+  tinted: function (pic, key) {
     var t = pic.tints.get(key);
     if (t) return t;
     if (pic.tints.size >= 32) pic.tints.clear();
@@ -406,36 +471,106 @@ var GFWeb = {
     return t;
   },
 
-  // `slice` above 0: a panel drawn in nine parts, its corners `slice` reference pixels (and as many pixels
-  // of the 1x picture, twice as many of the 2x one), its edges stretched along and its middle both ways.
-  drawImage: function (id, x, y, w, h, r, g, b, a, slice) {
-    var pic = GFWeb.pictures[id];
-    if (!pic || a <= 0) return;
-    if (!pic.ok) {
-      pic.missed = true;
-      return;
+  // Where an item of the reference screen lands on the canvas, in whole canvas pixels: its top left corner
+  // rounded, and its size rounded on its own, so that a picture keeps its size as it moves. Pictures drawn
+  // there are copied pixel for pixel (see atSize), and the game compares its frames on the same grid (the
+  // front end's pixel grid of platform::ScreenChanges): a move of less than half a pixel draws nothing. The
+  // two sides must round alike: floor(v + 0.5), in doubles, in this order.
+  snapped: { x: 0, y: 0, w: 0, h: 0 },
+  snap: function (x, y, w, h) {
+    var L = GFWeb.layout, s = L.scale, o = GFWeb.snapped;
+    o.x = Math.floor(L.ox + x * s + 0.5);
+    o.y = Math.floor(L.oy + (GFWeb.H - y - h) * s + 0.5);
+    o.w = Math.floor(w * s + 0.5);
+    o.h = Math.floor(h * s + 0.5);
+    return o;
+  },
+
+  // A picture scaled once to the size it is drawn at, in canvas pixels, smoothly: a frame then copies its
+  // pixels as they are, which costs a slow phone a fraction of a scaled drawing. Made once a size has been
+  // drawn in a few frames (a bar that grows every frame is drawn scaled each time instead); a few sizes per
+  // picture and colour are kept, the least recently drawn let go first, and all when the canvas changes
+  // size or they grow too big together.
+  SCALED_AFTER_FRAMES: 3,
+  SCALED_PER_PICTURE: 6,
+  SCALED_BUDGET: 96 * 1024 * 1024,
+  scaledBytes: 0,
+  atSize: function (pic, tint, src, pw, ph, slice, density) {
+    var key = tint + '|' + pw + 'x' + ph + '|' + slice;
+    var sizes = pic.sizes, frame = GFWeb.frameNo;
+    var e = sizes.get(key);
+    if (!e) {
+      if (sizes.size >= 32) GFWeb.dropSizes(pic, false);
+      e = { frames: 0, lastFrame: -1, image: null };
+      sizes.set(key, e);
     }
-    GFWeb.counts.calls++;
-    var density = 1;
-    if (GFWeb.layout.density === 2) {
-      var hd = GFWeb.hdPicture(pic);
-      if (hd) { pic = hd; density = 2; }
+    if (e.lastFrame !== frame) {
+      e.lastFrame = frame;
+      e.frames++;
     }
-    var white = r >= 1 && g >= 1 && b >= 1;
-    var src = white ? pic.img : GFWeb.tinted(pic, Math.min(r, 1), Math.min(g, 1), Math.min(b, 1));
-    var ctx = GFWeb.ctx;
-    ctx.globalAlpha = Math.min(a, 1);
-    var top = GFWeb.H - y - h;
+    if (e.image) return e.image;
+    if (e.frames < GFWeb.SCALED_AFTER_FRAMES) return null;
+    if (GFWeb.scaledBytes + pw * ph * 4 > GFWeb.SCALED_BUDGET) GFWeb.dropScaled();
+    var made = 0, oldest = null;
+    sizes.forEach(function (other) {
+      if (!other.image) return;
+      made++;
+      if (!oldest || other.lastFrame < oldest.lastFrame) oldest = other;
+    });
+    if (made >= GFWeb.SCALED_PER_PICTURE) GFWeb.letGo(oldest);
+    e.image = GFWeb.scaledPicture(src, pw, ph, slice, density);
+    GFWeb.scaledBytes += pw * ph * 4;
+    GFWeb.counts.scaled++;
+    return e.image;
+  },
+  // An ImageBitmap where the browser can make one at once (it is copied without a snapshot), else a canvas.
+  scaledPicture: function (src, pw, ph, slice, density) {
+    var offscreen = typeof OffscreenCanvas === 'function';
+    var c = offscreen ? new OffscreenCanvas(pw, ph) : document.createElement('canvas');
+    c.width = pw;
+    c.height = ph;
+    var x = c.getContext('2d');
+    x.imageSmoothingEnabled = true;
+    x.imageSmoothingQuality = 'low';
+    GFWeb.paintPicture(x, src, 0, 0, pw, ph, slice, density);
+    return offscreen && c.transferToImageBitmap ? c.transferToImageBitmap() : c;
+  },
+  letGo: function (e) {
+    if (!e || !e.image) return;
+    GFWeb.scaledBytes -= e.image.width * e.image.height * 4;
+    if (e.image.close) e.image.close();
+    e.image = null;
+    e.frames = 0;
+  },
+  // Forgets the sizes of a picture: all of them, or only those not made yet.
+  dropSizes: function (pic, all) {
+    pic.sizes.forEach(function (e, key) {
+      if (!all && e.image) return;
+      GFWeb.letGo(e);
+      pic.sizes.delete(key);
+    });
+  },
+  dropScaled: function () {
+    GFWeb.byPath.forEach(function (pic) {
+      GFWeb.dropSizes(pic, true);
+      if (pic.hd) GFWeb.dropSizes(pic.hd, true);
+    });
+    GFWeb.scaledBytes = 0;
+  },
+
+  // Paints a picture into a rectangle of canvas pixels. `slice` above 0: a panel drawn in nine parts, its
+  // corners `slice` reference pixels (and as many pixels of the 1x picture, twice as many of the 2x one),
+  // its edges stretched along and its middle both ways.
+  paintPicture: function (ctx, src, x, y, w, h, slice, density) {
     if (!(slice > 0)) {
-      if (GFWeb.coversScreen(x, y, w, h)) GFWeb.drawBeyond(src, x, top, w, h);
-      ctx.drawImage(src, x, top, w, h);
+      ctx.drawImage(src, x, y, w, h);
       return;
     }
-    var sw = pic.img.naturalWidth, sh = pic.img.naturalHeight;
+    var sw = src.naturalWidth || src.width, sh = src.naturalHeight || src.height;
     var sc = Math.min(slice * density, sw / 2, sh / 2);
-    var dc = Math.min(slice, w / 2, h / 2);
+    var dc = Math.min(slice * GFWeb.layout.scale, w / 2, h / 2);
     var sxs = [0, sc, sw - sc, sw], sys = [0, sc, sh - sc, sh];
-    var dxs = [x, x + dc, x + w - dc, x + w], dys = [top, top + dc, top + h - dc, top + h];
+    var dxs = [x, x + dc, x + w - dc, x + w], dys = [y, y + dc, y + h - dc, y + h];
     for (var row = 0; row < 3; row++) {
       for (var col = 0; col < 3; col++) {
         var fw = sxs[col + 1] - sxs[col], fh = sys[row + 1] - sys[row];
@@ -445,20 +580,53 @@ var GFWeb = {
     }
   },
 
+  drawImage: function (id, x, y, w, h, r, g, b, a, slice) {
+    var pic = GFWeb.pictures[id];
+    if (!pic || a <= 0) return;
+    if (!pic.ok) {
+      pic.missed = true;
+      return;
+    }
+    var o = GFWeb.snap(x, y, w, h);
+    if (o.w <= 0 || o.h <= 0) return;
+    GFWeb.counts.calls++;
+    var density = 1;
+    if (GFWeb.layout.density === 2) {
+      var hd = GFWeb.hdPicture(pic);
+      if (hd) { pic = hd; density = 2; }
+    }
+    var white = r >= 1 && g >= 1 && b >= 1;
+    var tint = white ? '' : Math.round(Math.min(r, 1) * 255) + ',' + Math.round(Math.min(g, 1) * 255) + ',' +
+                            Math.round(Math.min(b, 1) * 255);
+    var src = white ? pic.img : GFWeb.tinted(pic, tint);
+    var ctx = GFWeb.ctx;
+    ctx.globalAlpha = Math.min(a, 1);
+    if (!(slice > 0) && GFWeb.coversScreen(x, y, w, h)) {
+      // A backdrop goes on past its picture to the canvas's edges (see drawBeyond), in reference pixels.
+      var L = GFWeb.layout;
+      ctx.setTransform(L.scale, 0, 0, L.scale, L.ox, L.oy);
+      GFWeb.drawBeyond(src, x, GFWeb.H - y - h, w, h);
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+    }
+    var ready = GFWeb.atSize(pic, tint, src, o.w, o.h, slice, density);
+    if (ready) ctx.drawImage(ready, o.x, o.y);
+    else GFWeb.paintPicture(ctx, src, o.x, o.y, o.w, o.h, slice, density);
+  },
+
   drawRect: function (x, y, w, h, r, g, b, a) {
     if (a <= 0) return;
+    var o = GFWeb.snap(x, y, w, h);
+    if (o.w <= 0 || o.h <= 0) return;
     GFWeb.counts.calls++;
     var ctx = GFWeb.ctx;
     ctx.globalAlpha = Math.min(a, 1);
     ctx.fillStyle = GFWeb.colour(r, g, b);
     if (GFWeb.coversScreen(x, y, w, h)) {
       // A screen's plain backdrop or a popup's dimming: the whole canvas, in one piece.
-      var e = GFWeb.layout.edge;
-      var left = Math.min(x, e.left), top = Math.min(GFWeb.H - y - h, e.top);
-      ctx.fillRect(left, top, Math.max(x + w, e.right) - left, Math.max(GFWeb.H - y, e.bottom) - top);
+      ctx.fillRect(0, 0, GFWeb.layout.backW, GFWeb.layout.backH);
       return;
     }
-    ctx.fillRect(x, GFWeb.H - y - h, w, h);
+    ctx.fillRect(o.x, o.y, o.w, o.h);
   },
 
   // ---- beyond the reference screen ----------------------------------------------------------------
@@ -606,7 +774,10 @@ var GFWeb = {
   drawText: function (text, x, y, w, h, size, align, bold, r, g, b, a, or, og, ob, oa) {
     if (a <= 0 || size <= 0) return;
     GFWeb.counts.calls++;
-    var ctx = GFWeb.ctx;
+    var ctx = GFWeb.ctx, L = GFWeb.layout;
+    // Letters are laid out in reference pixels, their box's corner on a whole canvas pixel as a picture's.
+    var o = GFWeb.snap(x, y, w, h);
+    ctx.setTransform(L.scale, 0, 0, L.scale, o.x - x * L.scale, o.y - (GFWeb.H - y - h) * L.scale);
     var font = GFWeb.fontFor(size, bold);
     var lines = GFWeb.layoutText(text, font, w);
     var lineHeight = size * 1.25;
@@ -627,6 +798,7 @@ var GFWeb = {
     ctx.globalAlpha = Math.min(a, 1);
     ctx.fillStyle = GFWeb.colour(r, g, b);
     for (var i = 0; i < lines.length; i++) ctx.fillText(lines[i], tx, top + lineHeight * (i + 0.5));
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
     if (GFWeb.probe && GFWeb.wholeFrame) GFWeb.probeDrawn();
   },
 
@@ -693,7 +865,8 @@ var GFWeb = {
   // A one-line notice over the game (saving failed, how to quit), in slot 0 or 1 from the top.
   drawNotice: function (text, slot, alpha) {
     if (alpha <= 0) return;
-    var ctx = GFWeb.ctx;
+    var ctx = GFWeb.ctx, L = GFWeb.layout;
+    ctx.setTransform(L.scale, 0, 0, L.scale, L.ox, L.oy);
     var font = GFWeb.fontFor(24, true);
     ctx.font = font;
     var w = Math.min(GFWeb.W - 40, ctx.measureText(text).width + 48);
@@ -706,6 +879,7 @@ var GFWeb = {
     ctx.textAlign = 'center';
     ctx.textBaseline = 'middle';
     ctx.fillText(text, GFWeb.W / 2, top + h / 2);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
   },
 
   // ---- touches and keys --------------------------------------------------------------------------
@@ -1234,6 +1408,7 @@ Module['gfSnapshot'] = function () { return JSON.parse(UTF8ToString(_gf_snapshot
 Module['gfStats'] = function () {
   var stats = JSON.parse(UTF8ToString(_gf_stats()));
   var c = GFWeb.counts;
-  stats.canvas = { frames: c.frames, regions: c.regions, calls: c.calls, tints: c.tints };
+  stats.canvas = { frames: c.frames, regions: c.regions, calls: c.calls, tints: c.tints, scaled: c.scaled,
+                   caches: c.caches };
   return stats;
 };
