@@ -59,6 +59,9 @@ var GFWeb = {
     window.addEventListener('orientationchange', self.readScreen);
     self.readScreen();
     (window.gfLater || []).forEach(function (entry) { self.later.set(self.ASSETS + '/' + entry[0], []); });
+    // The packaged pictures are the title's: their decoding starts now, while the game is built, not when
+    // the first frame asks for them.
+    self.walk(self.ASSETS + '/Image', /\.(png|bmp)$/i, function (p) { self.loadPicture(p); });
   },
 
   // ---- assets that come after the title ---------------------------------------------------------
