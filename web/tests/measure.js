@@ -57,7 +57,7 @@ async function main() {
   const walk = (dir) => fs.readdirSync(dir, { withFileTypes: true }).forEach((e) => {
     const p = path.join(dir, e.name);
     if (e.isDirectory()) walk(p);
-    else if (!e.name.startsWith('.')) files.push(p);
+    else if (!e.name.startsWith('.') && !/\.(br|gz)$/.test(e.name)) files.push(p); // not the build's compressed copies
   });
   walk(h.SITE);
   let raw = 0;

@@ -23,6 +23,8 @@ var GFWeb = {
             edge: { left: 0, top: 0, right: 960, bottom: 540 } },
   // What the canvas shows where nothing is drawn.
   CLEAR: '#15171d',
+  // How many times the canvas has been fitted to the page.
+  fits: 0,
   // Above this many canvas pixels per reference pixel the 2x pictures are drawn (a phone's 2x or 3x
   // screen, 1.44 at 844 x 390 with the backing store's cap); below it the 1x ones are sharp enough.
   HIGH_DENSITY: 1.25,
@@ -57,6 +59,9 @@ var GFWeb = {
     window.addEventListener('orientationchange', self.readScreen);
     self.readScreen();
     (window.gfLater || []).forEach(function (entry) { self.later.set(self.ASSETS + '/' + entry[0], []); });
+    // The packaged pictures are the title's: their decoding starts now, while the game is built, not when
+    // the first frame asks for them.
+    self.walk(self.ASSETS + '/Image', /\.(png|bmp)$/i, function (p) { self.loadPicture(p); });
   },
 
   // ---- assets that come after the title ---------------------------------------------------------
@@ -200,6 +205,8 @@ var GFWeb = {
     L.scale = s; L.dpr = dpr; L.screenDpr = screenDpr; L.cssW = cssW; L.cssH = cssH; L.backW = bw; L.backH = bh;
     L.ox = sx + (sw - self.W * s) / 2;
     L.oy = sy + (sh - self.H * s) / 2;
+    // Bands made for an earlier fit are made again.
+    self.fits++;
     L.edge.left = -L.ox / s;
     L.edge.top = -L.oy / s;
     L.edge.right = (bw - L.ox) / s;
@@ -587,7 +594,7 @@ var GFWeb = {
     var o = GFWeb.snap(x, y, w, h);
     if (o.w <= 0 || o.h <= 0) return;
     GFWeb.counts.calls++;
-    var density = 1;
+    var density = 1, base = pic;
     if (GFWeb.layout.density === 2) {
       var hd = GFWeb.hdPicture(pic);
       if (hd) { pic = hd; density = 2; }
@@ -602,7 +609,7 @@ var GFWeb = {
       // A backdrop goes on past its picture to the canvas's edges (see drawBeyond), in reference pixels.
       var L = GFWeb.layout;
       ctx.setTransform(L.scale, 0, 0, L.scale, L.ox, L.oy);
-      GFWeb.drawBeyond(src, x, GFWeb.H - y - h, w, h);
+      GFWeb.drawBeyond(white ? base : src, src, x, GFWeb.H - y - h, w, h);
       ctx.setTransform(1, 0, 0, 1, 0, 0);
     }
     var ready = GFWeb.atSize(pic, tint, src, o.w, o.h, slice, density);
@@ -638,32 +645,57 @@ var GFWeb = {
   // The canvas around a backdrop picture (reference pixels, y down), drawn before the picture: each side
   // is filled with the picture's own colours along that edge, taken a little inside it and softened (its
   // detail, and the outline some pictures have at their border, would only make stripes when stretched),
-  // and the corners with the colour of the nearest end of an edge.
-  drawBeyond: function (src, x, top, w, h) {
-    var e = GFWeb.layout.edge, right = x + w, bottom = top + h;
+  // as a gradient along the edge (see makeBands). `key`: the picture (its 1x and 2x files share their
+  // edges), or its tinted copy.
+  drawBeyond: function (key, src, x, top, w, h) {
+    var L = GFWeb.layout, e = L.edge, right = x + w, bottom = top + h;
     if (e.left >= x && e.top >= top && e.right <= right && e.bottom <= bottom) return;
-    var edges = GFWeb.edgesOf(src);
+    var edges = GFWeb.edgesOf(key, src);
     if (!edges) return;
-    var ctx = GFWeb.ctx, n = edges.n, m = edges.m;
-    // One reference pixel under the picture, so that no hairline of canvas shows at the seam.
-    var o = 1;
-    if (e.left < x) ctx.drawImage(edges.left, 0, 0, 1, m, e.left, top, x - e.left + o, h);
-    if (e.right > right) ctx.drawImage(edges.right, 0, 0, 1, m, right - o, top, e.right - right + o, h);
-    var bands = [[edges.top, e.top, top + o], [edges.bottom, bottom - o, e.bottom]];
-    for (var i = 0; i < 2; i++) {
-      var strip = bands[i][0], y0 = bands[i][1], y1 = bands[i][2];
-      if (y1 - y0 <= o) continue;
-      ctx.drawImage(strip, 0, 0, n, 1, x, y0, w, y1 - y0);
-      if (e.left < x) ctx.drawImage(strip, 0, 0, 1, 1, e.left, y0, x - e.left + o, y1 - y0);
-      if (e.right > right) ctx.drawImage(strip, n - 1, 0, 1, 1, right - o, y0, e.right - right + o, y1 - y0);
+    var b = edges.bands;
+    if (!b || b.fit !== GFWeb.fits || b.x !== x || b.y !== top || b.w !== w || b.h !== h)
+      b = edges.bands = GFWeb.makeBands(edges, x, top, w, h);
+    // Drawn as the pictures they were made into: a gradient of many colours costs more each time than the
+    // picture itself.
+    var ctx = GFWeb.ctx;
+    for (var i = 0; i < b.parts.length; i++) {
+      var part = b.parts[i];
+      ctx.drawImage(part.canvas, part.x, part.y, part.w, part.h);
     }
   },
 
-  // The four edges' colours of a picture (or of its tinted copy): small canvases of `n` samples along the
-  // top and bottom and `m` down the sides, made once per picture. Null when the picture cannot be read.
+  // The bands around a picture drawn at that place, for the canvas as it is now fitted: each made once
+  // into a canvas of its own size in canvas pixels. One reference pixel of each lies under the picture, so
+  // that no hairline of canvas shows at the seam; the bands above and below run across the whole width,
+  // their gradients keeping the colour of an edge's end past the picture's corners.
+  makeBands: function (edges, x, top, w, h) {
+    var L = GFWeb.layout, e = L.edge, right = x + w, bottom = top + h, o = 1, parts = [];
+    var band = function (colours, bx, by, bw, bh, along) {
+      var cw = Math.max(1, Math.ceil(bw * L.scale)), chh = Math.max(1, Math.ceil(bh * L.scale));
+      var canvas = document.createElement('canvas');
+      canvas.width = cw;
+      canvas.height = chh;
+      var c = canvas.getContext('2d');
+      // In the band's own reference pixels, scaled to its canvas.
+      c.setTransform(cw / bw, 0, 0, chh / bh, -bx * (cw / bw), -by * (chh / bh));
+      var g = along ? c.createLinearGradient(x, 0, right, 0) : c.createLinearGradient(0, top, 0, bottom);
+      for (var i = 0; i < colours.length; i++) g.addColorStop((i + 0.5) / colours.length, colours[i]);
+      c.fillStyle = g;
+      c.fillRect(bx, by, bw, bh);
+      parts.push({ canvas: canvas, x: bx, y: by, w: bw, h: bh });
+    };
+    if (e.left < x) band(edges.left, e.left, top, x - e.left + o, h, false);
+    if (e.right > right) band(edges.right, right - o, top, e.right - right + o, h, false);
+    if (e.top < top) band(edges.top, e.left, e.top, e.right - e.left, top - e.top + o, true);
+    if (e.bottom > bottom) band(edges.bottom, e.left, bottom - o, e.right - e.left, e.bottom - bottom + o, true);
+    return { fit: GFWeb.fits, x: x, y: top, w: w, h: h, parts: parts };
+  },
+
+  // The colours along a picture's four edges (CSS colours: 64 along the top and bottom, 32 down the sides),
+  // made once per picture. Null when the picture cannot be read.
   edgeCache: new WeakMap(),
-  edgesOf: function (src) {
-    var got = GFWeb.edgeCache.get(src);
+  edgesOf: function (key, src) {
+    var got = GFWeb.edgeCache.get(key);
     if (got !== undefined) return got;
     var made = null;
     try {
@@ -671,64 +703,69 @@ var GFWeb = {
     } catch (err) {
       console.warn('gridfighter: cannot read the edges of a backdrop (' + err + ')');
     }
-    GFWeb.edgeCache.set(src, made);
+    GFWeb.edgeCache.set(key, made);
     return made;
   },
 
   makeEdges: function (src) {
     var sw = src.naturalWidth || src.width, sh = src.naturalHeight || src.height;
     if (!sw || !sh) return null;
-    var n = 64, m = 32;
     // A little inside the border (past an outline), a strip 2 % of the picture deep.
     var inset = Math.max(1, Math.round(sh * 0.01)), depth = Math.max(1, Math.round(sh * 0.02));
     var work = document.createElement('canvas');
     var wx = work.getContext('2d', { willReadFrequently: true });
     // The colours of a strip of the picture in `cells` pieces along it: each the median of the piece and two
     // on either side (a cloud or a stone less than half as wide as those five leaves no streak), softened
-    // between neighbours.
+    // between neighbours. The strip is read at 8 pixels a piece along it and 4 across, which the medians
+    // need no more than, and counted into histograms: a few milliseconds for a picture of any size.
     var strip = function (sx, sy, w, hh, cells, along) {
-      work.width = w;
-      work.height = hh;
-      wx.clearRect(0, 0, w, hh);
-      wx.drawImage(src, sx, sy, w, hh, 0, 0, w, hh);
-      var px = wx.getImageData(0, 0, w, hh).data, len = along ? w : hh, values = [];
+      var len = along ? w : hh, across = along ? hh : w;
+      var rl = Math.max(1, Math.min(len, cells * 8)), ra = Math.max(1, Math.min(across, 4));
+      var rw = along ? rl : ra, rh = along ? ra : rl;
+      work.width = rw;
+      work.height = rh;
+      wx.clearRect(0, 0, rw, rh);
+      wx.drawImage(src, sx, sy, w, hh, 0, 0, rw, rh);
+      var px = wx.getImageData(0, 0, rw, rh).data, hist = new Uint32Array(cells * 4 * 256), q, c;
       // Each piece takes its share of the edge's length, and at least one pixel (a picture narrower than that).
-      for (var q = 0; q < cells; q++) {
-        var cell = [[], [], [], []], from = Math.min(len - 1, Math.floor((q * len) / cells));
-        var to = Math.max(from + 1, Math.floor(((q + 1) * len) / cells));
+      for (q = 0; q < cells; q++) {
+        var from = Math.min(rl - 1, Math.floor((q * rl) / cells)), to = Math.max(from + 1, Math.floor(((q + 1) * rl) / cells));
         for (var k = from; k < to; k++) {
-          for (var across = 0; across < (along ? hh : w); across++) {
-            var p = ((along ? across : k) * w + (along ? k : across)) * 4;
-            for (var c = 0; c < 4; c++) cell[c].push(px[p + c]);
+          for (var a = 0; a < ra; a++) {
+            var p = ((along ? a : k) * rw + (along ? k : a)) * 4;
+            for (c = 0; c < 4; c++) hist[(q * 4 + c) * 256 + px[p + c]]++;
           }
         }
-        values.push(cell);
       }
-      var medians = values.map(function (cell, at) {
-        return cell.map(function (v, c) {
-          var all = [];
-          for (var q = Math.max(0, at - 2); q <= Math.min(cells - 1, at + 2); q++) all = all.concat(values[q][c]);
-          all.sort(function (x, y) { return x - y; });
-          return all.length ? all[all.length >> 1] : 0;
-        });
-      });
-      var out = document.createElement('canvas');
-      out.width = along ? cells : 1;
-      out.height = along ? 1 : cells;
-      var ox = out.getContext('2d'), img = ox.createImageData(out.width, out.height);
-      for (var r = 0; r < cells; r++) {
-        var before = medians[Math.max(0, r - 1)], here = medians[r], after = medians[Math.min(cells - 1, r + 1)];
-        for (var ch = 0; ch < 4; ch++) img.data[r * 4 + ch] = Math.round((before[ch] + 2 * here[ch] + after[ch]) / 4);
+      var medians = [];
+      for (q = 0; q < cells; q++) {
+        var lo = Math.max(0, q - 2), hi = Math.min(cells - 1, q + 2), mc = [];
+        for (c = 0; c < 4; c++) {
+          var total = 0, j, v;
+          for (j = lo; j <= hi; j++) for (v = 0; v < 256; v++) total += hist[(j * 4 + c) * 256 + v];
+          var half = total >> 1, seen = 0;
+          for (v = 0; v < 256; v++) {
+            for (j = lo; j <= hi; j++) seen += hist[(j * 4 + c) * 256 + v];
+            if (seen > half) break;
+          }
+          mc.push(Math.min(v, 255));
+        }
+        medians.push(mc);
       }
-      ox.putImageData(img, 0, 0);
-      return out;
+      var colours = [];
+      for (q = 0; q < cells; q++) {
+        var before = medians[Math.max(0, q - 1)], here = medians[q], after = medians[Math.min(cells - 1, q + 1)];
+        var ch = function (i) { return Math.round((before[i] + 2 * here[i] + after[i]) / 4); };
+        colours.push('rgba(' + ch(0) + ',' + ch(1) + ',' + ch(2) + ',' + (ch(3) / 255).toFixed(3) + ')');
+      }
+      return colours;
     };
     return {
-      n: n, m: m,
-      top: strip(0, inset, sw, depth, n, true),
-      bottom: strip(0, sh - inset - depth, sw, depth, n, true),
-      left: strip(inset, 0, depth, sh, m, false),
-      right: strip(sw - inset - depth, 0, depth, sh, m, false),
+      top: strip(0, inset, sw, depth, 64, true),
+      bottom: strip(0, sh - inset - depth, sw, depth, 64, true),
+      left: strip(inset, 0, depth, sh, 32, false),
+      right: strip(sw - inset - depth, 0, depth, sh, 32, false),
+      bands: null,
     };
   },
 
