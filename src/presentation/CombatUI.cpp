@@ -36,6 +36,11 @@ CreatureUI* CombatUI::GaugeOf(const Creature& creature) const {
     return nullptr;
 }
 
+// The combat interface holds the gauges, so it is the one that finds a creature's.
+CreatureUI* CreatureUI::Of(const Creature& creature) {
+    return UI::i && UI::i->combat ? UI::i->combat->GaugeOf(creature) : nullptr;
+}
+
 void CombatUI::Hear(const combat::CombatEvent& e) {
     CreatureUI* gauge = e.creature ? GaugeOf(*e.creature) : nullptr;
     if (HearGauge(e, gauge)) return;

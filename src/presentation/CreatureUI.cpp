@@ -6,9 +6,7 @@
 
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
-#include "frame/UI.h"
 #include "platform/engine.h"
-#include "presentation/CombatUI.h"
 #include "presentation/SpellIcon.h"
 
 void CreatureUI::SetBar(platform::Image* bar, float value, float maximum) {
@@ -100,10 +98,6 @@ SpellIcon* CreatureUI::CreateSpellIcon(const std::string& spellName) {
     if (!icon) icon = &object.AddComponent<SpellIcon>();
     AddSpellIcon(icon);
     return icon;
-}
-
-CreatureUI* CreatureUI::Of(const Creature& creature) {
-    return UI::i && UI::i->combat ? UI::i->combat->GaugeOf(creature) : nullptr;
 }
 
 SpellIcon* CreatureUI::SpellIconOf(const Spell& spell) const {
