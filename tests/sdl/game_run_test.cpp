@@ -29,40 +29,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::Rect;
+using sdltest::AssetPicture;
 using sdltest::Describe;
 using sdltest::Shot;
 
 constexpr const char* kFrameTime = "0.0166667";
 constexpr std::int64_t kSeed = 3;
-
-// A picture of the game's assets, for the colours a screenshot must show where it is drawn.
-class Picture {
-  public:
-    explicit Picture(const std::string& resource) {
-        SDL_Surface* loaded = IMG_Load((fs::path(GRIDFIGHTER_ASSETS_DIR) / (resource + ".png")).c_str());
-        if (loaded) surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        if (loaded) SDL_FreeSurface(loaded);
-    }
-    ~Picture() {
-        if (surface_) SDL_FreeSurface(surface_);
-    }
-    // The pixel at a point given as fractions of the picture's width and height (from the bottom left).
-    SDL_Color At(float fx, float fy) const {
-        int x = std::clamp(static_cast<int>(fx * static_cast<float>(surface_->w)), 0, surface_->w - 1);
-        int y = std::clamp(static_cast<int>((1 - fy) * static_cast<float>(surface_->h)), 0, surface_->h - 1);
-        Uint32 v = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
-                                                   y * surface_->pitch)[x];
-        SDL_Color c;
-        SDL_GetRGBA(v, surface_->format, &c.r, &c.g, &c.b, &c.a);
-        return c;
-    }
-    bool loaded() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
-
-  private:
-    SDL_Surface* surface_ = nullptr;
-};
 
 SDL_Color Tinted(SDL_Color c, platform::Color tint) {
     auto ch = [](Uint8 v, float t) { return static_cast<Uint8>(std::lround(v * std::clamp(t, 0.0f, 1.0f))); };
@@ -71,7 +43,7 @@ SDL_Color Tinted(SDL_Color c, platform::Color tint) {
 
 // Whether the screenshot shows `picture` (tinted) over `rect` at the given fractions of it. Where the picture
 // is not opaque it is blended over `beneath`, the colour of what lies under it.
-::testing::AssertionResult ShowsAt(const Shot& shot, float x, float y, const Picture& source,
+::testing::AssertionResult ShowsAt(const Shot& shot, float x, float y, const AssetPicture& source,
                                    const std::string& picture, float fx, float fy, platform::Color tint,
                                    int tolerance, std::optional<SDL_Color> beneath) {
     SDL_Color expected = source.At(fx, fy);
@@ -95,7 +67,7 @@ SDL_Color Tinted(SDL_Color c, platform::Color tint) {
 ::testing::AssertionResult Shows(const Shot& shot, const Rect& rect, const std::string& picture, float fx,
                                  float fy, platform::Color tint = {1, 1, 1, 1}, int tolerance = 14,
                                  std::optional<SDL_Color> beneath = std::nullopt) {
-    Picture source(picture);
+    AssetPicture source(picture);
     if (!source.loaded()) return ::testing::AssertionFailure() << "no picture " << picture;
     return ShowsAt(shot, rect.x + fx * rect.w, rect.y + fy * rect.h, source, picture, fx, fy, tint, tolerance,
                    beneath);
@@ -113,7 +85,7 @@ float NineSliceSource(float d, float dest, float source, float slice) {
 // Like Shows, for a panel picture drawn in nine parts.
 ::testing::AssertionResult ShowsPanel(const Shot& shot, const Rect& rect, const std::string& picture,
                                       float fx, float fy, std::optional<SDL_Color> beneath = std::nullopt) {
-    Picture source(picture);
+    AssetPicture source(picture);
     if (!source.loaded()) return ::testing::AssertionFailure() << "no picture " << picture;
     float slice = scene::widgets::SliceOf(picture);
     float sfx = NineSliceSource(fx * rect.w, rect.w, static_cast<float>(source.width()), slice);

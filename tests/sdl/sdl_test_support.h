@@ -66,6 +66,29 @@ class Shot {
     SDL_Surface* surface_ = nullptr;
 };
 
+// A picture of the game's assets ("Image/Background/Title", no extension), read for the colours a screenshot
+// must show where it is drawn.
+class AssetPicture {
+  public:
+    explicit AssetPicture(const std::string& resource);
+    ~AssetPicture();
+    AssetPicture(const AssetPicture&) = delete;
+    AssetPicture& operator=(const AssetPicture&) = delete;
+
+    bool loaded() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    // The pixel at a point given as fractions of the picture's width and height (from the bottom left).
+    SDL_Color At(float fx, float fy) const;
+    // The mean colour of a rectangle of pixels (origin top left), moved inside the picture if it reaches out.
+    SDL_Color Mean(int x, int y, int w, int h) const;
+
+  private:
+    SDL_Color Pixel(int x, int y) const;
+
+    SDL_Surface* surface_ = nullptr;
+};
+
 bool Near(SDL_Color a, SDL_Color b, int tolerance = 6);
 std::string Describe(SDL_Color c);
 

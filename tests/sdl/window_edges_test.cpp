@@ -14,47 +14,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using sdltest::AssetPicture;
 using sdltest::Describe;
 using sdltest::Shot;
 
 constexpr const char* kXvfbRun = "/usr/bin/xvfb-run";
-
-// A picture of the game's assets, for the colours along its edges.
-class Picture {
-  public:
-    explicit Picture(const std::string& resource) {
-        SDL_Surface* loaded = IMG_Load((fs::path(GRIDFIGHTER_ASSETS_DIR) / (resource + ".png")).c_str());
-        if (loaded) surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        if (loaded) SDL_FreeSurface(loaded);
-    }
-    ~Picture() {
-        if (surface_) SDL_FreeSurface(surface_);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    bool loaded() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
-    // The mean colour of a rectangle of the picture's pixels.
-    SDL_Color Mean(int x, int y, int w, int h) const {
-        x = std::clamp(x, 0, surface_->w - w);
-        y = std::clamp(y, 0, surface_->h - h);
-        double sum[3] = {0, 0, 0};
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) {
-                Uint32 v = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
-                                                           j * surface_->pitch)[i];
-                sum[0] += (v >> 16) & 0xFF;
-                sum[1] += (v >> 8) & 0xFF;
-                sum[2] += v & 0xFF;
-            }
-        auto ch = [&](int k) { return static_cast<Uint8>(std::lround(sum[k] / (w * h))); };
-        return {ch(0), ch(1), ch(2), 255};
-    }
-
-  private:
-    SDL_Surface* surface_ = nullptr;
-};
 
 int Apart(SDL_Color a, SDL_Color b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
@@ -64,7 +28,7 @@ int Apart(SDL_Color a, SDL_Color b) {
 // the picture (above and below, or beside it), the colour of the picture's edge at that place along it.
 void ExpectEdgesShow(const Shot& shot, const std::string& picture_path, const std::string& label) {
     SCOPED_TRACE(label);
-    Picture picture(picture_path);
+    AssetPicture picture(picture_path);
     ASSERT_TRUE(picture.loaded()) << picture_path;
     const int w = shot.width(), h = shot.height();
     const SDL_Color clear{0x15, 0x17, 0x1d, 255};
