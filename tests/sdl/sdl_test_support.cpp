@@ -189,39 +189,23 @@ std::string Describe(SDL_Color c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
-AssetPicture::AssetPicture(const std::string& resource) {
-    SDL_Surface* loaded =
-        IMG_Load((std::filesystem::path(GRIDFIGHTER_ASSETS_DIR) / (resource + ".png")).c_str());
-    if (!loaded) return;
-    surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-}
-
-AssetPicture::~AssetPicture() {
-    if (surface_) SDL_FreeSurface(surface_);
-}
-
-SDL_Color AssetPicture::Pixel(int x, int y) const {
-    Uint32 v =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch)[x];
-    SDL_Color c;
-    SDL_GetRGBA(v, surface_->format, &c.r, &c.g, &c.b, &c.a);
-    return c;
-}
+AssetPicture::AssetPicture(const std::string& resource)
+    : picture_(std::filesystem::path(GRIDFIGHTER_ASSETS_DIR) / (resource + ".png")) {}
 
 SDL_Color AssetPicture::At(float fx, float fy) const {
-    int x = std::clamp(static_cast<int>(fx * static_cast<float>(surface_->w)), 0, surface_->w - 1);
-    int y = std::clamp(static_cast<int>((1 - fy) * static_cast<float>(surface_->h)), 0, surface_->h - 1);
-    return Pixel(x, y);
+    const int w = width(), h = height();
+    int x = std::clamp(static_cast<int>(fx * static_cast<float>(w)), 0, w - 1);
+    int y = std::clamp(static_cast<int>((1 - fy) * static_cast<float>(h)), 0, h - 1);
+    return picture_.Pixel(x, y);
 }
 
 SDL_Color AssetPicture::Mean(int x, int y, int w, int h) const {
-    x = std::clamp(x, 0, surface_->w - w);
-    y = std::clamp(y, 0, surface_->h - h);
+    x = std::clamp(x, 0, width() - w);
+    y = std::clamp(y, 0, height() - h);
     double sum[3] = {0, 0, 0};
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i) {
-            SDL_Color c = Pixel(i, j);
+            SDL_Color c = picture_.Pixel(i, j);
             sum[0] += c.r;
             sum[1] += c.g;
             sum[2] += c.b;

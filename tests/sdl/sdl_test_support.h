@@ -71,22 +71,17 @@ class Shot {
 class AssetPicture {
   public:
     explicit AssetPicture(const std::string& resource);
-    ~AssetPicture();
-    AssetPicture(const AssetPicture&) = delete;
-    AssetPicture& operator=(const AssetPicture&) = delete;
 
-    bool loaded() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
+    bool loaded() const { return picture_.loaded(); }
+    int width() const { return picture_.width(); }
+    int height() const { return picture_.height(); }
     // The pixel at a point given as fractions of the picture's width and height (from the bottom left).
     SDL_Color At(float fx, float fy) const;
     // The mean colour of a rectangle of pixels (origin top left), moved inside the picture if it reaches out.
     SDL_Color Mean(int x, int y, int w, int h) const;
 
   private:
-    SDL_Color Pixel(int x, int y) const;
-
-    SDL_Surface* surface_ = nullptr;
+    Shot picture_;  // read the same way as a screenshot
 };
 
 bool Near(SDL_Color a, SDL_Color b, int tolerance = 6);
