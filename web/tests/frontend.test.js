@@ -135,13 +135,7 @@ test('a storage the browser blocks altogether: the game starts from nothing and 
 
 test('a damaged saved value reads as missing, with a warning that names the key', async () => {
   const context = await h.newContext(browser);
-  await context.addInitScript(() => {
-    if (!sessionStorage.getItem('seeded')) {
-      localStorage.setItem('gridfighter:demoCount', '12 apples');
-      localStorage.setItem('someone-else', 'i:5');
-      sessionStorage.setItem('seeded', '1');
-    }
-  });
+  await h.seedStorageOnce(context, { 'gridfighter:demoCount': '12 apples', 'someone-else': 'i:5' });
   const problems = [];
   const page = await h.openGame(context, server.url, { ...DEMO, problems });
   await h.waitForSnapshot(page, (s) => s.frame > 2);
@@ -188,13 +182,7 @@ test('a batch lands whole: a page that dies half-way through one finds all of it
 
 test('an unreadable journal is dropped with a warning, and the saved values stand', async () => {
   const context = await h.newContext(browser);
-  await context.addInitScript(() => {
-    if (!sessionStorage.getItem('seeded')) {
-      localStorage.setItem('gridfighter:demoCount', 'i:4');
-      localStorage.setItem('gridfighter-web:journal', '[["demoCount", "i:9"');
-      sessionStorage.setItem('seeded', '1');
-    }
-  });
+  await h.seedStorageOnce(context, { 'gridfighter:demoCount': 'i:4', 'gridfighter-web:journal': '[["demoCount", "i:9"' });
   const problems = [];
   const page = await h.openGame(context, server.url, { ...DEMO, problems });
   await h.waitForSnapshot(page, (s) => s.frame > 2);

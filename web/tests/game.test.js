@@ -113,12 +113,9 @@ test('a first visit: title, opening, the tutorial in its timed steps, then the m
 
 // A returning player: the opening was seen, so the play button goes straight to the map.
 async function seedReturningPlayer(context, extra = {}) {
-  await context.addInitScript((values) => {
-    if (sessionStorage.getItem('seeded')) return;
-    sessionStorage.setItem('seeded', '1');
-    localStorage.setItem('gridfighter:openingShowed', 's:True');
-    for (const [k, v] of Object.entries(values)) localStorage.setItem('gridfighter:' + k, v);
-  }, extra);
+  const items = { 'gridfighter:openingShowed': 's:True' };
+  for (const [k, v] of Object.entries(extra)) items['gridfighter:' + k] = v;
+  await h.seedStorageOnce(context, items);
 }
 
 async function openMap(page) {

@@ -231,7 +231,17 @@ async function stopSuite({ server, browser }) {
   if (server) await server.close();
 }
 
+// Puts the items (storage key -> stored text) into the browser's storage before the context's first page only,
+// so that a reload finds what the game made of them.
+async function seedStorageOnce(context, items) {
+  await context.addInitScript((entries) => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    for (const [key, value] of entries) localStorage.setItem(key, value);
+  }, Object.entries(items));
+}
+
 module.exports = {
-  SHOTS, startSuite, stopSuite, SITE, REF_W, REF_H, serve, launch, newContext, openGame, waitForFirstFrame, snapshot, stats, layout,
+  SHOTS, seedStorageOnce, startSuite, stopSuite, SITE, REF_W, REF_H, serve, launch, newContext, openGame, waitForFirstFrame, snapshot, stats, layout,
   activeNode, toPage, pixelAt, tapReference, tapNode, waitForSnapshot, hasActive, missingGlyphs,
 };

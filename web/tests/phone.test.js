@@ -145,11 +145,7 @@ async function checkSafeArea(page, label, viewport, insets) {
 }
 
 async function seedReturningPlayer(context) {
-  await context.addInitScript(() => {
-    if (sessionStorage.getItem('seeded')) return;
-    sessionStorage.setItem('seeded', '1');
-    localStorage.setItem('gridfighter:openingShowed', 's:True');
-  });
+  await h.seedStorageOnce(context, { 'gridfighter:openingShowed': 's:True' });
 }
 
 test('held sideways, a first visit: title, opening and tutorial have thumb-sized buttons and readable texts', async () => {
