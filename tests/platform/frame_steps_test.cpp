@@ -167,4 +167,97 @@ TEST_F(FrameSteps, AnInterfaceStepGoesOnlyToTheShownComponentsThatAskForIt) {
     EXPECT_EQ(journal, Journal{"a:interface"});
 }
 
+TEST_F(FrameSteps, TheActiveFlagAndTheWorldPlaceFollowEveryAncestor) {
+    Node& a = root().AddChild("a");
+    Node& b = a.AddChild("b");
+    Node& c = b.AddChild("c");
+    Node& other = root().AddChild("other");
+    c.set_local_position({1, 0, 0});
+    EXPECT_EQ(c.world_position(), (platform::Vec3{1, 0, 0}));
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        bool active;
+        platform::Vec3 world;
+        float scale;
+    };
+    const Case cases[] = {
+        {"a moves",
+         [&] {
+             a.set_local_position({10, 0, 0});
+         },
+         true,
+         {11, 0, 0},
+         1},
+        {"b grows",
+         [&] {
+             b.set_local_scale({2, 2, 1});
+         },
+         true,
+         {12, 0, 0},
+         2},
+        {"a hides", [&] { a.SetActive(false); }, false, {12, 0, 0}, 2},
+        {"b hides too", [&] { b.SetActive(false); }, false, {12, 0, 0}, 2},
+        {"a shows, b still hidden", [&] { a.SetActive(true); }, false, {12, 0, 0}, 2},
+        {"c goes under a hidden parent",
+         [&] { other.SetActive(false), c.SetParent(&other, false); },
+         false,
+         {1, 0, 0},
+         1},
+        {"the new parent moves and shows",
+         [&] {
+             other.set_local_position({0, 5, 0}), other.SetActive(true);
+         },
+         true,
+         {1, 5, 0},
+         1},
+        {"c is placed in the world",
+         [&] {
+             c.set_world_position({3, 3, 0});
+         },
+         true,
+         {3, 3, 0},
+         1},
+        {"back under b, keeping its place",
+         [&] { b.SetActive(true), c.SetParent(&b, true); },
+         true,
+         {3, 3, 0},
+         2},
+        {"a moves again",
+         [&] {
+             a.set_local_position({0, 0, 0});
+         },
+         true,
+         {-7, 3, 0},
+         2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.change);
+        k.make();
+        EXPECT_EQ(c.active_in_hierarchy(), k.active);
+        EXPECT_EQ(c.world_position(), k.world);
+        EXPECT_EQ(c.world_scale(), (platform::Vec3{k.scale, k.scale, 1}));
+    }
+}
+
+TEST_F(FrameSteps, ALookupByClassFindsTheClassAndItsDescendantsOnly) {
+    struct Base : platform::Component {};
+    struct Derived : Base {};
+    struct Other : platform::Component {};
+    Node& n = root().AddChild("n");
+    Node& m = root().AddChild("m");
+    Other& other = n.AddComponent<Other>();
+    Derived& derived = n.AddComponent<Derived>();
+    Base& base = m.AddComponent<Base>();
+    for (int asked = 0; asked < 2; ++asked) {  // the second time from what the first one found
+        EXPECT_EQ(n.GetComponent<Base>(), &derived);
+        EXPECT_EQ(n.GetComponent<Derived>(), &derived);
+        EXPECT_EQ(n.GetComponent<Other>(), &other);
+        EXPECT_EQ(m.GetComponent<Base>(), &base);
+        EXPECT_EQ(m.GetComponent<Derived>(), nullptr);
+        EXPECT_EQ(m.GetComponent<Other>(), nullptr);
+        EXPECT_EQ(root().GetComponentsInChildren<Base>(), (std::vector<Base*>{&derived, &base}));
+    }
+}
+
 }  // namespace
