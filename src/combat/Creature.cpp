@@ -76,7 +76,7 @@ void Creature::SetPosition(Square* value) {
 
 void Creature::SetPosition(platform::Vec3 position) {
     node().set_world_position(position);
-    combat::Emit({.kind = Kind::Place, .creature = this});
+    combat::Emit({.kind = Kind::Place, .creature = this, .at = node().world_position()});
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -257,6 +257,7 @@ void Creature::SetSquare(Square* value) {
     PathManager* grid = PathManager::i;
     if (grid) grid->RemoveEverClosedSquare(square);
     if (square && square->creature.get() == this) square->creature.reset();
+    Square* former = square;
     square = value;
     if (square) {
         if (grid) grid->AddEverClosedSquare(square);
@@ -270,7 +271,7 @@ void Creature::SetSquare(Square* value) {
             closed.erase(it);
     }
     nextSquare = nullptr;
-    if (square) combat::Emit({.kind = Kind::Move, .creature = this, .square = square});
+    if (square) combat::Emit({.kind = Kind::Move, .creature = this, .square = square, .from = former});
 }
 
 void Creature::SetNextSquare(Square* value) {

@@ -132,7 +132,7 @@ void Creature::SetHpMax(std::int32_t value) {
 }
 
 void Creature::UpdateHpBar() {
-    combat::Emit({.kind = Kind::Vitals, .creature = this});
+    combat::Emit({.kind = Kind::Vitals, .creature = this, .hpAfter = hp, .hpMax = hpMax});
 }
 
 void Creature::UpdateHpMax() {

@@ -25,6 +25,9 @@ void CombatUI::MakeGauge(const Creature& creature) {
     CreatureUI* gauge = object.GetComponent<CreatureUI>();
     gauge->creature = &creature;
     gauge->UpdatePosition();
+    // A creature is made standing and alive; its hit points come with the Vitals events that follow.
+    gauge->ShowHitRecovery(false);
+    gauge->ShowDeath(false);
 }
 
 CreatureUI* CombatUI::GaugeOf(const Creature& creature) const {
@@ -58,25 +61,30 @@ bool CombatUI::HearGauge(const combat::CombatEvent& e, CreatureUI* gauge) {
             if (gauge) gauge->node().Destroy();
             return true;
         case Kind::Vitals:
-            if (gauge)
-                CreatureUI::SetBar(gauge->hpBar, static_cast<float>(e.creature->GetHp()),
-                                   static_cast<float>(e.creature->GetHpMax()));
+            if (gauge) gauge->ShowHp(e.hpAfter, e.hpMax);
             return true;
         case Kind::Place:
-            if (gauge) gauge->UpdatePosition();
+            if (gauge) gauge->MoveTo(e.at);
             return true;
         case Kind::AttackGauge:
             if (gauge) gauge->SetAttackUiActive(e.added);
             return true;
         case Kind::Hit:
-            if (gauge && gauge->hittedMark) gauge->hittedMark->SetActive(e.added);
+            if (!gauge) return true;
+            if (gauge->hittedMark) gauge->hittedMark->SetActive(e.added);
+            gauge->ShowHitRecovery(e.added);
             return true;
         case Kind::Death:
-            if (gauge && gauge->hittedMark) gauge->hittedMark->SetActive(false);
-            if (gauge && gauge->deadMark) gauge->deadMark->SetActive(true);
+            if (!gauge) return true;
+            if (gauge->hittedMark) gauge->hittedMark->SetActive(false);
+            if (gauge->deadMark) gauge->deadMark->SetActive(true);
+            gauge->ShowHitRecovery(false);
+            gauge->ShowDeath(true);
             return true;
         case Kind::Revive:
-            if (gauge && gauge->deadMark) gauge->deadMark->SetActive(false);
+            if (!gauge) return true;
+            if (gauge->deadMark) gauge->deadMark->SetActive(false);
+            gauge->ShowDeath(false);
             return true;
         case Kind::Spell:
             if (!gauge) return true;
