@@ -6,6 +6,7 @@
 #include "combat/Creature.h"
 #include "data/Tables.h"
 #include "features/Feature.h"
+#include "features/FeatureRegistry.h"
 #include "features/Spell.h"
 #include "frame/UI.h"
 #include "platform/engine.h"
@@ -105,7 +106,7 @@ bool CombatUI::HearAction(const combat::CombatEvent& e, CreatureUI* gauge) {
             // The cause: the feature's icon on the caster's gauge, and the interface effect at its attack
             // icon.
             if (gauge && gauge->featureIcon && e.feature) {
-                gauge->featureIcon->picture = "Image/FeatureIcon/" + e.feature->TypeName();
+                gauge->featureIcon->picture = FeatureRegistry::IconOf(e.feature->TypeName());
                 gauge->featureIcon->node().SetActive(true);
             }
             if (UI::i && gauge && gauge->attackIcon) {

@@ -6,6 +6,7 @@
 
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
+#include "features/SpellRegistry.h"
 #include "platform/engine.h"
 #include "presentation/SpellIcon.h"
 
@@ -98,7 +99,7 @@ SpellIcon* CreatureUI::CreateSpellIcon(const std::string& spellName) {
     auto& engine = platform::Engine::Get();
     platform::Node& object = engine.templates().Instantiate("Prefab/CreatureUI/SpellIcon", spellIcons, false);
     if (auto* image = object.GetComponent<platform::Image>())
-        image->picture = "Image/FeatureIcon/" + spellName;
+        image->picture = SpellRegistry::IconOf(spellName);
     SpellIcon* icon = object.GetComponent<SpellIcon>();
     if (!icon) icon = &object.AddComponent<SpellIcon>();
     AddSpellIcon(icon);
