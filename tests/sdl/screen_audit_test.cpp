@@ -152,6 +152,7 @@ struct Step {
         Restart,  // the game is closed and started again on the same save
         Crowd,    // every square of the grid taken: the Fighter and fourteen monsters
         Through,  // touch the named node whenever it shows, until the node `until` shows (at most `seconds`)
+        TouchIf,  // the named node, if it shows within `seconds` (a question the game may ask)
     } kind;
     std::string name;
     float seconds = 0;
@@ -172,6 +173,9 @@ Step Restart() {
 }
 Step Crowd() {
     return {Step::Crowd, "", 0, 0, ""};
+}
+Step TouchIf(std::string name) {
+    return {Step::TouchIf, std::move(name), 1.0f, 0, ""};
 }
 Step Through(std::string name, std::string until, float seconds = 90) {
     return {Step::Through, std::move(name), seconds, 0, std::move(until)};
@@ -196,6 +200,13 @@ void Returning(platform::SettingsStore& s) {
     s.SetString(SavedProgress::kOpeningShowed, "True");
 }
 
+// A new Fighter with the last level open: a defeat to come.
+void HardLevelOpen(platform::SettingsStore& s) {
+    Returning(s);
+    for (int i = 0; i < 20; ++i) s.SetString(SavedProgress::LevelStateKey(i), SavedProgress::kCleared);
+    s.SetString(SavedProgress::LevelStateKey(20), SavedProgress::kPlayable);
+}
+
 // The largest values a save may hold: the Fighter at its highest level, every level cleared.
 void Largest(platform::SettingsStore& s) {
     Returning(s);
@@ -215,7 +226,7 @@ std::vector<Step> SkipAt(int step) {
     }
     s.push_back(Touch("TutorialSkipButton"));
     s.push_back(Play(0.6f));
-    s.push_back(Touch("ConfirmYesButton"));
+    s.push_back(TouchIf("ConfirmYesButton"));
     s.push_back(Until("LevelButton(Clone)"));
     s.push_back(Touch("LevelButton(Clone)"));
     s.push_back(Play(4));
@@ -225,6 +236,21 @@ std::vector<Step> SkipAt(int step) {
 // A combat of the first level from the title of a returning player.
 std::vector<Step> ToCombat() {
     return {Touch("PlayButton"), Until("LevelButton(Clone)"), Touch("LevelButton(Clone)"), Play(2)};
+}
+
+// The tutorial played again from the menu (answering yes when asked), skipped, and a combat of the first
+// level.
+std::vector<Step> Again() {
+    return {Touch("MenuButton"),
+            Touch("MenuTutorialButton"),
+            TouchIf("ConfirmYesButton"),
+            Until("TutorialOkButton", 5),
+            Play(1),
+            Touch("TutorialSkipButton"),
+            TouchIf("ConfirmYesButton"),
+            Until("LevelButton(Clone)"),
+            Touch("LevelButton(Clone)"),
+            Play(3)};
 }
 
 std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
@@ -261,20 +287,24 @@ std::vector<Path> Paths() {
                      {kBarOver, kMarkUnder, kDamageUnder, kDamageContrast, kVictoryUnder}});
     for (int step = 0; step < 5; ++step)
         paths.push_back({"tutorial skipped at step " + std::to_string(step + 1), SkipAt(step), nullptr,
-                         step == 0 ? std::vector<Known>{kNoBar, kBarOver, kMarkUnder}
-                                   : std::vector<Known>{kBarOver, kMarkUnder}});
-    paths.push_back(
-        {"tutorial again from the map",
-         {Touch("PlayButton"), Until("LevelButton(Clone)"), Touch("MenuButton"), Touch("MenuTutorialButton"),
-          Play(1), Until("TutorialOkButton", 5), Touch("TutorialSkipButton"), Play(0.6f),
-          Touch("ConfirmYesButton"), Until("LevelButton(Clone)"), Touch("LevelButton(Clone)"), Play(3)},
-         Returning,
-         {kNoBar, kBarOver, kMarkUnder}});
-    paths.push_back({"tutorial again from a combat",
-                     Then(ToCombat(), {Touch("MenuButton"), Touch("MenuTutorialButton"), Play(1),
-                                       Until("TutorialOkButton", 5), Play(2)}),
+                         step == 0   ? std::vector<Known>{kNoBar, kBarOver, kMarkUnder}
+                         : step == 4 ? std::vector<Known>{kBarOver, kMarkUnder, kDamageUnder, kDamageContrast}
+                                     : std::vector<Known>{kBarOver, kMarkUnder}});
+    paths.push_back({"tutorial again from the map",
+                     Then({Touch("PlayButton"), Until("LevelButton(Clone)")}, Again()),
                      Returning,
-                     {kBarOver}});
+                     {kNoBar, kBarOver, kMarkUnder}});
+    paths.push_back({"tutorial again from a combat",
+                     Then(ToCombat(), Again()),
+                     Returning,
+                     {kNoBar, kBarOver, kMarkUnder}});
+    paths.push_back(
+        {"tutorial again after a defeat",
+         Then({Touch("PlayButton"), Until("LevelButton(Clone)"), Touch("LevelButton(Clone)", 20),
+               Until("DefeatPopup", 90), Play(1), Touch("DefeatButton"), Until("LevelButton(Clone)")},
+              Again()),
+         HardLevelOpen,
+         {kNoBar, kBarOver, kMarkUnder, kDamageUnder, kDamageContrast}});
     paths.push_back({"restart in the middle of a combat",
                      Then(ToCombat(), {Restart(), Touch("PlayButton"), Until("LevelButton(Clone)"),
                                        Touch("LevelButton(Clone)"), Play(3)}),
@@ -423,6 +453,12 @@ TEST_P(ScreenAudit, EveryMomentShowsWhatThePlayerMustSee) {
                 play(step.seconds, at);
                 break;
             }
+            case Step::TouchIf:
+                at += " (touch " + step.name + " if asked)";
+                if (play(step.seconds, at, [&] { return Showing(*game, step.name) != nullptr; })) {
+                    ASSERT_TRUE(game->TouchNode(*Showing(*game, step.name))) << path.name << ", " << at;
+                }
+                break;
             case Step::Until:
                 at += " (until " + step.name + ")";
                 ASSERT_TRUE(play(step.seconds, at, [&] { return Showing(*game, step.name) != nullptr; }))
