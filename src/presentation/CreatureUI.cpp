@@ -93,7 +93,7 @@ SpellIcon* CreatureUI::CreateSpellIcon(const std::string& spellName) {
     auto& engine = platform::Engine::Get();
     platform::Node& object = engine.templates().Instantiate("Prefab/CreatureUI/SpellIcon", spellIcons, false);
     if (auto* image = object.GetComponent<platform::Image>())
-        image->picture = "Image/FeatureIcon/" + spellName;
+        image->picture.assign("Image/FeatureIcon/").append(spellName);
     SpellIcon* icon = object.GetComponent<SpellIcon>();
     if (!icon) icon = &object.AddComponent<SpellIcon>();
     AddSpellIcon(icon);
