@@ -92,7 +92,8 @@ Verdict Validate(sqlite3* db) {
     return {};
 }
 
-std::filesystem::path AsidePath(const std::filesystem::path& file) {
+// "<file>.<label>-<date>", with a number after it when that name is taken.
+std::filesystem::path AsidePath(const std::filesystem::path& file, const std::string& label = "unreadable") {
     std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
@@ -101,7 +102,7 @@ std::filesystem::path AsidePath(const std::filesystem::path& file) {
     std::error_code ec;
     for (int n = 0;; ++n) {
         std::filesystem::path candidate = file;
-        candidate += ".unreadable-" + std::string(stamp) + (n ? "-" + std::to_string(n) : "");
+        candidate += "." + label + "-" + std::string(stamp) + (n ? "-" + std::to_string(n) : "");
         if (!std::filesystem::exists(candidate, ec)) return candidate;
     }
 }
@@ -550,6 +551,29 @@ void SqliteSettingsStore::DeleteAll() {
     if (in_batch() && batch_broken_) return;
     sqlite3_reset(delete_all_);
     Write(delete_all_, "(all keys)");
+}
+
+std::string SqliteSettingsStore::KeepCopyAside(std::string& error) {
+    error.clear();
+    // The file holds every step up to the last checkpoint and its journal the steps since: both are kept as
+    // they are, so that the copy opens as the save did.
+    const std::filesystem::path aside = AsidePath(file_, "changed");
+    std::error_code ec;
+    std::filesystem::copy_file(file_, aside, ec);
+    if (ec) {
+        error = "it could not be copied to " + aside.string() + " (" + ec.message() + ")";
+        return "";
+    }
+    std::filesystem::path wal = file_, wal_aside = aside;
+    wal += "-wal";
+    wal_aside += "-wal";
+    if (std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0)
+        std::filesystem::copy_file(wal, wal_aside, ec);
+    if (ec) {
+        error = "its journal could not be copied to " + wal_aside.string() + " (" + ec.message() + ")";
+        return "";
+    }
+    return aside.string();
 }
 
 void SqliteSettingsStore::Write(sqlite3_stmt* statement, const std::string& what) {
