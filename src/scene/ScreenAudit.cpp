@@ -7,7 +7,6 @@
 
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
-#include "grid/Square.h"
 #include "presentation/CreatureUI.h"
 
 namespace scene::audit {
@@ -133,7 +132,7 @@ const DrawItem* ContainerOf(const DrawItem& label, const std::vector<DrawItem>& 
 // the smaller size of a gauge's labels.
 bool GaugeLabel(const DrawItem& label) {
     for (const Node* n = label.node; n; n = n->parent())
-        if (n->GetComponent<CreatureUI>() || n->GetComponent<Square>()) return true;
+        if (n->GetComponent<CreatureUI>() || n->name() == "SquareTexts") return true;
     return false;
 }
 

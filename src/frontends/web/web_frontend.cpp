@@ -10,6 +10,7 @@
 
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
+#include "scene/ScreenAudit.h"
 
 // clang-format off
 EM_JS(void, gf_init, (), { GFWeb.init(); });
@@ -52,6 +53,15 @@ EM_JS(void, gf_warm_pictures, (const char* dir), { GFWeb.warmPictures(UTF8ToStri
 EM_JS(int, gf_picture_settled, (int id), { return GFWeb.pictureSettled(id); });
 EM_JS(double, gf_first_frame_at, (), { return GFWeb.firstFrameAt; });
 EM_JS(void, gf_stopped, (const char* what), { GFWeb.stopped(UTF8ToString(what)); });
+EM_JS(int, gf_audit_wanted, (), { return GFWeb.audit ? 1 : 0; });
+EM_JS(void, gf_audit_before, (int item, float x, float y, float w, float h), { GFWeb.auditBefore(item, x, y, w, h); });
+EM_JS(void, gf_audit_after, (), { GFWeb.auditAfter(); });
+EM_JS(void, gf_audit_read, (), { GFWeb.auditRead(); });
+EM_JS(void, gf_audit_done, (const char* json, float css, int phone), {
+    GFWeb.auditDone(UTF8ToString(json), css, phone);
+});
+EM_JS(int, gf_audit_phone, (), { return GFWeb.audit && GFWeb.audit.phone ? 1 : 0; });
+EM_JS(double, gf_audit_css_per_reference, (), { return GFWeb.layout.scale / GFWeb.layout.dpr; });
 // clang-format on
 
 namespace frontends::web {
@@ -340,12 +350,72 @@ void WebFrontend::Draw() {
         return;
     }
     gf_begin_frame(from_cache);
-    for (std::size_t i = from; i < draw_list_.size(); ++i) DrawItem(draw_list_[i]);
+    // The screen audit (a test view) reads every text around its drawing in a whole frame of its own.
+    const bool audit = gf_audit_wanted() && from == 0;
+    for (std::size_t i = from; i < draw_list_.size(); ++i) {
+        const platform::DrawItem& item = draw_list_[i];
+        if (!audit || item.kind != platform::DrawItem::Label) {
+            DrawItem(item);
+            continue;
+        }
+        platform::Rect reach = platform::PaintExtent(item);
+        gf_audit_before(static_cast<int>(i), reach.x, reach.y, reach.w, reach.h);
+        DrawItem(item);
+        gf_audit_after();
+    }
     int slot = 0;
     auto fade = [](float left) { return std::min(1.0f, left / 0.5f); };
     if (save_notice_ > 0) gf_draw_notice(kSaveFailedNotice, slot++, fade(save_notice_));
     if (quit_notice_ > 0) gf_draw_notice(kQuitNotice, slot++, fade(quit_notice_));
+    if (audit) Audit(grid[0], grid[1], grid[2]);
     gf_end_frame();
+}
+
+void WebFrontend::Audit(double scale, double left, double top) {
+    audit_texts_.clear();
+    audit_grid_[0] = scale;
+    audit_grid_[1] = left;
+    audit_grid_[2] = top;
+    gf_audit_read();  // hands every text's pixels to AuditText
+    scene::audit::Display display;
+    // CSS px per reference pixel: the canvas's pixels per reference pixel over its pixels per CSS px.
+    display.css_per_reference = static_cast<float>(gf_audit_css_per_reference());
+    display.phone = gf_audit_phone() != 0;
+    auto findings = scene::audit::Check(draw_list_, audit_texts_, display);
+    audit_json_ = "[";
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        if (i) audit_json_ += ',';
+        audit_json_ += "{\"check\":";
+        AppendJsonString(audit_json_, findings[i].check);
+        audit_json_ += ",\"what\":";
+        AppendJsonString(audit_json_, findings[i].what);
+        audit_json_ += '}';
+    }
+    audit_json_ += ']';
+    gf_audit_done(audit_json_.c_str(), display.css_per_reference, display.phone ? 1 : 0);
+}
+
+void WebFrontend::AuditText(int item, int x, int y, int w, int h, const std::uint8_t* before,
+                            const std::uint8_t* after, const std::uint8_t* end) {
+    if (item < 0 || static_cast<std::size_t>(item) >= draw_list_.size()) return;
+    const platform::DrawItem& label = draw_list_[static_cast<std::size_t>(item)];
+    if (label.kind != platform::DrawItem::Label) return;
+    std::optional<platform::Color> rim;
+    if (label.text->outline.a > 0) rim = label.text->outline;
+    scene::audit::TextReading r = scene::audit::ReadText({w, h, before, after, end}, label.color, rim);
+    scene::audit::SeenText seen;
+    seen.item = static_cast<std::size_t>(item);
+    const double scale = audit_grid_[0], left = audit_grid_[1], top = audit_grid_[2];
+    if (r.x1 > r.x0 && scale > 0) {
+        // Canvas pixels (y down) back to reference pixels (y up).
+        double x0 = (x + r.x0 - left) / scale, x1 = (x + r.x1 - left) / scale;
+        double y0 = (y + r.y0 - top) / scale, y1 = (y + r.y1 - top) / scale;
+        seen.ink = {static_cast<float>(x0), static_cast<float>(540.0 - y1), static_cast<float>(x1 - x0),
+                    static_cast<float>(y1 - y0)};
+    }
+    seen.contrast = r.contrast;
+    seen.covered = r.covered;
+    audit_texts_.push_back(seen);
 }
 
 // The first items of the list that have stood still for a while (the backdrop and the squares of a combat)
@@ -449,6 +519,11 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* gf_snapshot() {
     auto* f = frontends::web::WebFrontend::current();
     return f ? f->Snapshot().c_str() : "{}";
+}
+// The screen audit: one text's pixels around its drawing (see WebFrontend::Audit).
+EMSCRIPTEN_KEEPALIVE void gf_audit_text(int item, int x, int y, int w, int h, const std::uint8_t* before,
+                                        const std::uint8_t* after, const std::uint8_t* end) {
+    if (auto* f = frontends::web::WebFrontend::current()) f->AuditText(item, x, y, w, h, before, after, end);
 }
 EMSCRIPTEN_KEEPALIVE const char* gf_stats() {
     auto* f = frontends::web::WebFrontend::current();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "frontends/web/web_services.h"
 #include "platform/engine.h"
 #include "platform/view.h"
+#include "scene/ScreenAudit.h"
 
 namespace frontends::web {
 
@@ -38,6 +40,10 @@ class WebFrontend {
     // the frame-time figures, as JSON.
     const std::string& Snapshot();
     const std::string& Stats();
+    // The screen audit's reading of one text of the frame being audited: the box of canvas pixels (x, y, w,
+    // h) its letters may reach, as it was before the text, right after it and at the end of the frame (RGBA).
+    void AuditText(int item, int x, int y, int w, int h, const std::uint8_t* before,
+                   const std::uint8_t* after, const std::uint8_t* end);
 
     static WebFrontend* current() { return current_; }
 
@@ -87,6 +93,11 @@ class WebFrontend {
     std::array<float, kStatFrames> interval_ms_{};
     std::size_t stat_count_ = 0;
     std::string snapshot_;
+    // The frame being audited (see Audit): its grid of canvas pixels, the texts read, the findings as JSON.
+    void Audit(double scale, double left, double top);
+    double audit_grid_[3] = {1, 0, 0};
+    std::vector<scene::audit::SeenText> audit_texts_;
+    std::string audit_json_;
     std::string stats_;
 };
 

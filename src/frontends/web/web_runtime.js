@@ -230,7 +230,7 @@ var GFWeb = {
     var self = GFWeb;
     self.frameNo++;
     var resized = self.fitCanvas();
-    var wanted = self.redrawWanted || resized;
+    var wanted = self.redrawWanted || resized || !!self.audit;
     self.redrawWanted = false;
     return wanted ? 1 : 0;
   },
@@ -290,8 +290,8 @@ var GFWeb = {
   // The game asks for it (beginCache, the items, endCache) and stops using it when that part changes.
   cacheImage: null,
   cacheAllowed: function () {
-    // The text probe must see every text drawn in its frames.
-    return GFWeb.probe ? 0 : 1;
+    // The text probe and the screen audit must see every text drawn in their frames.
+    return GFWeb.probe || GFWeb.audit ? 0 : 1;
   },
   beginCache: function () {
     var self = GFWeb, L = self.layout;
@@ -896,6 +896,47 @@ var GFWeb = {
     GFWeb.probeBoxes = [];
   },
 
+  // The screen audit (a test view, see Module.gfAudit): while `audit` is set, the next whole frame reads the
+  // canvas pixels every text may reach just before the text is drawn, right after it and at the end of the
+  // frame, and hands them to the game, which checks the frame (scene/ScreenAudit.h).
+  audit: null,
+  auditBox: function (x, y, w, h) {
+    var L = GFWeb.layout;
+    var x0 = Math.max(0, Math.floor(L.ox + x * L.scale)), y0 = Math.max(0, Math.floor(L.oy + (GFWeb.H - y - h) * L.scale));
+    var x1 = Math.min(L.backW, Math.ceil(L.ox + (x + w) * L.scale)), y1 = Math.min(L.backH, Math.ceil(L.oy + (GFWeb.H - y) * L.scale));
+    return [x0, y0, Math.max(0, x1 - x0), Math.max(0, y1 - y0)];
+  },
+  auditPixels: function (q) {
+    return q[2] > 0 && q[3] > 0 ? GFWeb.ctx.getImageData(q[0], q[1], q[2], q[3]).data : new Uint8ClampedArray(0);
+  },
+  auditBefore: function (item, x, y, w, h) {
+    var a = GFWeb.audit, q = GFWeb.auditBox(x, y, w, h);
+    a.texts.push({ item: item, box: q, before: GFWeb.auditPixels(q), after: null });
+  },
+  auditAfter: function () {
+    var a = GFWeb.audit, t = a.texts[a.texts.length - 1];
+    if (t) t.after = GFWeb.auditPixels(t.box);
+  },
+  auditRead: function () {
+    var a = GFWeb.audit;
+    a.texts.forEach(function (t) {
+      var n = t.before.length;
+      if (!n || !t.after) return;
+      var end = GFWeb.auditPixels(t.box);
+      var p = _malloc(3 * n);
+      HEAPU8.set(t.before, p);
+      HEAPU8.set(t.after, p + n);
+      HEAPU8.set(end, p + 2 * n);
+      _gf_audit_text(t.item, t.box[0], t.box[1], t.box[2], t.box[3], p, p + n, p + 2 * n);
+      _free(p);
+    });
+  },
+  auditDone: function (json, css, phone) {
+    var a = GFWeb.audit;
+    GFWeb.audit = null;
+    if (a) a.resolve({ findings: JSON.parse(json), texts: a.texts.length, cssPerReference: css, phone: !!phone });
+  },
+
   // A one-line notice over the game (saving failed, how to quit), in slot 0 or 1 from the top.
   drawNotice: function (text, slot, alpha) {
     if (alpha <= 0) return;
@@ -1436,6 +1477,13 @@ Module['gfProbeText'] = function () {
   GFWeb.probeBoxes = [];
   GFWeb.redrawWanted = true;
   return seen;
+};
+// The screen audit of the next whole frame: resolves to { findings: [{ check, what }], texts, ... }. `phone`:
+// the size rules of a phone hold.
+Module['gfAudit'] = function (options) {
+  return new Promise(function (resolve) {
+    GFWeb.audit = { phone: !!(options && options.phone), texts: [], resolve: resolve };
+  });
 };
 Module['gfSnapshot'] = function () { return JSON.parse(UTF8ToString(_gf_snapshot())); };
 // The frame figures, with what the canvas was asked to do: whole frames and regions drawn, and draw calls.
