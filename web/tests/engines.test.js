@@ -113,10 +113,41 @@ const tap = ([name, nth]) => {
   return true;
 };
 
+// Lines one pixel wide across the title's buttons drawn in nine parts (where two parts meet), read from the
+// canvas: along a row below the label and a column beside it, a pixel that stands apart from a flat run on
+// both sides.
+const seams = () => {
+  const L = Module.gfLayout();
+  const ctx = document.getElementById('canvas').getContext('2d');
+  const found = [];
+  for (const name of ['PlayButton', 'MenuButton']) {
+    const n = Module.gfSnapshot().nodes.find((x) => x.name === name && x.rect);
+    if (!n) continue;
+    const [x, y, w, hh] = n.rect;
+    const left = Math.round(L.ox + x * L.scale), right = Math.round(L.ox + (x + w) * L.scale);
+    const top = Math.round(L.oy + (540 - y - hh) * L.scale), bottom = Math.round(L.oy + (540 - y) * L.scale);
+    const row = Math.round(top + (bottom - top) * 0.78), col = Math.round(left + (right - left) * 0.2);
+    for (const d of [ctx.getImageData(left + 6, row, right - left - 12, 1).data,
+                     ctx.getImageData(col, top + 6, 1, bottom - top - 12).data]) {
+      const v = [];
+      for (let i = 0; i < d.length; i += 4) v.push((d[i] + d[i + 1] + d[i + 2]) / 3);
+      for (let i = 2; i < v.length - 2; i++) {
+        const flat = Math.abs(v[i - 2] - v[i + 2]) <= 3 && Math.abs(v[i - 1] - v[i - 2]) <= 3 &&
+                     Math.abs(v[i + 1] - v[i + 2]) <= 3;
+        if (flat && Math.abs(v[i] - v[i - 2]) >= 8) found.push(`${name} at ${i + 6} px`);
+      }
+    }
+  }
+  return found;
+};
+
 async function mainPath(d, server) {
   await d.goto(server.url);
   await until(d, started, null, 'the first frame');
   await until(d, shown, ['PlayButton'], 'the title');
+  // Once the title's pictures have been drawn a few times (their scaled copies made).
+  await sleep(1500);
+  assert.deepEqual(await d.run(seams), [], 'the title\'s buttons show a seam where their parts meet');
   await until(d, tap, ['PlayButton'], 'a touch');
   await until(d, shown, ['OpeningOkButton'], 'the opening');
   await until(d, tap, ['OpeningOkButton'], 'a touch');

@@ -564,7 +564,9 @@ var GFWeb = {
 
   // Paints a picture into a rectangle of canvas pixels. `slice` above 0: a panel drawn in nine parts, its
   // corners `slice` reference pixels (and as many pixels of the 1x picture, twice as many of the 2x one),
-  // its edges stretched along and its middle both ways.
+  // its edges stretched along and its middle both ways. The parts meet on whole canvas pixels: where two
+  // met inside a pixel, each covered part of it and some browsers (WebKit) let the backdrop show through
+  // that pixel, a thin light line across the panel.
   paintPicture: function (ctx, src, x, y, w, h, slice, density) {
     if (!(slice > 0)) {
       ctx.drawImage(src, x, y, w, h);
@@ -574,7 +576,8 @@ var GFWeb = {
     var sc = Math.min(slice * density, sw / 2, sh / 2);
     var dc = Math.min(slice * GFWeb.layout.scale, w / 2, h / 2);
     var sxs = [0, sc, sw - sc, sw], sys = [0, sc, sh - sc, sh];
-    var dxs = [x, x + dc, x + w - dc, x + w], dys = [y, y + dc, y + h - dc, y + h];
+    var r = Math.round;
+    var dxs = [x, r(x + dc), r(x + w - dc), x + w], dys = [y, r(y + dc), r(y + h - dc), y + h];
     for (var row = 0; row < 3; row++) {
       for (var col = 0; col < 3; col++) {
         var fw = sxs[col + 1] - sxs[col], fh = sys[row + 1] - sys[row];
