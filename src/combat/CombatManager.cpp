@@ -94,7 +94,12 @@ void CombatManager::OnFirstFrame() {
 
 void CombatManager::OnFrame() {
     if (state != State::Playing) return;
+    ++playedSteps;
+    PlayStep();
+    events_.Emit({.kind = combat::CombatEvent::Kind::Step, .amount = static_cast<std::int32_t>(playedSteps)});
+}
 
+void CombatManager::PlayStep() {
     CheckAttackTargetSelectingCreature();
 
     if (!attackTargetSelectingCreature && !currentLogic) {
@@ -135,6 +140,7 @@ void CombatManager::OnFrame() {
 // Lifecycle
 
 void CombatManager::OpenCombat() {
+    playedSteps = 0;
     timeFlowing = true;
     result = Result::None;
     for (auto& ref : logic)
@@ -220,6 +226,13 @@ void CombatManager::PickTarget(Creature* target) {
     timeFlowing = true;
     // Another creature may be waiting too; it becomes the seeker and stops time again.
     CheckAttackTargetSelectingCreature();
+}
+
+void CombatManager::SetControlMode(ControlMode value) {
+    if (value == controlMode) return;
+    controlMode = value;
+    events_.Emit(
+        {.kind = combat::CombatEvent::Kind::ControlMode, .amount = static_cast<std::int32_t>(value)});
 }
 
 std::string PlayTimeText(double secondsSinceLoad) {
@@ -324,6 +337,7 @@ Creature* CombatManager::CreateMonster(std::int32_t monsterIndex, Square* square
 }
 
 void CombatManager::ArrangeCreature() {
+    events_.Emit({.kind = combat::CombatEvent::Kind::Arranging});
     ArrangeMonster();
     if (!fighter) return;
     // A Fighter left walking, attacking or recovering by the last combat starts this one standing: its walk

@@ -97,7 +97,9 @@ class CombatManager : public platform::Component {
     void AttackTargetSeeker(Creature* value) { attackTargetSelectingCreature = value; }
     State GetState() const { return state; }
     ControlMode GetControlMode() const { return controlMode; }
-    void SetControlMode(ControlMode value) { controlMode = value; }
+    void SetControlMode(ControlMode value);
+    // Steps of the combat loop played since the combat opened (a replay stamps the player's inputs with it).
+    std::uint32_t PlayedSteps() const { return playedSteps; }
 
     // --- Creation and arrangement ---
     Creature* CreateCreature(const std::string& name, std::int32_t partyIndex, Square* square);
@@ -134,6 +136,7 @@ class CombatManager : public platform::Component {
 
   private:
     void StartCombat();
+    void PlayStep();
     void SetState(State value) { state = value; }
     void ShowVictory();
     void ShowDefeat();
@@ -141,6 +144,7 @@ class CombatManager : public platform::Component {
     void DestroySample();
 
     combat::CombatEvents events_;
+    std::uint32_t playedSteps = 0;
     // Reused every frame for the set of creatures ticked in one frame.
     std::vector<Creature*> tickBuffer;
 };

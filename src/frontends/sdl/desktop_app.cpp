@@ -368,6 +368,9 @@ int DesktopApp::Run() {
     device->set_window(window_, options_.fullscreen, options_.width, options_.height);
     services.device = std::move(device);
     engine_ = std::make_unique<platform::Engine>(std::move(services));
+    // The game runs fixed steps whatever the display's rate (a fixed frame time of the flags is one step a
+    // frame), so a combat is replayed step by step.
+    if (!options_.fixed_dt) engine_->set_game_step(platform::Engine::kDisplayGameStep);
     if (options_.seed) {
         std::int64_t seed = *options_.seed;
         engine_->clock().set_now_ticks([seed] { return seed; });

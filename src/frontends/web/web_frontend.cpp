@@ -159,6 +159,8 @@ WebFrontend::WebFrontend() {
     services.sound = std::make_unique<WebSoundPlayer>(*services.resources);
     services.device = std::make_unique<WebDevice>();
     engine_ = std::make_unique<platform::Engine>(std::move(services));
+    // Fixed game steps whatever the display's rate, so a combat is replayed step by step on any device.
+    engine_->set_game_step(platform::Engine::kDisplayGameStep);
     // The debug log is for developers: it goes to the browser's console and is not kept.
     engine_->log().set_recording(false);
     engine_->log().set_sink(
