@@ -8,6 +8,10 @@
 #include "command.h"
 #include "data_folder.h"
 
+#ifndef GRIDFIGHTER_VERSION
+#define GRIDFIGHTER_VERSION "unknown"
+#endif
+
 namespace tools {
 
 std::vector<Command>& Commands() {
@@ -33,7 +37,8 @@ void PrintUsage(std::ostream& out) {
     for (auto& c : commands)
         out << "  " << c.name << std::string(12 - std::min<std::size_t>(11, std::strlen(c.name)), ' ')
             << c.summary << "\n";
-    out << "\nRun gridfighter-tools COMMAND --help for the arguments of a command.\n";
+    out << "\nRun gridfighter-tools COMMAND --help for the arguments of a command; --version prints the "
+           "version.\n";
 }
 
 }  // namespace
@@ -46,6 +51,10 @@ int main(int argc, char** argv) {
     std::string name = argv[1];
     if (name == "-h" || name == "--help" || name == "help") {
         PrintUsage(std::cout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::cout << "gridfighter-tools " GRIDFIGHTER_VERSION "\n";
         return 0;
     }
     std::vector<std::string> args(argv + 2, argv + argc);

@@ -355,6 +355,7 @@ int DesktopApp::Run() {
 
     const platform::Resources& resource_ref = *resources;
     auto sound = std::make_unique<SdlSoundPlayer>(resource_ref);
+    if (options_.verbose) std::cerr << sound->library_output();
     if (!sound->available())
         std::cerr << "gridfighter: no sound (" << sound->error() << "); the game plays silently\n";
     sound->SetLevels(levels_);
