@@ -203,6 +203,12 @@ void CombatManager::CloseCombatWithVictory() {
     events_.Emit({.kind = combat::CombatEvent::Kind::Closed, .added = true});
 }
 
+void CombatManager::LeaveCombat() {
+    CloseCombat();
+    SetState(State::None);
+    attackTargetSelectingCreature.reset();
+}
+
 void CombatManager::CheckAttackTargetSelectingCreature() {
     attackTargetSelectingCreature.reset();
     if (!creatures) return;

@@ -88,6 +88,9 @@ class CombatManager : public platform::Component {
     Result GetResult() const { return result; }
     void CloseCombat();
     void CloseCombatWithVictory();
+    // Leaves a combat before its result (a replay that stops being watched): it closes and nothing more of it
+    // plays.
+    void LeaveCombat();
     void CheckAttackTargetSelectingCreature();
     // The player's touch on `target` while a creature waits for its pick: it becomes the seeker's target, the
     // seeker goes on with its turn and time flows again (until the next seeker, if any, stops it). Nothing

@@ -51,6 +51,12 @@ class Engine {
 
     // Swaps the settings store (the desktop opens its save after parsing its flags).
     void set_settings(std::unique_ptr<SettingsStore> settings) { services_.settings = std::move(settings); }
+    // Puts another store in its place and gives back the one it held (a replay is watched on a store of its
+    // own, so that nothing it plays is saved).
+    std::unique_ptr<SettingsStore> swap_settings(std::unique_ptr<SettingsStore> settings) {
+        std::swap(services_.settings, settings);
+        return settings;
+    }
 
     // One step of the game of `frame_time` seconds.
     void Frame(float frame_time) {

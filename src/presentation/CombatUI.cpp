@@ -12,6 +12,7 @@
 #include "presentation/CreatureUI.h"
 #include "presentation/SpellIcon.h"
 #include "presentation/WorldEffect.h"
+#include "replay/ReplayWatch.h"
 
 void CombatUI::Listen(CombatManager& manager) {
     manager_ = &manager;
@@ -136,7 +137,8 @@ void CombatUI::HearScreen(const combat::CombatEvent& e) {
                 playTimeText->text = PlayTimeText(platform::Engine::Get().clock().time_since_load());
             break;
         case Kind::Defeat:
-            if (defeatPopup) defeatPopup->SetActive(true);
+            // A replay being watched ends on its own screen.
+            if (defeatPopup && !replay::ReplayWatch::Current()) defeatPopup->SetActive(true);
             break;
         case Kind::Closed:
             if (e.added && playTimeText) playTimeText->text.clear();

@@ -1,7 +1,6 @@
 #include "replay/Replay.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 
 #ifndef GRIDFIGHTER_VERSION
@@ -122,7 +121,7 @@ std::string Encode(const Replay& r) {
     w.Text(r.build.substr(0, kLongestBuild));
     w.Fixed(r.tablesHash, 8);
     w.Signed(r.seed);
-    w.Fixed(std::bit_cast<std::uint32_t>(r.stepSeconds), 4);
+    w.Fixed(FloatBits(r.stepSeconds), 4);
     w.Unsigned(static_cast<std::uint32_t>(r.level));
     w.Unsigned(r.manual ? 1 : 0);
     w.Fixed(r.randomState, 8);
@@ -181,7 +180,7 @@ Decoded Decode(std::string_view bytes) {
     r.build = in.Text(kLongestBuild);
     r.tablesHash = in.Fixed(8);
     r.seed = in.Int();
-    r.stepSeconds = std::bit_cast<float>(static_cast<std::uint32_t>(in.Fixed(4)));
+    r.stepSeconds = BitsFloat(static_cast<std::uint32_t>(in.Fixed(4)));
     r.level = static_cast<std::int32_t>(in.Count(1000));
     r.manual = in.Count(1) == 1;
     r.randomState = in.Fixed(8);

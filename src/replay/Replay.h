@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,18 @@ struct Replay {
     Outcome outcome = Outcome::None;
     friend bool operator==(const Replay&, const Replay&) = default;
 };
+
+// A float's bits and back (the browser's standard library has no std::bit_cast yet).
+inline std::uint32_t FloatBits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+inline float BitsFloat(std::uint32_t bits) {
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 std::string Encode(const Replay& replay);
 

@@ -17,6 +17,39 @@ std::string HashText(std::uint32_t hash) {
     return text;
 }
 
+FighterStart TakeFighter(const Fighter& f) {
+    FighterStart start;
+    start.level = f.Level();
+    start.attackDamage = f.AttackDamage();
+    start.hpMaxBase = f.HpMaxBase();
+    start.hp = f.GetHp();
+    if (const platform::Node* features = f.FeaturesNode())
+        for (const auto& child : features->children()) {
+            if (child->removal_pending()) continue;
+            if (const Feature* feature = child->GetComponent<Feature>())
+                start.features.push_back({feature->GetIndex(), feature->Level()});
+        }
+    return start;
+}
+
+void PutFighter(Fighter& fighter, const FighterStart& start) {
+    if (platform::Node* features = fighter.FeaturesNode())
+        for (const auto& child : features->children())
+            if (!child->removal_pending()) child->Destroy();
+    fighter.ClearFeatures();
+    const Table& rows = Feature::data.rows();
+    for (const FeatureLevel& f : start.features) {
+        const std::string& name = rows[static_cast<std::size_t>(f.index)].at("TypeName").AsText();
+        while (!fighter.GetFeature(name) || fighter.GetFeature(name)->Level() < f.level)
+            fighter.GainFeature(name);
+    }
+    fighter.Level(start.level);
+    fighter.AttackDamage(start.attackDamage);
+    fighter.HpMaxBase(start.hpMaxBase);
+    if (fighter.GetState() == Creature::State::Dead) fighter.Revive();
+    fighter.SetHp(start.hp);
+}
+
 std::string ReplayPlayer::Refusal(const Replay& replay, bool anyTables) {
     std::uint64_t ours = TablesHash();
     if (replay.tablesHash != ours && !anyTables) {
@@ -49,16 +82,7 @@ void ReplayPlayer::Start(CombatManager& manager, const Replay& replay) {
     combatants_.clear();
 
     Fighter& fighter = *manager.fighter;
-    const Table& rows = Feature::data.rows();
-    for (const FeatureLevel& f : replay.fighter.features) {
-        const std::string& name = rows[static_cast<std::size_t>(f.index)].at("TypeName").AsText();
-        while (!fighter.GetFeature(name) || fighter.GetFeature(name)->Level() < f.level)
-            fighter.GainFeature(name);
-    }
-    fighter.Level(replay.fighter.level);
-    fighter.AttackDamage(replay.fighter.attackDamage);
-    fighter.HpMaxBase(replay.fighter.hpMaxBase);
-    fighter.SetHp(replay.fighter.hp);
+    PutFighter(fighter, replay.fighter);
     manager.SetControlMode(replay.manual ? CombatManager::ControlMode::Manual
                                          : CombatManager::ControlMode::Auto);
     platform::Engine::Get().random().set_state(replay.randomState);
@@ -113,7 +137,7 @@ void ReplayPlayer::Hear(const combat::CombatEvent& e) {
             break;
         case Kind::Step: {
             step_ = static_cast<std::uint32_t>(e.amount);
-            auto hash = [&m] { return CombatStateHash(m, platform::Engine::Get().random()); };
+            auto hash = [&m] { return CombatStateHash(m, &platform::Engine::Get().random()); };
             const std::size_t last = replay_.checkpoints.empty() ? 0 : replay_.checkpoints.size() - 1;
             if (ending_ != Outcome::None) {
                 finished_ = true;
@@ -123,10 +147,11 @@ void ReplayPlayer::Hear(const combat::CombatEvent& e) {
                                (ending_ == Outcome::Victory ? "in a victory" : "in a defeat") + " at step " +
                                std::to_string(step_) + ", the recording at step " +
                                std::to_string(replay_.steps));
-                } else if (!replay_.checkpoints.empty() && replay_.checkpoints[last].hash != hash()) {
+                } else if (std::uint32_t end = CombatStateHash(m, nullptr);
+                           !replay_.checkpoints.empty() && replay_.checkpoints[last].hash != end) {
                     Differ(step_, "the state at the end differs (recorded " +
-                                      HashText(replay_.checkpoints[last].hash) + ", played " +
-                                      HashText(hash()) + ")");
+                                      HashText(replay_.checkpoints[last].hash) + ", played " + HashText(end) +
+                                      ")");
                 }
                 listening_.reset();
                 return;

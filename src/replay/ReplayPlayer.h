@@ -16,6 +16,7 @@
 
 class CombatManager;
 class Creature;
+class Fighter;
 
 namespace replay {
 
@@ -33,8 +34,8 @@ class ReplayPlayer {
     // Told just before a recorded pick is given to the combat.
     std::function<void(const Creature* target)> beforePick;
 
-    // Sets the combat up as the replay began and opens it. The Fighter must hold only "Attack" at level 0
-    // (as a fresh game's does); it gains the replay's features.
+    // Sets the combat up as the replay began and opens it: the Fighter's features and values become the
+    // replay's.
     void Start(CombatManager& manager, const Replay& replay);
     // Stops listening (the combat is left as it stands).
     void Stop() { listening_.reset(); }
@@ -60,6 +61,10 @@ class ReplayPlayer {
     bool finished_ = false;
     std::optional<Mismatch> mismatch_;
 };
+
+// The Fighter as it stands, and put back so: its level, values and features (a fallen Fighter stands up).
+FighterStart TakeFighter(const Fighter& fighter);
+void PutFighter(Fighter& fighter, const FighterStart& start);
 
 // The hash as the messages print it.
 std::string HashText(std::uint32_t hash);

@@ -8,6 +8,8 @@
 #include "features/Feature.h"
 #include "frame/GameManager.h"
 #include "platform/engine.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplayWatch.h"
 #include "replay/StateHash.h"
 
 namespace replay {
@@ -38,7 +40,8 @@ std::int32_t ReplayRecorder::Ordinal(const Creature* creature) const {
 void ReplayRecorder::Begin() {
     CombatManager& m = *manager_;
     auto& engine = platform::Engine::Get();
-    armed_ = m.fighter != nullptr;
+    // A replay being watched is not recorded again.
+    armed_ = m.fighter != nullptr && !ReplayWatch::Current();
     recording_ = false;
     replayable_ = true;
     if (!armed_) return;
@@ -59,18 +62,7 @@ void ReplayRecorder::Begin() {
     r.level = m.currentLevelIndex;
     r.manual = m.GetControlMode() == CombatManager::ControlMode::Manual;
     r.randomState = engine.random().state();
-    Fighter& f = *m.fighter;
-    r.fighter.level = f.Level();
-    r.fighter.attackDamage = f.AttackDamage();
-    r.fighter.hpMaxBase = f.HpMaxBase();
-    r.fighter.hp = f.GetHp();
-    r.fighter.features.clear();
-    if (const platform::Node* features = f.FeaturesNode())
-        for (const auto& child : features->children()) {
-            if (child->removal_pending()) continue;
-            if (const Feature* feature = child->GetComponent<Feature>())
-                r.fighter.features.push_back({feature->GetIndex(), feature->Level()});
-        }
+    r.fighter = TakeFighter(*m.fighter);
     r.inputs.clear();
     r.checkpoints.clear();
     r.steps = 0;
@@ -84,7 +76,7 @@ void ReplayRecorder::Finish(Outcome outcome) {
     CombatManager& m = *manager_;
     replay_.steps = m.PlayedSteps();
     replay_.outcome = outcome;
-    replay_.checkpoints.push_back({replay_.steps, CombatStateHash(m, platform::Engine::Get().random())});
+    replay_.checkpoints.push_back({replay_.steps, CombatStateHash(m, nullptr)});
     summary_.seconds = static_cast<double>(replay_.steps) * static_cast<double>(replay_.stepSeconds);
     recording_ = false;
     ending_ = Outcome::None;
@@ -131,7 +123,7 @@ void ReplayRecorder::Hear(const combat::CombatEvent& e) {
                 replayable_ = false;  // steps of different lengths: the replay holds one
             }
             if (step % interval_ == 0 && replayable_)
-                replay_.checkpoints.push_back({step, CombatStateHash(m, platform::Engine::Get().random())});
+                replay_.checkpoints.push_back({step, CombatStateHash(m, &platform::Engine::Get().random())});
             break;
         }
         case Kind::Picked: {

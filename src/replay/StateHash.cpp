@@ -1,6 +1,6 @@
 #include "replay/StateHash.h"
 
-#include <bit>
+#include <cstring>
 #include <string>
 
 #include "combat/CombatManager.h"
@@ -10,6 +10,7 @@
 #include "features/Spell.h"
 #include "grid/Square.h"
 #include "platform/random.h"
+#include "replay/Replay.h"
 
 namespace replay {
 
@@ -26,7 +27,7 @@ class Hasher {
         for (int k = 0; k < bytes; ++k) Byte(static_cast<unsigned char>(v >> (8 * k)));
     }
     void Int(std::int64_t v) { Bits(static_cast<std::uint64_t>(v), 8); }
-    void Float(float v) { Bits(std::bit_cast<std::uint32_t>(v), 4); }
+    void Float(float v) { Bits(FloatBits(v), 4); }
     void Text(const std::string& text) {
         Int(static_cast<std::int64_t>(text.size()));
         for (unsigned char c : text) Byte(c);
@@ -64,9 +65,9 @@ std::uint64_t TablesHash() {
     return h.value();
 }
 
-std::uint32_t CombatStateHash(const CombatManager& manager, const platform::Random& random) {
+std::uint32_t CombatStateHash(const CombatManager& manager, const platform::Random* random) {
     Hasher h;
-    h.Bits(random.state(), 8);
+    if (random) h.Bits(random->state(), 8);
     h.Byte(manager.timeFlowing ? 1 : 0);
     h.Byte(static_cast<unsigned char>(manager.GetResult()));
     h.Byte(static_cast<unsigned char>(manager.GetControlMode()));

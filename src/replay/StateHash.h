@@ -17,7 +17,9 @@ namespace replay {
 std::uint64_t TablesHash();
 
 // The random source, the combat's switches and queue, and every creature's position, gauges, hit points and
-// spells, in child order.
-std::uint32_t CombatStateHash(const CombatManager& manager, const platform::Random& random);
+// spells, in child order. The hash at a combat's end leaves the random source out (`random` null): what the
+// screens draw from it for the result (the victory's rewards) is none of the combat's, and a watched
+// replay offers no rewards; the Fighter's level-up, drawn before, is in its values.
+std::uint32_t CombatStateHash(const CombatManager& manager, const platform::Random* random);
 
 }  // namespace replay

@@ -10,6 +10,8 @@
 
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
+#include "replay/Replay.h"
+#include "replay/ReplayWatch.h"
 
 // clang-format off
 EM_JS(void, gf_init, (), { GFWeb.init(); });
@@ -455,5 +457,26 @@ EMSCRIPTEN_KEEPALIVE const char* gf_snapshot() {
 EMSCRIPTEN_KEEPALIVE const char* gf_stats() {
     auto* f = frontends::web::WebFrontend::current();
     return f ? f->Stats().c_str() : "{}";
+}
+// Plays a replay (as the text of a link) in the running game to its end and leaves it, as the desktop's
+// checks do: {"steps": n, "problem": "..." or ""}.
+EMSCRIPTEN_KEEPALIVE const char* gf_check_replay(const char* link) {
+    static std::string answer;
+    std::string problem;
+    std::uint32_t steps = 0;
+    auto bytes = replay::FromLinkText(link ? link : "");
+    if (!bytes) {
+        problem = "it is not the text of a replay";
+    } else if (replay::Decoded decoded = replay::Decode(*bytes); !decoded.replay) {
+        problem = decoded.problem;
+    } else {
+        replay::WatchCheck check = replay::CheckInGame(*decoded.replay);
+        steps = check.steps;
+        problem = check.problem;
+    }
+    answer = "{\"steps\":" + std::to_string(steps) + ",\"problem\":";
+    frontends::web::AppendJsonString(answer, problem);
+    answer += '}';
+    return answer.c_str();
 }
 }

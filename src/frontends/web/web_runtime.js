@@ -1438,6 +1438,11 @@ Module['gfProbeText'] = function () {
   return seen;
 };
 Module['gfSnapshot'] = function () { return JSON.parse(UTF8ToString(_gf_snapshot())); };
+// Plays a replay (the text of its link) in the running game to its end: {steps, problem}.
+Module['gfCheckReplay'] = function (text) {
+  var p = GFWeb.newString(String(text));
+  try { return JSON.parse(UTF8ToString(_gf_check_replay(p))); } finally { _free(p); }
+};
 // The frame figures, with what the canvas was asked to do: whole frames and regions drawn, and draw calls.
 Module['gfStats'] = function () {
   var stats = JSON.parse(UTF8ToString(_gf_stats()));
