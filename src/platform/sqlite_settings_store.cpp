@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -257,13 +258,40 @@ GameLock TakeGameLock(const std::filesystem::path& file) {
     return lock;
 }
 
+// Whether the store's files, or the disk they are on, have no room for another write: SQLite often tells a
+// failed write as "disk I/O error" and keeps no error number, so the limits are looked at afterwards.
+bool NoRoomLeft(const std::filesystem::path& file, bool& size_limit) {
+    constexpr std::uintmax_t kRoom = 64 * 1024;  // a few pages and a journal frame
+    size_limit = false;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::error_code ec;
+            std::filesystem::path side = file;
+            side += suffix;
+            std::uintmax_t size = std::filesystem::file_size(side, ec);
+            if (!ec && size + kRoom >= limit.rlim_cur) size_limit = true;
+        }
+        if (size_limit) return true;
+    }
+    std::error_code ec;
+    std::filesystem::space_info space =
+        std::filesystem::space(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."), ec);
+    return !ec && space.available < kRoom;
+}
+
 // Says why a write or an open failed in the user's terms: a full disk or a file size limit is told as such,
 // not as SQLite's "disk I/O error".
-std::string Explain(sqlite3* db, int code, const std::string& message) {
+std::string Explain(sqlite3* db, int code, const std::string& message, const std::filesystem::path& file) {
     const int primary = code & 0xff;
     const int system = db ? sqlite3_system_errno(db) : 0;
-    if (primary == SQLITE_FULL || system == ENOSPC || system == EDQUOT) return "the disk is full";
-    if (system == EFBIG) return "the file has reached its size limit";
+    bool size_limit = false;
+    const bool io_error = primary == SQLITE_IOERR || primary == SQLITE_FULL;
+    if (system == EFBIG || (io_error && NoRoomLeft(file, size_limit) && size_limit))
+        return "the file has reached its size limit";
+    if (primary == SQLITE_FULL || system == ENOSPC || system == EDQUOT ||
+        (io_error && NoRoomLeft(file, size_limit)))
+        return "the disk is full";
     if (primary == SQLITE_IOERR && system != 0) return message + ": " + std::strerror(system);
     return message;
 }
@@ -401,7 +429,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
     }
     if (!Exec(db, "PRAGMA journal_mode=WAL;", setup_error, &code) ||
         !Exec(db, "PRAGMA synchronous=FULL;", setup_error, &code) || !Exec(db, kSchema, setup_error, &code)) {
-        const std::string why = Explain(db, code, setup_error);
+        const std::string why = Explain(db, code, setup_error, file);
         sqlite3_close(db);
         if (IsBusy(code)) return in_use(setup_error);
         remove_made();
@@ -558,7 +586,7 @@ void SqliteSettingsStore::CloseBatch() {
 
 void SqliteSettingsStore::ReportWriteError(const std::string& what) {
     last_error_ = "could not save " + what + " to " + file_.string() + ": " +
-                  Explain(db_, sqlite3_errcode(db_), ErrorOf(db_));
+                  Explain(db_, sqlite3_extended_errcode(db_), ErrorOf(db_), file_);
     std::fprintf(stderr, "%s\n", last_error_.c_str());
     WriteFailed(last_error_);
 }
