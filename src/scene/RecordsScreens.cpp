@@ -1,0 +1,131 @@
+// The screens of the kept combats: the "기록" screen reached from the map, the popups' "다시 보기", and the
+// bar of a replay being watched.
+#include <string>
+
+#include "frame/UI.h"
+#include "presentation/CombatUI.h"
+#include "presentation/ControlModeButton.h"
+#include "progression/Map.h"
+#include "progression/RecordsView.h"
+#include "progression/ReplayControls.h"
+#include "progression/VictoryPopup.h"
+#include "replay/ReplayKeeper.h"
+#include "scene/ScreenWidgets.h"
+#include "scene/Screens.h"
+
+namespace scene {
+
+using namespace widgets;
+
+namespace {
+
+constexpr int kBodyText = 24;
+
+// The combat that just ended, watched from its popup.
+void WatchLast(platform::Node& popup) {
+    if (!ReplayControls::i || !replay::ReplayKeeper::i || !replay::ReplayKeeper::i->last()) return;
+    ReplayControls::i->Watch(*replay::ReplayKeeper::i->last(), &popup);
+}
+
+platform::Node& AddWatchButton(platform::Node& popup, platform::Vec3 at, platform::Vec2 size) {
+    auto watch = AddButton(popup, "WatchButton", at, size, "Image/UI/Button", RecordsView::kWatch, kBodyText);
+    watch.label->color = kInk;
+    watch.button->on_click = [&popup] { WatchLast(popup); };
+    return *watch.node;
+}
+
+}  // namespace
+
+void BuildRecordsView(platform::Node& canvas, UI& ui) {
+    platform::Node& viewNode = canvas.AddChild("RecordsView");
+    viewNode.set_world_position(kScreenCentre);
+    auto& view = viewNode.AddComponent<RecordsView>();
+    Backdrop(viewNode, "", kDim);
+    AddImage(Child(viewNode, "Panel"), "Image/UI/Panel", {900, 500}, true);
+    AddText(Child(viewNode, "RecordsTitle", {0, 212, 0}), RecordsView::kTitle, 30, {300, 44},
+            platform::TextAlign::Center, kInk)
+        .bold = true;
+    view.totalsText = &AddText(Child(viewNode, "TotalsText", {0, 172, 0}), "", 20, {840, 30},
+                               platform::TextAlign::Center, kInk);
+    for (int row = 0; row < RecordsView::kRows; ++row) {
+        platform::Node& rowNode = Child(viewNode, "RecordRow", {0, 118.0f - 56.0f * row, 0});
+        AddImage(rowNode, "Image/UI/TextPanel", {840, 50});
+        view.rowText[row] = &AddText(Child(rowNode, "Text", {-80, 0, 0}), "", 22, {660, 40},
+                                     platform::TextAlign::Left, kLight);
+        auto watch = AddButton(rowNode, "RecordWatchButton", {340, 0, 0}, {150, 44}, "Image/UI/SmallButton",
+                               RecordsView::kWatch, 22);
+        watch.label->color = kInk;
+        watch.button->on_click = [&view, row] { view.Watch(row); };
+        view.rows[row] = &rowNode;
+    }
+    view.messageText = &AddText(Child(viewNode, "RecordsMessage", {0, -176, 0}), "", 20, {840, 30},
+                                platform::TextAlign::Center, {0.6f, 0.1f, 0.05f, 1});
+    view.pageText = &AddText(Child(viewNode, "PageText", {0, -212, 0}), "", kBodyText, {360, 40},
+                             platform::TextAlign::Center, kInk);
+    auto previous = AddButton(viewNode, "RecordsPreviousButton", {-250, -212, 0}, {120, 56},
+                              "Image/UI/Button", "이전", kBodyText);
+    previous.label->color = kInk;
+    previous.button->on_click = [&view] { view.Turn(-1); };
+    view.previousButton = previous.node;
+    auto next = AddButton(viewNode, "RecordsNextButton", {250, -212, 0}, {120, 56}, "Image/UI/Button", "다음",
+                          kBodyText);
+    next.label->color = kInk;
+    next.button->on_click = [&view] { view.Turn(1); };
+    view.nextButton = next.node;
+    auto close = AddButton(viewNode, "RecordsCloseButton", {385, -212, 0}, {110, 56}, "Image/UI/Button",
+                           texts::kClose, kBodyText);
+    close.label->color = kInk;
+    close.button->on_click = [&view] { view.Hide(); };
+    viewNode.SetActive(false);
+
+    // Its button on the map, beside the two web-page buttons.
+    if (ui.map) {
+        auto open = AddButton(ui.map->node(), "RecordsButton", {330, -205, 0}, {180, 64}, "Image/UI/Button",
+                              RecordsView::kTitle, 26);
+        open.label->color = kInk;
+        open.button->on_click = [&view] { view.Show(); };
+    }
+    // The popups' "다시 보기": the combat that just ended.
+    if (ui.combat && ui.combat->victoryPopup)
+        AddWatchButton(ui.combat->victoryPopup->node(), {350, 160, 0}, {170, 56});
+    if (ui.combat && ui.combat->defeatPopup) {
+        platform::Node& defeat = *ui.combat->defeatPopup;
+        if (auto* panel = defeat.GetComponent<platform::Image>()) panel->size = {420, 340};
+        AddWatchButton(defeat, {0, -128, 0}, {220, 64});
+    }
+}
+
+void BuildReplayControls(platform::Node& combatNode, CombatUI& combat) {
+    platform::Node& bar = combatNode.AddChild("ReplayBar");
+    bar.set_world_position({480, 28, 0});
+    auto& controls = bar.AddComponent<ReplayControls>();
+    controls.bar = &bar;
+    AddImage(bar, "Image/UI/TextPanel", {960, 56}, true);
+    auto leave = AddButton(bar, "ReplayLeaveButton", {-410, 0, 0}, {120, 48}, "Image/UI/SmallButton",
+                           ReplayControls::kLeave, 22);
+    leave.label->color = kInk;
+    leave.button->on_click = [&controls] { controls.Leave(); };
+    controls.stateText = &AddText(Child(bar, "ReplayStateText", {-255, 0, 0}), "", 20, {180, 40},
+                                  platform::TextAlign::Center, kLight);
+    // The timeline: a touch along it plays the combat to that moment.
+    constexpr float kWidth = 300;
+    platform::Node& track = Child(bar, "ReplayTimeline", {-10, 0, 0});
+    auto& touch = track.AddComponent<platform::Button>();
+    touch.size = {kWidth + 20, 52};
+    touch.on_click_at = [&controls](platform::Vec2 p) { controls.JumpAt(p); };
+    AddImage(Child(track, "Back"), "", {kWidth, 14}, false, {0.24f, 0.16f, 0.09f, 1});
+    platform::Node& fill = Child(track, "Fill", {-kWidth / 2, 0, 0});
+    AddImage(fill, "", {kWidth, 14}, false, {0.85f, 0.55f, 0.15f, 1}).pivot = {0.0f, 0.5f};
+    controls.timelineFill = &fill;
+    controls.timelineWidth = kWidth;
+    controls.timeText = &AddText(Child(bar, "ReplayTimeText", {222, 0, 0}), "", 20, {160, 40},
+                                 platform::TextAlign::Center, kLight);
+    auto step = AddButton(bar, "ReplayStepButton", {388, 0, 0}, {170, 48}, "Image/UI/SmallButton",
+                          ReplayControls::kStep, 20);
+    step.label->color = kInk;
+    step.button->on_click = [&controls] { controls.StepForward(); };
+    if (combat.controlModeButton) controls.controlModeButton = &combat.controlModeButton->node();
+    bar.SetActive(false);
+}
+
+}  // namespace scene
