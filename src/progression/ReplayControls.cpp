@@ -116,7 +116,7 @@ void ReplayControls::Update() {
         const auto& mismatch = watch_.player().mismatch();
         std::string text = "레벨 " + std::to_string(r.level) + " " + kWatching;
         if (mismatch)
-            text = "기록과 달라졌습니다 (" + RecordsView::TimeText(ms(mismatch->step)) + ")";
+            text = "기록과 다름 (" + RecordsView::TimeText(ms(mismatch->step)) + ")";
         else if (watch_.player().finished())
             text = std::string(kEnded) + " · " + (r.outcome == replay::Outcome::Victory ? "승리" : "패배");
         stateText->text = text;

@@ -10,8 +10,11 @@ namespace replay {
 ReplayWatch* ReplayWatch::current_ = nullptr;
 
 ReplayWatch::~ReplayWatch() {
-    if (watching() && platform::Engine::Exists() && CombatManager::i) End();
-    if (current_ == this) current_ = nullptr;
+    if (!watching()) return;
+    // Gone while watching (the game quits, its scene is being taken down): the scene is left alone, but the
+    // player's store comes back to the engine, which writes nothing more.
+    if (platform::Engine::Exists() && settings_) platform::Engine::Get().swap_settings(std::move(settings_));
+    current_ = nullptr;
 }
 
 std::string ReplayWatch::Begin(const Replay& replay) {
@@ -26,6 +29,8 @@ std::string ReplayWatch::Begin(const Replay& replay) {
     randomState_ = engine.random().state();
     level_ = manager->currentLevelIndex;
     settings_ = engine.swap_settings(std::make_unique<platform::MemorySettingsStore>());
+    gameStep_ = engine.game_step();
+    engine.set_game_step(replay.stepSeconds);
     current_ = this;
     Restart();
     return {};
@@ -65,6 +70,7 @@ void ReplayWatch::End() {
         manager->currentLevelIndex = level_;
     }
     engine.random().set_state(randomState_);
+    engine.set_game_step(gameStep_);
     if (settings_) engine.swap_settings(std::move(settings_));
     current_ = nullptr;
 }

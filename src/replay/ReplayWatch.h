@@ -4,7 +4,8 @@
 // and the level are set aside and the game writes to a store of its own that is thrown away, so that
 // nothing a replay plays (its features, its level-up) reaches the saved progress; no combat is recorded.
 //
-// A jump to a moment plays the combat again from its start to that step, in one go.
+// The engine runs the replay's own game step while it is watched. A jump to a moment plays the combat again
+// from its start to that step, in one go.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,7 @@ class ReplayWatch {
     bool manual_ = false;
     std::uint64_t randomState_ = 0;
     std::int32_t level_ = 0;
+    float gameStep_ = 0.0f;
     std::unique_ptr<platform::SettingsStore> settings_;
 };
 

@@ -131,3 +131,32 @@ TEST(ReplayScreens, TheRecordsListTheCombatsAndOpenOneOnItsTimeline) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReplayScreens, AGameThatEndsWhileAReplayIsWatchedKeepsItsOwnSave) {
+    flow::TempDir dir;
+    {
+        auto store = flow::OpenSqlite(dir.path / "progress.db");
+        auto strong = flow::StrongSave();
+        for (const auto& [key, value] : strong->values()) {
+            if (auto* n = std::get_if<std::int32_t>(&value))
+                store->SetInt(key, *n);
+            else
+                store->SetString(key, std::get<std::string>(value));
+        }
+    }
+    {
+        Session game(flow::OpenSqlite(dir.path / "progress.db"));
+        game.PlayToMap();
+        ASSERT_TRUE(game.FightLevel(0));
+        ASSERT_TRUE(game.Touch("WatchButton"));
+        ASSERT_TRUE(game.Shown("ReplayBar"));
+        game.fe().RunFor(1.0f);
+    }  // the game goes while watching
+    Session again(flow::OpenSqlite(dir.path / "progress.db"));
+    EXPECT_EQ(again.LevelState(0), SavedProgress::kPlayable);
+    EXPECT_EQ(replay::ReplayShelf(again.save()).List().size(), 1u);
+}
+
+}  // namespace
