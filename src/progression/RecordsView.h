@@ -13,7 +13,7 @@
 
 class RecordsView : public platform::Component {
   public:
-    static constexpr int kRows = 6;
+    static constexpr int kRows = 5;
     static constexpr const char* kTitle = "기록";
     static constexpr const char* kWatch = "다시 보기";
     static constexpr const char* kEmpty = "아직 기록된 전투가 없습니다";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "combat/CombatManager.h"
 #include "frame/UI.h"
@@ -43,6 +44,8 @@ std::string ReplayControls::Watch(const replay::Replay& replay, platform::Node* 
     UI* ui = UI::i;
     std::vector<platform::Node*> over;
     if (ui) {
+        if (ui->title) over.push_back(ui->title);
+        if (ui->ending) over.push_back(ui->ending);
         if (ui->map) over.push_back(&ui->map->node());
         if (ui->statusView) over.push_back(&ui->statusView->node());
         if (RecordsView::i) over.push_back(&RecordsView::i->node());
@@ -62,8 +65,37 @@ std::string ReplayControls::Watch(const replay::Replay& replay, platform::Node* 
     // A replay plays the recorded switches; the player's would change it.
     if (controlModeButton) controlModeButton->SetActive(false);
     if (bar) bar->SetActive(true);
+    if (notice) notice->SetActive(false);
     Update();
     return {};
+}
+
+std::string ReplayControls::OpenShared(const std::string& data, bool isLink) {
+    std::string problem;
+    std::optional<std::string> bytes = isLink ? replay::FromLinkText(data) : std::optional<std::string>(data);
+    if (!bytes) {
+        problem = Reason("not the text of a replay");
+    } else if (replay::Decoded decoded = replay::Decode(*bytes); !decoded.replay) {
+        problem = Reason(decoded.problem);
+    } else {
+        problem = Watch(*decoded.replay, nullptr);
+    }
+    if (!problem.empty() && RecordsView::i) {
+        RecordsView::i->Show();
+        RecordsView::i->Tell("받은 기록을 열 수 없습니다: " + problem);
+    }
+    return problem;
+}
+
+void ReplayControls::Share() {
+    if (!watch_.watching()) return;
+    const replay::Replay& r = watch_.replay();
+    std::string bytes = replay::Encode(r);
+    std::string name = "gridfighter-level" + std::to_string(r.level) + "-" +
+                       replay::HashText(r.checkpoints.empty() ? 0 : r.checkpoints.back().hash) + ".gfr";
+    std::string told = platform::Engine::Get().device().ShareReplay(name, bytes, replay::ToLinkText(bytes));
+    if (noticeText) noticeText->text = told;
+    if (notice) notice->SetActive(!told.empty());
 }
 
 void ReplayControls::Leave() {

@@ -17,6 +17,7 @@ class ReplayControls : public platform::Component {
     static constexpr const char* kStep = "0.5초 앞으로";
     static constexpr const char* kWatching = "다시 보기";
     static constexpr const char* kEnded = "다시 보기 끝";
+    static constexpr const char* kShare = "공유";
     // Half a second of game time: a press shows a change, the timeline reaches any step.
     static constexpr float kStepSeconds = 0.5f;
 
@@ -28,6 +29,8 @@ class ReplayControls : public platform::Component {
     platform::Node* bar = nullptr;
     platform::Text* timeText = nullptr;
     platform::Text* stateText = nullptr;
+    platform::Node* notice = nullptr;  // what sharing did, shown until the replay is left
+    platform::Text* noticeText = nullptr;
     platform::Node* timelineFill = nullptr;
     float timelineWidth = 0;
     platform::Node* controlModeButton = nullptr;
@@ -35,8 +38,14 @@ class ReplayControls : public platform::Component {
     // Watches `replay` on the combat screen; `back` shows again when the player leaves. Returns why it cannot
     // be watched (in the player's words), or an empty text.
     std::string Watch(const replay::Replay& replay, platform::Node* back);
+    // Opens a replay someone shared (a file's bytes, or the text of a link's fragment when `isLink`) over
+    // whatever shows; one that cannot be played is told on the "기록" screen with the reason. Returns the
+    // reason, empty when it is watched.
+    std::string OpenShared(const std::string& data, bool isLink);
     void Leave();
     void StepForward();
+    // Shares the replay being watched (a file on the desktop, a link in a browser) and says so on the bar.
+    void Share();
     // A touch on the timeline at `point` (reference pixels): the combat at that moment.
     void JumpAt(platform::Vec2 point);
     bool watching() const { return watch_.watching(); }

@@ -45,34 +45,34 @@ void BuildRecordsView(platform::Node& canvas, UI& ui) {
     AddText(Child(viewNode, "RecordsTitle", {0, 212, 0}), RecordsView::kTitle, 30, {300, 44},
             platform::TextAlign::Center, kInk)
         .bold = true;
-    view.totalsText = &AddText(Child(viewNode, "TotalsText", {0, 172, 0}), "", 20, {840, 30},
+    view.totalsText = &AddText(Child(viewNode, "TotalsText", {0, 176, 0}), "", 20, {840, 30},
                                platform::TextAlign::Center, kInk);
     for (int row = 0; row < RecordsView::kRows; ++row) {
-        platform::Node& rowNode = Child(viewNode, "RecordRow", {0, 118.0f - 56.0f * row, 0});
-        AddImage(rowNode, "Image/UI/TextPanel", {840, 50});
+        platform::Node& rowNode = Child(viewNode, "RecordRow", {0, 112.0f - 66.0f * row, 0});
+        AddImage(rowNode, "Image/UI/TextPanel", {840, 60});
         view.rowText[row] = &AddText(Child(rowNode, "Text", {-80, 0, 0}), "", 22, {660, 40},
                                      platform::TextAlign::Left, kLight);
-        auto watch = AddButton(rowNode, "RecordWatchButton", {340, 0, 0}, {150, 44}, "Image/UI/SmallButton",
+        auto watch = AddButton(rowNode, "RecordWatchButton", {340, 0, 0}, {150, 64}, "Image/UI/SmallButton",
                                RecordsView::kWatch, 22);
         watch.label->color = kInk;
         watch.button->on_click = [&view, row] { view.Watch(row); };
         view.rows[row] = &rowNode;
     }
-    view.messageText = &AddText(Child(viewNode, "RecordsMessage", {0, -176, 0}), "", 20, {840, 30},
+    view.messageText = &AddText(Child(viewNode, "RecordsMessage", {0, 148, 0}), "", 20, {840, 28},
                                 platform::TextAlign::Center, {0.6f, 0.1f, 0.05f, 1});
-    view.pageText = &AddText(Child(viewNode, "PageText", {0, -212, 0}), "", kBodyText, {360, 40},
+    view.pageText = &AddText(Child(viewNode, "PageText", {0, -216, 0}), "", kBodyText, {360, 40},
                              platform::TextAlign::Center, kInk);
-    auto previous = AddButton(viewNode, "RecordsPreviousButton", {-250, -212, 0}, {120, 56},
+    auto previous = AddButton(viewNode, "RecordsPreviousButton", {-250, -216, 0}, {120, 64},
                               "Image/UI/Button", "이전", kBodyText);
     previous.label->color = kInk;
     previous.button->on_click = [&view] { view.Turn(-1); };
     view.previousButton = previous.node;
-    auto next = AddButton(viewNode, "RecordsNextButton", {250, -212, 0}, {120, 56}, "Image/UI/Button", "다음",
+    auto next = AddButton(viewNode, "RecordsNextButton", {250, -216, 0}, {120, 64}, "Image/UI/Button", "다음",
                           kBodyText);
     next.label->color = kInk;
     next.button->on_click = [&view] { view.Turn(1); };
     view.nextButton = next.node;
-    auto close = AddButton(viewNode, "RecordsCloseButton", {385, -212, 0}, {110, 56}, "Image/UI/Button",
+    auto close = AddButton(viewNode, "RecordsCloseButton", {385, -216, 0}, {110, 64}, "Image/UI/Button",
                            texts::kClose, kBodyText);
     close.label->color = kInk;
     close.button->on_click = [&view] { view.Hide(); };
@@ -87,7 +87,7 @@ void BuildRecordsView(platform::Node& canvas, UI& ui) {
     }
     // The popups' "다시 보기": the combat that just ended.
     if (ui.combat && ui.combat->victoryPopup)
-        AddWatchButton(ui.combat->victoryPopup->node(), {350, 160, 0}, {170, 56});
+        AddWatchButton(ui.combat->victoryPopup->node(), {350, 156, 0}, {170, 64});
     if (ui.combat && ui.combat->defeatPopup) {
         platform::Node& defeat = *ui.combat->defeatPopup;
         if (auto* panel = defeat.GetComponent<platform::Image>()) panel->size = {420, 340};
@@ -97,11 +97,11 @@ void BuildRecordsView(platform::Node& canvas, UI& ui) {
 
 void BuildReplayControls(platform::Node& combatNode, CombatUI& combat) {
     platform::Node& bar = combatNode.AddChild("ReplayBar");
-    bar.set_world_position({480, 28, 0});
+    bar.set_world_position({480, 36, 0});
     auto& controls = bar.AddComponent<ReplayControls>();
     controls.bar = &bar;
-    AddImage(bar, "Image/UI/TextPanel", {960, 56}, true);
-    auto leave = AddButton(bar, "ReplayLeaveButton", {-410, 0, 0}, {120, 48}, "Image/UI/SmallButton",
+    AddImage(bar, "Image/UI/TextPanel", {960, 72}, true);
+    auto leave = AddButton(bar, "ReplayLeaveButton", {-410, 0, 0}, {120, 64}, "Image/UI/SmallButton",
                            ReplayControls::kLeave, 22);
     leave.label->color = kInk;
     leave.button->on_click = [&controls] { controls.Leave(); };
@@ -111,7 +111,7 @@ void BuildReplayControls(platform::Node& combatNode, CombatUI& combat) {
     constexpr float kWidth = 300;
     platform::Node& track = Child(bar, "ReplayTimeline", {-10, 0, 0});
     auto& touch = track.AddComponent<platform::Button>();
-    touch.size = {kWidth + 20, 52};
+    touch.size = {kWidth + 20, 64};
     touch.on_click_at = [&controls](platform::Vec2 p) { controls.JumpAt(p); };
     AddImage(Child(track, "Back"), "", {kWidth, 14}, false, {0.24f, 0.16f, 0.09f, 1});
     platform::Node& fill = Child(track, "Fill", {-kWidth / 2, 0, 0});
@@ -120,8 +120,19 @@ void BuildReplayControls(platform::Node& combatNode, CombatUI& combat) {
     controls.timelineWidth = kWidth;
     controls.timeText = &AddText(Child(bar, "ReplayTimeText", {222, 0, 0}), "", 20, {160, 40},
                                  platform::TextAlign::Center, kLight);
-    auto step = AddButton(bar, "ReplayStepButton", {388, 0, 0}, {170, 48}, "Image/UI/SmallButton",
+    auto step = AddButton(bar, "ReplayStepButton", {388, 0, 0}, {170, 64}, "Image/UI/SmallButton",
                           ReplayControls::kStep, 20);
+    // Sharing, and what it did, just above the bar's right end.
+    auto share = AddButton(bar, "ReplayShareButton", {410, 72, 0}, {120, 64}, "Image/UI/SmallButton",
+                           ReplayControls::kShare, 22);
+    share.label->color = kInk;
+    share.button->on_click = [&controls] { controls.Share(); };
+    platform::Node& notice = Child(bar, "ReplayNotice", {-30, 72, 0});
+    AddImage(notice, "Image/UI/TextPanel", {700, 44});
+    controls.noticeText =
+        &AddText(Child(notice, "Text"), "", 20, {670, 36}, platform::TextAlign::Center, kLight);
+    controls.notice = &notice;
+    notice.SetActive(false);
     step.label->color = kInk;
     step.button->on_click = [&controls] { controls.StepForward(); };
     if (combat.controlModeButton) controls.controlModeButton = &combat.controlModeButton->node();

@@ -478,6 +478,8 @@ void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialMana
     BuildOpening(canvas, ui);
     BuildEnding(canvas, ui);
     BuildTitle(canvas, ui);
+    // The records over the title too: a shared replay that cannot be played is told there from any screen.
+    if (platform::Node* records = canvas.FindChild("RecordsView")) records->SetParent(&canvas, true);
     // Over everything: the pause screen, then the menu with its question.
     canvas.FindChild("PaceControls")->SetParent(&canvas, true);
     BuildMenu(canvas);

@@ -41,3 +41,39 @@ test('the desktop build\'s reference replays play in the browser as recorded', a
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test('a replay in the address opens in the game, shares its link and goes back to the title', async () => {
+  const context = await h.newContext(browser);
+  const problems = [];
+  const link = fs.readFileSync(path.join(REFERENCE, 'level12-manual.gfr')).toString('base64url');
+  const page = await h.openGame(context, server.url, { query: `#replay=${link}`, problems });
+  await h.waitForSnapshot(page, h.hasActive('ReplayBar'), 'ReplayBar');
+  assert.equal(await page.evaluate(() => location.hash), '', 'the fragment is taken from the address');
+  await page.waitForTimeout(1500);
+  await page.screenshot({ path: path.join(h.SHOTS, 'replay-watching.png') });
+  await h.tapNode(page, 'ReplayShareButton');
+  await h.waitForSnapshot(page, h.hasActive('ReplayNotice'), 'ReplayNotice');
+  assert.equal(await page.evaluate(() => location.hash), `#replay=${link}`);
+  await page.screenshot({ path: path.join(h.SHOTS, 'replay-shared.png') });
+  await h.tapNode(page, 'ReplayLeaveButton');
+  await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'PlayButton') &&
+                                       !s.nodes.some((n) => n.name === 'ReplayBar'));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a damaged replay in the address is refused on the records screen, with its reason', async () => {
+  const context = await h.newContext(browser);
+  const problems = [];
+  const bytes = fs.readFileSync(path.join(REFERENCE, 'level0-seed1.gfr'));
+  const cut = bytes.subarray(0, bytes.length - 5).toString('base64url');
+  const page = await h.openGame(context, server.url, { query: `#replay=${cut}`, problems });
+  const snap = await h.waitForSnapshot(page, h.hasActive('RecordsView'), 'RecordsView');
+  const message = snap.nodes.find((n) => n.name === 'RecordsMessage');
+  assert.match(message.text, /받은 기록을 열 수 없습니다: 기록이 손상되었습니다/);
+  await page.screenshot({ path: path.join(h.SHOTS, 'replay-refused.png') });
+  await h.tapNode(page, 'RecordsCloseButton');
+  await h.waitForSnapshot(page, h.hasActive('PlayButton'), 'PlayButton');
+  assert.deepEqual(problems, []);
+  await context.close();
+});

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
+#include "progression/ReplayControls.h"
 #include "replay/Replay.h"
 #include "replay/ReplayWatch.h"
 
@@ -53,6 +55,10 @@ EM_JS(void, gf_warm_sounds, (const char* dir), { GFWeb.warmSounds(UTF8ToString(d
 EM_JS(void, gf_warm_pictures, (const char* dir), { GFWeb.warmPictures(UTF8ToString(dir)); });
 EM_JS(int, gf_picture_settled, (int id), { return GFWeb.pictureSettled(id); });
 EM_JS(double, gf_first_frame_at, (), { return GFWeb.firstFrameAt; });
+EM_JS(char*, gf_take_replay_fragment, (), {
+    var text = GFWeb.takeReplayFragment();
+    return text === null ? 0 : GFWeb.newString(text);
+});
 EM_JS(void, gf_stopped, (const char* what), { GFWeb.stopped(UTF8ToString(what)); });
 // clang-format on
 
@@ -228,6 +234,14 @@ void WebFrontend::Frame() {
 
     TakeInput();
     engine_->Tick(frame_time);
+    // A replay in the address is watched once the game has had its first frame.
+    if (!replay_fragment_taken_ && ReplayControls::i) {
+        replay_fragment_taken_ = true;
+        if (char* text = gf_take_replay_fragment()) {
+            ReplayControls::i->OpenShared(text, true);
+            std::free(text);
+        }
+    }
     // And a victory.
     bool victory = CombatManager::i && CombatManager::i->GetResult() == CombatManager::Result::Victory;
     if (victory && !victory_seen_ && VibrationOn()) gf_vibrate(1);

@@ -1092,6 +1092,24 @@ var GFWeb = {
     window.open(url, '_blank', 'noopener');
   },
 
+  // ---- replays -----------------------------------------------------------------------------------
+  // A shared replay travels in the address's fragment ("#replay=..."), which the browser never sends.
+  shareReplay: function (link) {
+    var url = location.origin + location.pathname + location.search + '#replay=' + link;
+    try { history.replaceState(null, '', url); } catch (e) { /* the address stays as it was */ }
+    try {
+      if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(url).catch(function () {});
+    } catch (e) { /* the address bar holds it */ }
+  },
+  // The replay of the address the page was opened with, once; the fragment is taken away, so that a reload
+  // does not open it again.
+  takeReplayFragment: function () {
+    var hash = location.hash || '';
+    if (hash.indexOf('#replay=') !== 0) return null;
+    try { history.replaceState(null, '', location.origin + location.pathname + location.search); } catch (e) {}
+    return hash.substring('#replay='.length);
+  },
+
   // ---- sound -------------------------------------------------------------------------------------
   audio: null,
   musicGain: null,
