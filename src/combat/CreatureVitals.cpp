@@ -75,7 +75,7 @@ void Creature::Die() {
     // Only the first creature of the enemy list answers a death.
     if (enemy && !enemy->empty()) {
         Creature* first = enemy->front().get();
-        // Its features answer: "DisasterEcho" queues the burst around the dead, then "AbsorbBlood" the heal.
+        // Its features answer, in the registry's order (a burst around the dead, then a heal).
         if (first) first->Announce([this](Feature& f) { f.OnEnemyDeath(*this); });
     }
 }
@@ -104,11 +104,12 @@ void Creature::Destroy() {
 
 void Creature::DestroyAllSpell() {
     if (!spells) return;
-    // Collected first: each Destroy marks a spell and its icon.
-    std::vector<Spell*> all;
+    // Collected first: each Destroy marks a spell and its icon. (A buffer of its own: a poison tick that
+    // kills ends the spells while the tick's own copy of them is being walked.)
+    endingSpells.clear();
     for (auto& child : spells->children())
-        if (auto* s = child->GetComponent<Spell>()) all.push_back(s);
-    for (Spell* s : all) s->Destroy();
+        if (auto* s = child->GetComponent<Spell>()) endingSpells.push_back(s);
+    for (Spell* s : endingSpells) s->Destroy();
 }
 
 void Creature::InitHp(std::int32_t value) {

@@ -41,6 +41,15 @@ CreatureUI* CombatUI::GaugeOf(const Creature& creature) const {
     return nullptr;
 }
 
+void CombatUI::ShowTargetMarks(const Creature* seeker) {
+    if (!creatureUIs) return;
+    // Any combatant but the one waiting takes the pick (a dead monster too, while it lies on the grid). Only
+    // the Fighter's party picks, and the Fighter stands in it alone, so one waits at a time.
+    for (auto& child : creatureUIs->children())
+        if (auto* gauge = child->GetComponent<CreatureUI>())
+            gauge->ShowTargetMark(seeker && gauge->creature.get() != seeker);
+}
+
 // The combat interface holds the gauges, so it is the one that finds a creature's.
 CreatureUI* CreatureUI::Of(const Creature& creature) {
     return UI::i && UI::i->combat ? UI::i->combat->GaugeOf(creature) : nullptr;
@@ -107,7 +116,13 @@ bool CombatUI::HearAction(const combat::CombatEvent& e, CreatureUI* gauge) {
             // The cause: the feature's icon on the caster's gauge, and the interface effect at its attack
             // icon.
             if (gauge && gauge->featureIcon && e.feature) {
-                gauge->featureIcon->picture = FeatureRegistry::IconOf(e.feature->TypeName());
+                // The row's icon written over the picture's own text: a frame that starts an action
+                // allocates nothing.
+                if (const FeatureKind* kind = FeatureRegistry::Find(e.feature->TypeName());
+                    kind && !kind->icon.empty())
+                    gauge->featureIcon->picture.assign(kind->icon);
+                else
+                    gauge->featureIcon->picture = FeatureRegistry::IconOf(e.feature->TypeName());
                 gauge->featureIcon->node().SetActive(true);
             }
             if (UI::i && gauge && gauge->attackIcon) {
@@ -120,9 +135,11 @@ bool CombatUI::HearAction(const combat::CombatEvent& e, CreatureUI* gauge) {
             if (gauge && gauge->featureIcon) gauge->featureIcon->node().SetActive(false);
             return true;
         case Kind::Effect: {
+            thread_local std::string path;
+            path.assign("Prefab/Effect/").append(e.name);
             platform::Node& object = platform::Engine::Get().templates().Instantiate(
-                "Prefab/Effect/" + std::string(e.name), manager_ ? manager_->effects : nullptr, false);
-            object.set_name(std::string(e.name));
+                path, manager_ ? manager_->effects : nullptr, false);
+            object.rename(e.name);
             object.set_world_position(e.at);
             if (e.scale != 1.0f) object.set_local_scale({e.scale, e.scale, e.scale});
             return true;
@@ -137,9 +154,14 @@ void CombatUI::HearScreen(const combat::CombatEvent& e) {
     switch (e.kind) {
         case Kind::Select:
             if (targetText) targetText->node().SetActive(true);
+            ShowTargetMarks(e.creature);
             break;
         case Kind::Picked:
             if (targetText) targetText->node().SetActive(false);
+            ShowTargetMarks(nullptr);
+            break;
+        case Kind::Open:
+            ShowTargetMarks(nullptr);
             break;
         case Kind::Victory:
             if (playTimeText)
@@ -151,6 +173,7 @@ void CombatUI::HearScreen(const combat::CombatEvent& e) {
             break;
         case Kind::Closed:
             if (e.added && playTimeText) playTimeText->text.clear();
+            ShowTargetMarks(nullptr);
             break;
         default:
             break;
