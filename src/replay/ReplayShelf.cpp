@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "frame/RecordKeys.h"
 #include "platform/settings_store.h"
 
 namespace replay {

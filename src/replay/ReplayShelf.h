@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/RecordKeys.h"
 #include "replay/Replay.h"
 #include "replay/ReplayRecorder.h"
 
@@ -50,8 +51,8 @@ struct LevelTotals {
     std::int64_t bestMilliseconds = 0;  // of a victory; 0 before the first
 };
 
-inline constexpr int kKeptCombats = 50;
-inline constexpr int kLevels = 21;
+inline constexpr int kKeptCombats = RecordKeys::kSlots;
+inline constexpr int kLevels = RecordKeys::kLevels;
 inline constexpr int kFeatureRows = 32;
 
 class ReplayShelf {
@@ -70,8 +71,8 @@ class ReplayShelf {
     static std::string SlotKey(int slot);
     static std::string BestKey(int level);
     static std::string LevelKey(int level);
-    static constexpr const char* kCountKey = "records.count";
-    static constexpr const char* kActionsKey = "records.actions";
+    static constexpr const char* kCountKey = RecordKeys::kCount;
+    static constexpr const char* kActionsKey = RecordKeys::kActions;
 
   private:
     platform::SettingsStore& store_;

@@ -153,10 +153,13 @@ TEST(DefeatTest, TheButtonClosesTheCombatHidesThePopupShowsTheMapAndRevivesTheFi
     Session game(WeakSave());
     auto& saved = dynamic_cast<platform::MemorySettingsStore&>(game.save());
     game.PlayToMap();
-    // The progress: the combat's own records ("records." keys, kept beside it) are none of it.
+    // The progress: the combat's own records ("records." keys, kept beside it) are none of it, and the save's
+    // digest, which seals them with the progress, changes with them.
     auto progress = [&saved] {
         auto values = saved.values();
-        std::erase_if(values, [](const auto& entry) { return entry.first.rfind("records.", 0) == 0; });
+        std::erase_if(values, [](const auto& entry) {
+            return entry.first.rfind("records.", 0) == 0 || entry.first == SavedProgress::kProgressDigest;
+        });
         return values;
     };
     auto before = progress();
