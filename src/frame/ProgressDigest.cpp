@@ -61,6 +61,7 @@ std::string DigestOf(const platform::SettingsStore& save) {
     };
     record(RecordKeys::kCount);
     record(RecordKeys::kActions);
+    record(RecordKeys::kDamage);
     for (int slot = 0; slot < RecordKeys::kSlots; ++slot) record(RecordKeys::Slot(slot));
     for (int level = 0; level < RecordKeys::kLevels; ++level) {
         record(RecordKeys::Best(level));

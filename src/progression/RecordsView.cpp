@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/Tables.h"
+#include "features/Feature.h"
 #include "platform/engine.h"
 #include "progression/ReplayControls.h"
 #include "replay/Replay.h"
@@ -62,7 +64,67 @@ void RecordsView::Show() {
                            std::to_string(all.dealt) + " · 받은 피해 " + std::to_string(all.taken) +
                            " · 회복 " + std::to_string(all.healed);
     node().SetActive(true);
-    Refresh();
+    chartShown_ = true;
+    ToggleChart();  // the list first
+    FillChart();
+}
+
+void RecordsView::ToggleChart() {
+    chartShown_ = !chartShown_;
+    if (listPart) listPart->SetActive(!chartShown_);
+    if (chartPart) chartPart->SetActive(chartShown_);
+    if (chartButtonLabel) chartButtonLabel->text = chartShown_ ? kList : kChart;
+    if (!chartShown_) Refresh();
+}
+
+void RecordsView::FillChart() {
+    replay::ReplayShelf shelf(platform::Engine::Get().settings());
+    auto damage = shelf.Damage();
+    // The six features that dealt most, largest first.
+    std::vector<int> rows;
+    for (int row = 0; row < static_cast<int>(damage.size()); ++row)
+        if (damage[static_cast<std::size_t>(row)] > 0) rows.push_back(row);
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        return damage[static_cast<std::size_t>(a)] > damage[static_cast<std::size_t>(b)];
+    });
+    std::int64_t most = rows.empty() ? 1 : damage[static_cast<std::size_t>(rows.front())];
+    const Table& table = Feature::data.rows();
+    for (int k = 0; k < kChartFeatures; ++k) {
+        bool shown = k < static_cast<int>(rows.size());
+        if (featureBars[k]) {
+            featureBars[k]->SetActive(shown);
+            if (shown)
+                featureBars[k]->set_local_scale(
+                    {static_cast<float>(damage[static_cast<std::size_t>(rows[k])]) / static_cast<float>(most),
+                     1, 1});
+        }
+        if (!featureTexts[k]) continue;
+        featureTexts[k]->text.clear();
+        if (!shown) continue;
+        int row = rows[k];
+        std::string name = "그 밖";
+        if (row < replay::kFeatureRows && static_cast<std::size_t>(row) < table.size()) {
+            auto cell = table[static_cast<std::size_t>(row)].find("Name");
+            if (cell != table[static_cast<std::size_t>(row)].end() && cell->second.IsText())
+                name = cell->second.AsText();
+        }
+        featureTexts[k]->text = name + " " + std::to_string(damage[static_cast<std::size_t>(row)]);
+    }
+    // The best time of every level, as columns; a level not yet won has none.
+    std::int64_t slowest = 1;
+    for (int level = 0; level < replay::kLevels; ++level)
+        slowest = std::max(slowest, shelf.Totals(level).bestMilliseconds);
+    int won = 0;
+    for (int level = 0; level < replay::kLevels; ++level) {
+        std::int64_t best = shelf.Totals(level).bestMilliseconds;
+        won += best > 0;
+        if (!levelColumns[static_cast<std::size_t>(level)]) continue;
+        levelColumns[static_cast<std::size_t>(level)]->SetActive(best > 0);
+        levelColumns[static_cast<std::size_t>(level)]->set_local_scale(
+            {1, static_cast<float>(best) / static_cast<float>(slowest), 1});
+    }
+    if (levelCaption)
+        levelCaption->text = won ? "가장 긴 최고 시간 " + TimeText(slowest) : "아직 이긴 레벨이 없습니다";
 }
 
 void RecordsView::Hide() {

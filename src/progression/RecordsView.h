@@ -17,6 +17,11 @@ class RecordsView : public platform::Component {
     static constexpr const char* kTitle = "기록";
     static constexpr const char* kWatch = "다시 보기";
     static constexpr const char* kEmpty = "아직 기록된 전투가 없습니다";
+    static constexpr const char* kChart = "통계";
+    static constexpr const char* kList = "목록";
+    static constexpr int kChartFeatures = 6;
+    static constexpr float kBarWidth = 230;
+    static constexpr float kColumnHeight = 230;
 
     static RecordsView* i;
     RecordsView();
@@ -30,11 +35,23 @@ class RecordsView : public platform::Component {
     platform::Text* messageText = nullptr;
     platform::Node* previousButton = nullptr;
     platform::Node* nextButton = nullptr;
+    // The chart of the run, in place of the list: the damage by feature (the six that dealt most) and the
+    // best time of every level.
+    platform::Node* listPart = nullptr;
+    platform::Node* chartPart = nullptr;
+    platform::Text* chartButtonLabel = nullptr;
+    std::array<platform::Node*, kChartFeatures> featureBars{};
+    std::array<platform::Text*, kChartFeatures> featureTexts{};
+    std::array<platform::Node*, replay::kLevels> levelColumns{};
+    platform::Text* levelCaption = nullptr;
 
     // Reads the kept combats again and shows the first page.
     void Show();
     void Hide();
     void Turn(int pages);
+    // The chart in place of the list, or back.
+    void ToggleChart();
+    bool chartShown() const { return chartShown_; }
     // Watches the combat of a row of the page shown.
     void Watch(int row);
     // Says why a replay could not be watched.
@@ -47,7 +64,9 @@ class RecordsView : public platform::Component {
 
   private:
     void Refresh();
+    void FillChart();
 
     std::vector<replay::KeptCombat> list_;
     int page_ = 0;
+    bool chartShown_ = false;
 };

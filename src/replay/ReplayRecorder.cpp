@@ -68,6 +68,7 @@ void ReplayRecorder::Begin() {
     r.steps = 0;
     r.outcome = Outcome::None;
     summary_ = {};
+    actionRow_ = -1;
     combatants_.clear();
     combatants_.emplace_back(static_cast<Creature*>(m.fighter));
 }
@@ -136,15 +137,22 @@ void ReplayRecorder::Hear(const combat::CombatEvent& e) {
             replay_.inputs.push_back({m.PlayedSteps(), Input::Kind::ControlMode, e.amount});
             break;
         case Kind::Damage:
-            if (e.creature && e.creature->GetPartyIndex() == 1)
+            if (e.creature && e.creature->GetPartyIndex() == 1) {
                 summary_.dealt += e.amount;
-            else if (e.creature)
+                summary_.damage[actionRow_ >= 0 && actionRow_ < 32 ? actionRow_ : 32] += e.amount;
+            } else if (e.creature) {
                 summary_.taken += e.amount;
+            }
+            break;
+        case Kind::ActionEnd:
+            actionRow_ = -1;
             break;
         case Kind::Heal:
             if (e.creature && e.creature->GetPartyIndex() == 0) summary_.healed += e.amount;
             break;
         case Kind::Logic:
+            actionRow_ =
+                e.creature && e.creature->GetPartyIndex() == 0 && e.feature ? e.feature->GetIndex() : -1;
             if (e.creature == m.fighter && e.feature) {
                 std::int32_t row = e.feature->GetIndex();
                 if (row >= 0 && row < 32) ++summary_.actions[row];

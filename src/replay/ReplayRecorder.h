@@ -27,6 +27,9 @@ struct CombatSummary {
     std::int64_t taken = 0;      // damage it took
     std::int64_t healed = 0;     // hit points it regained
     std::int32_t actions[32]{};  // the Fighter's actions by feature row (rows past 31 are not counted)
+    // Damage the Fighter's party dealt by the feature row of the action it came from; the last entry holds
+    // what no action of theirs dealt (poison ticking, a counter).
+    std::int64_t damage[33]{};
 };
 
 // The seconds of game time between two state hashes.
@@ -59,6 +62,8 @@ class ReplayRecorder {
     CombatSummary summary_;
     // The combatants in the order a pick names them: the Fighter, then the monsters as arranged.
     std::vector<platform::Ref<Creature>> combatants_;
+    // The feature row of the Fighter's party's action playing, or -1.
+    std::int32_t actionRow_ = -1;
 };
 
 // Steps between two state hashes at a game step of `stepSeconds`.

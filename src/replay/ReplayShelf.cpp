@@ -97,6 +97,16 @@ void ReplayShelf::Keep(const Replay& replay, const CombatSummary& summary) {
     for (int row = 0; row < kFeatureRows; ++row)
         actions[static_cast<std::size_t>(row)] += summary.actions[row];
     store_.SetString(kActionsKey, Join(std::vector<std::int64_t>(actions.begin(), actions.end())));
+    auto damage = Damage();
+    for (std::size_t row = 0; row < damage.size(); ++row) damage[row] += summary.damage[row];
+    store_.SetString(RecordKeys::kDamage, Join(std::vector<std::int64_t>(damage.begin(), damage.end())));
+}
+
+std::array<std::int64_t, kFeatureRows + 1> ReplayShelf::Damage() const {
+    std::array<std::int64_t, kFeatureRows + 1> damage{};
+    auto n = Numbers(store_.GetString(RecordKeys::kDamage, ""));
+    for (std::size_t k = 0; k < n.size() && k < damage.size(); ++k) damage[k] = n[k];
+    return damage;
 }
 
 std::vector<KeptCombat> ReplayShelf::List() const {

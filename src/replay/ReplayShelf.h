@@ -7,6 +7,7 @@
 //   records.level[L]      the totals of level L: combats, victories, defeats, game time, damage dealt and
 //                         taken, healing, best time
 //   records.actions       the Fighter's actions by feature row, over the whole run
+//   records.damage        the damage its party dealt by feature row, and last what no action dealt
 //
 // A kept combat is one text: "<number> <level> <result> <milliseconds> <dealt> <taken> <healed> <replay>",
 // the replay as the text of its link. An entry that cannot be read (a hand-edited store) is passed over.
@@ -67,6 +68,8 @@ class ReplayShelf {
     std::vector<KeptCombat> List() const;
     LevelTotals Totals(int level) const;
     std::array<std::int64_t, kFeatureRows> Actions() const;
+    // Damage dealt over the run by feature row; the last entry is what no action dealt.
+    std::array<std::int64_t, kFeatureRows + 1> Damage() const;
 
     static std::string SlotKey(int slot);
     static std::string BestKey(int level);

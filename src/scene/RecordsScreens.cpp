@@ -34,6 +34,41 @@ platform::Node& AddWatchButton(platform::Node& popup, platform::Vec3 at, platfor
     return *watch.node;
 }
 
+// The run's chart: the damage by feature as bars on the left, the best time of each level as columns on the
+// right.
+void BuildRecordsChart(platform::Node& viewNode, RecordsView& view) {
+    platform::Node& chart = Child(viewNode, "RecordsChart");
+    view.chartPart = &chart;
+    constexpr platform::Color kBar{0.85f, 0.45f, 0.12f, 1};
+    constexpr platform::Color kColumn{0.30f, 0.55f, 0.25f, 1};
+    AddText(Child(chart, "DamageTitle", {-220, 128, 0}), "기능별 가한 피해", kBodyText, {400, 36},
+            platform::TextAlign::Center, kInk)
+        .bold = true;
+    for (int k = 0; k < RecordsView::kChartFeatures; ++k) {
+        float y = 84.0f - 46.0f * k;
+        platform::Node& bar = Child(chart, "DamageBar", {-420, y, 0});
+        AddImage(bar, "", {RecordsView::kBarWidth, 30}, false, kBar).pivot = {0.0f, 0.5f};
+        view.featureBars[static_cast<std::size_t>(k)] = &bar;
+        view.featureTexts[static_cast<std::size_t>(k)] = &AddText(
+            Child(chart, "DamageText", {-300, y, 0}), "", 20, {240, 30}, platform::TextAlign::Left, kInk);
+    }
+    AddText(Child(chart, "TimeTitle", {220, 128, 0}), "레벨별 최고 시간", kBodyText, {400, 36},
+            platform::TextAlign::Center, kInk)
+        .bold = true;
+    for (int level = 0; level < replay::kLevels; ++level) {
+        float x = 30.0f + 19.0f * level;
+        platform::Node& column = Child(chart, "TimeColumn", {x, -160, 0});
+        AddImage(column, "", {14, RecordsView::kColumnHeight}, false, kColumn).pivot = {0.5f, 0.0f};
+        view.levelColumns[static_cast<std::size_t>(level)] = &column;
+        if (level % 5 == 0)
+            AddText(Child(chart, "TimeLevel", {x, -176, 0}), std::to_string(level), 18, {40, 24},
+                    platform::TextAlign::Center, kInk);
+    }
+    view.levelCaption = &AddText(Child(chart, "TimeCaption", {220, 96, 0}), "", 20, {400, 28},
+                                 platform::TextAlign::Center, kInk);
+    chart.SetActive(false);
+}
+
 }  // namespace
 
 void BuildRecordsView(platform::Node& canvas, UI& ui) {
@@ -47,8 +82,10 @@ void BuildRecordsView(platform::Node& canvas, UI& ui) {
         .bold = true;
     view.totalsText = &AddText(Child(viewNode, "TotalsText", {0, 176, 0}), "", 20, {840, 30},
                                platform::TextAlign::Center, kInk);
+    platform::Node& list = Child(viewNode, "RecordsList");
+    view.listPart = &list;
     for (int row = 0; row < RecordsView::kRows; ++row) {
-        platform::Node& rowNode = Child(viewNode, "RecordRow", {0, 112.0f - 66.0f * row, 0});
+        platform::Node& rowNode = Child(list, "RecordRow", {0, 112.0f - 66.0f * row, 0});
         AddImage(rowNode, "Image/UI/TextPanel", {840, 60});
         view.rowText[row] = &AddText(Child(rowNode, "Text", {-80, 0, 0}), "", 22, {660, 40},
                                      platform::TextAlign::Left, kLight);
@@ -60,18 +97,24 @@ void BuildRecordsView(platform::Node& canvas, UI& ui) {
     }
     view.messageText = &AddText(Child(viewNode, "RecordsMessage", {0, 148, 0}), "", 20, {840, 28},
                                 platform::TextAlign::Center, {0.6f, 0.1f, 0.05f, 1});
-    view.pageText = &AddText(Child(viewNode, "PageText", {0, -216, 0}), "", kBodyText, {360, 40},
+    view.pageText = &AddText(Child(list, "PageText", {0, -216, 0}), "", kBodyText, {360, 40},
                              platform::TextAlign::Center, kInk);
-    auto previous = AddButton(viewNode, "RecordsPreviousButton", {-250, -216, 0}, {120, 64},
-                              "Image/UI/Button", "이전", kBodyText);
+    auto previous = AddButton(list, "RecordsPreviousButton", {-250, -216, 0}, {120, 64}, "Image/UI/Button",
+                              "이전", kBodyText);
     previous.label->color = kInk;
     previous.button->on_click = [&view] { view.Turn(-1); };
     view.previousButton = previous.node;
-    auto next = AddButton(viewNode, "RecordsNextButton", {250, -216, 0}, {120, 64}, "Image/UI/Button", "다음",
-                          kBodyText);
+    auto next =
+        AddButton(list, "RecordsNextButton", {250, -216, 0}, {120, 64}, "Image/UI/Button", "다음", kBodyText);
     next.label->color = kInk;
     next.button->on_click = [&view] { view.Turn(1); };
     view.nextButton = next.node;
+    BuildRecordsChart(viewNode, view);
+    auto chart = AddButton(viewNode, "RecordsChartButton", {-390, -216, 0}, {110, 64}, "Image/UI/Button",
+                           RecordsView::kChart, kBodyText);
+    chart.label->color = kInk;
+    chart.button->on_click = [&view] { view.ToggleChart(); };
+    view.chartButtonLabel = chart.label;
     auto close = AddButton(viewNode, "RecordsCloseButton", {385, -216, 0}, {110, 64}, "Image/UI/Button",
                            texts::kClose, kBodyText);
     close.label->color = kInk;

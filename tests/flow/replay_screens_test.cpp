@@ -97,6 +97,16 @@ TEST(ReplayScreens, TheRecordsListTheCombatsAndOpenOneOnItsTimeline) {
     EXPECT_EQ(game.fe().FindActive("RecordRow", 1), nullptr);
     EXPECT_NE(Text(game, "TotalsText").find("전투 1 · 승리 1 · 패배 0"), std::string::npos);
 
+    // The chart in place of the list, and back.
+    ASSERT_TRUE(game.Touch("RecordsChartButton"));
+    EXPECT_TRUE(game.Shown("RecordsChart"));
+    EXPECT_FALSE(game.Shown("RecordRow"));
+    EXPECT_EQ(Text(game, "DamageText").rfind("공격 ", 0), 0u) << Text(game, "DamageText");
+    EXPECT_NE(game.fe().FindActive("TimeColumn"), nullptr) << "level 0's best time";
+    EXPECT_EQ(game.fe().FindActive("TimeColumn", 1), nullptr) << "no other level was won";
+    ASSERT_TRUE(game.Touch("RecordsChartButton"));
+    EXPECT_TRUE(game.Shown("RecordRow"));
+
     ASSERT_TRUE(game.Touch("RecordWatchButton"));
     ASSERT_TRUE(game.Shown("ReplayBar")) << Text(game, "RecordsMessage");
     EXPECT_FALSE(game.Shown("Map"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <filesystem>
 #include <fstream>
 
@@ -33,7 +34,15 @@ TEST(KeptReplays, EveryCombatOfACampaignIsKeptAndPlaysAgainInTheToolAndInAGame) 
         replay::ReplayShelf shelf(*store);
         kept = shelf.List();
         actions = shelf.Actions();
-        for (int level = 0; level < replay::kLevels; ++level) counted += shelf.Totals(level).combats;
+        std::int64_t dealt = 0;
+        for (int level = 0; level < replay::kLevels; ++level) {
+            counted += shelf.Totals(level).combats;
+            dealt += shelf.Totals(level).dealt;
+        }
+        // Every point of damage dealt is in the chart's damage by feature, the Fighter's attacks first.
+        auto damage = shelf.Damage();
+        EXPECT_EQ(std::accumulate(damage.begin(), damage.end(), std::int64_t{0}), dealt);
+        EXPECT_EQ(std::max_element(damage.begin(), damage.end()) - damage.begin(), 0);
         EXPECT_GT(shelf.Totals(20).victories, 0);
         EXPECT_GT(shelf.Totals(20).bestMilliseconds, 0);
     }
