@@ -65,7 +65,7 @@ std::string ReplayControls::Watch(const replay::Replay& replay, platform::Node* 
     // A replay plays the recorded switches; the player's would change it.
     if (controlModeButton) controlModeButton->SetActive(false);
     if (bar) bar->SetActive(true);
-    if (notice) notice->SetActive(false);
+    noticeUntil_ = 0;
     Update();
     return {};
 }
@@ -95,7 +95,8 @@ void ReplayControls::Share() {
                        replay::HashText(r.checkpoints.empty() ? 0 : r.checkpoints.back().hash) + ".gfr";
     std::string told = platform::Engine::Get().device().ShareReplay(name, bytes, replay::ToLinkText(bytes));
     if (noticeText) noticeText->text = told;
-    if (notice) notice->SetActive(!told.empty());
+    noticeUntil_ = platform::Engine::Get().clock().real_time() + kNoticeSeconds;
+    Update();
 }
 
 void ReplayControls::Leave() {
@@ -134,6 +135,11 @@ void ReplayControls::OnInterfaceFrame() {
 
 void ReplayControls::Update() {
     if (!watch_.watching()) return;
+    // A notice stands in place of the timeline and the time for a few seconds.
+    bool telling = platform::Engine::Get().clock().real_time() < noticeUntil_;
+    if (notice && notice->active_self() != telling) notice->SetActive(telling);
+    if (timeline && timeline->active_self() == telling) timeline->SetActive(!telling);
+    if (timeText && timeText->node().active_self() == telling) timeText->node().SetActive(!telling);
     const replay::Replay& r = watch_.replay();
     double step = r.stepSeconds;
     auto ms = [step](std::uint32_t steps) {

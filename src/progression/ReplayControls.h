@@ -29,7 +29,9 @@ class ReplayControls : public platform::Component {
     platform::Node* bar = nullptr;
     platform::Text* timeText = nullptr;
     platform::Text* stateText = nullptr;
-    platform::Node* notice = nullptr;  // what sharing did, shown until the replay is left
+    platform::Node* notice = nullptr;  // what sharing did, shown for a few seconds
+    platform::Node* timeline = nullptr;
+    static constexpr double kNoticeSeconds = 4.0;
     platform::Text* noticeText = nullptr;
     platform::Node* timelineFill = nullptr;
     float timelineWidth = 0;
@@ -65,4 +67,5 @@ class ReplayControls : public platform::Component {
     // What watching hid, shown again when it ends (screens live for the whole run).
     std::vector<platform::Node*> hidden_;
     platform::Node* back_ = nullptr;
+    double noticeUntil_ = 0;  // on the player's time
 };

@@ -39,7 +39,8 @@ platform::Node& AddWatchButton(platform::Node& popup, platform::Vec3 at, platfor
 void BuildRecordsChart(platform::Node& viewNode, RecordsView& view) {
     platform::Node& chart = Child(viewNode, "RecordsChart");
     view.chartPart = &chart;
-    constexpr platform::Color kBar{0.85f, 0.45f, 0.12f, 1};
+    // Light enough for the ink of the figures written over it.
+    constexpr platform::Color kBar{0.96f, 0.72f, 0.45f, 1};
     constexpr platform::Color kColumn{0.30f, 0.55f, 0.25f, 1};
     AddText(Child(chart, "DamageTitle", {-220, 128, 0}), "기능별 가한 피해", kBodyText, {400, 36},
             platform::TextAlign::Center, kInk)
@@ -168,13 +169,14 @@ void BuildReplayControls(platform::Node& combatNode, CombatUI& combat) {
     // Sharing, and what it did, just above the bar's right end.
     auto share = AddButton(bar, "ReplayShareButton", {410, 72, 0}, {120, 64}, "Image/UI/SmallButton",
                            ReplayControls::kShare, 22);
+    // Clear of the gauges of the bottom row's rightmost square, which ends left of it.
     share.label->color = kInk;
     share.button->on_click = [&controls] { controls.Share(); };
-    platform::Node& notice = Child(bar, "ReplayNotice", {-30, 72, 0});
-    AddImage(notice, "Image/UI/TextPanel", {700, 44});
-    controls.noticeText =
-        &AddText(Child(notice, "Text"), "", 20, {670, 36}, platform::TextAlign::Center, kLight);
+    // What sharing did, for a few seconds in place of the timeline and the time (the bar covers no gauge).
+    platform::Node& notice = Child(bar, "ReplayNotice", {50, 0, 0});
+    controls.noticeText = &AddText(notice, "", 20, {440, 40}, platform::TextAlign::Center, kLight);
     controls.notice = &notice;
+    controls.timeline = &track;
     notice.SetActive(false);
     step.label->color = kInk;
     step.button->on_click = [&controls] { controls.StepForward(); };

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -63,8 +64,15 @@ class SdlDevice : public platform::Device {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
-        if (ec || !out) return "기록을 저장할 수 없습니다: " + file.string();
-        return "저장했습니다: " + file.string();
+        // The whole place goes to the terminal; the bar has room for the file's name.
+        if (ec || !out) {
+            std::fprintf(stderr, "gridfighter: the replay could not be written to %s\n",
+                         file.string().c_str());
+            return "기록을 저장할 수 없습니다";
+        }
+        std::printf("gridfighter: the replay is saved at %s\n", file.string().c_str());
+        std::fflush(stdout);
+        return "replays 폴더에 저장: " + name;
     }
 
   protected:
