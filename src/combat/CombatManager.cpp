@@ -24,6 +24,9 @@ CombatManager* CombatManager::i = nullptr;
 
 namespace {
 
+// A spell's template path is composed here; its room is made at start-up, not in a frame.
+std::string spellPath(64, '\0');
+
 // The highest level whose value column ("0", "1", ...) the feature row holds as a whole number; -1 when it
 // has none.
 std::int32_t HighestTableLevel(const TableRow& row) {
@@ -96,7 +99,12 @@ void CombatManager::OnFirstFrame() {
 
 void CombatManager::OnFrame() {
     if (state != State::Playing) return;
+    ++playedSteps;
+    PlayStep();
+    events_.Emit({.kind = combat::CombatEvent::Kind::Step, .amount = static_cast<std::int32_t>(playedSteps)});
+}
 
+void CombatManager::PlayStep() {
     CheckAttackTargetSelectingCreature();
 
     if (!attackTargetSelectingCreature && !currentLogic) {
@@ -137,6 +145,7 @@ void CombatManager::OnFrame() {
 // Lifecycle
 
 void CombatManager::OpenCombat() {
+    playedSteps = 0;
     timeFlowing = true;
     result = Result::None;
     for (auto& ref : logic)
@@ -199,6 +208,12 @@ void CombatManager::CloseCombatWithVictory() {
     events_.Emit({.kind = combat::CombatEvent::Kind::Closed, .added = true});
 }
 
+void CombatManager::LeaveCombat() {
+    CloseCombat();
+    SetState(State::None);
+    attackTargetSelectingCreature.reset();
+}
+
 void CombatManager::CheckAttackTargetSelectingCreature() {
     attackTargetSelectingCreature.reset();
     if (!creatures) return;
@@ -222,6 +237,13 @@ void CombatManager::PickTarget(Creature* target) {
     timeFlowing = true;
     // Another creature may be waiting too; it becomes the seeker and stops time again.
     CheckAttackTargetSelectingCreature();
+}
+
+void CombatManager::SetControlMode(ControlMode value) {
+    if (value == controlMode) return;
+    controlMode = value;
+    events_.Emit(
+        {.kind = combat::CombatEvent::Kind::ControlMode, .amount = static_cast<std::int32_t>(value)});
 }
 
 std::string PlayTimeText(double secondsSinceLoad) {
@@ -323,6 +345,7 @@ Creature* CombatManager::CreateMonster(std::int32_t monsterIndex, Square* square
 }
 
 void CombatManager::ArrangeCreature() {
+    events_.Emit({.kind = combat::CombatEvent::Kind::Arranging});
     ArrangeMonster();
     if (!fighter) return;
     // A Fighter left walking, attacking or recovering by the last combat starts this one standing: its walk
@@ -381,12 +404,23 @@ std::int32_t CombatManager::GetAdjustedXp(const std::vector<int>& monsterIndex) 
 // Spells and effects
 
 Spell* CombatManager::CreateSpell(const std::string& spellName) {
-    platform::Node& object = platform::Engine::Get().scene().CreateNode(spellName);
     // A name without a row is a plain spell of no duration, which ends at its first countdown.
     const SpellKind* kind = SpellRegistry::Find(spellName);
-    Spell& spell = kind ? kind->attach(object) : object.AddComponent<Spell>();
-    spell.time = kind ? kind->duration : 0.0f;
-    return &spell;
+    auto& templates = platform::Engine::Get().templates();
+    std::string& path = spellPath;
+    path.assign(kSpellTemplate).append(spellName);
+    Spell* spell = nullptr;
+    if (kind && templates.Has(path)) {
+        platform::Node& object = templates.Instantiate(path);
+        object.rename(spellName);  // the spell's object is named after it, as its icon and events read it
+        spell = object.GetComponent<Spell>();
+    }
+    if (!spell) {
+        platform::Node& object = platform::Engine::Get().scene().CreateNode(spellName);
+        spell = kind ? &kind->attach(object) : &object.AddComponent<Spell>();
+    }
+    spell->time = kind ? kind->duration : 0.0f;
+    return spell;
 }
 
 void CombatManager::ShowWorldEffect(std::string_view effectName, platform::Vec3 pos, float scale) {

@@ -90,6 +90,9 @@ class CombatManager : public platform::Component {
     Result GetResult() const { return result; }
     void CloseCombat();
     void CloseCombatWithVictory();
+    // Leaves a combat before its result (a replay that stops being watched): it closes and nothing more of it
+    // plays.
+    void LeaveCombat();
     void CheckAttackTargetSelectingCreature();
     // The player's touch on `target` while a creature waits for its pick: it becomes the seeker's target, the
     // seeker goes on with its turn and time flows again (until the next seeker, if any, stops it). Nothing
@@ -99,7 +102,9 @@ class CombatManager : public platform::Component {
     void AttackTargetSeeker(Creature* value) { attackTargetSelectingCreature = value; }
     State GetState() const { return state; }
     ControlMode GetControlMode() const { return controlMode; }
-    void SetControlMode(ControlMode value) { controlMode = value; }
+    void SetControlMode(ControlMode value);
+    // Steps of the combat loop played since the combat opened (a replay stamps the player's inputs with it).
+    std::uint32_t PlayedSteps() const { return playedSteps; }
 
     // --- Creation and arrangement ---
     Creature* CreateCreature(const std::string& name, std::int32_t partyIndex, Square* square);
@@ -124,8 +129,11 @@ class CombatManager : public platform::Component {
     combat::CombatEvents& events() { return events_; }
 
     // --- Spells and effects ---
-    // A spell that is not yet on any creature, with its duration.
+    // A spell that is not yet on any creature, with its duration. A spell of the table is taken from the
+    // copies of its template (kSpellTemplate + its name) kept ready when there is one, so that casting it in
+    // a frame allocates nothing; any other is built here.
     Spell* CreateSpell(const std::string& spellName);
+    static constexpr std::string_view kSpellTemplate = "Prefab/Spell/";
     // Asks the screens for a world effect ("CreatureEffect", "AreaEffect") at a point, at a scale.
     void ShowWorldEffect(std::string_view effectName, platform::Vec3 pos, float scale = 1.0f);
 
@@ -136,6 +144,7 @@ class CombatManager : public platform::Component {
 
   private:
     void StartCombat();
+    void PlayStep();
     void SetState(State value) { state = value; }
     void ShowVictory();
     void ShowDefeat();
@@ -143,6 +152,7 @@ class CombatManager : public platform::Component {
     void DestroySample();
 
     combat::CombatEvents events_;
+    std::uint32_t playedSteps = 0;
     // Reused every frame for the set of creatures ticked in one frame.
     std::vector<Creature*> tickBuffer;
 };

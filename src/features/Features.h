@@ -9,8 +9,8 @@
 #include "features/Feature.h"
 #include "features/Spell.h"
 
-// The hit: the target reacts, takes the owner's total attack damage, may return "SpikeArmor" damage, sets
-// off the owner's Frenzy on a kill and keeps the owner's "Poison" when it survives.
+// The hit: the target reacts and takes the owner's total attack damage; then the target's features hear the
+// hit (spikes strike back) and the owner's hear whether it killed (a frenzy) or wounded (a poison is left).
 class Attack : public Feature {
   public:
     // The basic attack, which every creature gains when it is made.
@@ -30,11 +30,15 @@ class AbsorbBlood : public Feature {
 // The burst around a dead creature: every creature of the dead one's party within 3 units takes the value.
 class DisasterEcho : public Feature {
   public:
+    DisasterEcho() { caught.reserve(8); }
     void OnEnemyDeath(Creature& dead) override;
     void Result() override;
     // Creatures nearer than this to the dead creature are caught (squares are 2 units apart, so the eight
     // neighbours are, at most 2.83 away, and a creature two squares away is not).
     static constexpr float kReach = 3.0f;
+
+  private:
+    std::vector<platform::Ref<Creature>> caught;  // the burst's copy of the party list
 };
 
 // A chance in percent of one more attack after an attack that leaves its target alive.

@@ -45,6 +45,7 @@ class WebFrontend {
     void AuditText(int item, int x, int y, int w, int h, const std::uint8_t* before,
                    const std::uint8_t* after, const std::uint8_t* end);
 
+    bool replay_fragment_taken_ = false;
     static WebFrontend* current() { return current_; }
 
     // Seconds that the notices stay on screen.
