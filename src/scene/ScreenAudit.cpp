@@ -320,6 +320,11 @@ std::vector<Finding> Check(const std::vector<DrawItem>& items, const std::vector
         for (std::size_t j = p.first + 1; j < items.size(); ++j) {
             const DrawItem& item = items[j];
             if (Within(item.node, p.root) || item.color.a <= 0.02f || !Intersect(item.rect, p.area)) continue;
+            // A notice stands over every screen and popup on purpose (what covers a text is told as covered).
+            bool notice = false;
+            for (const Node* n = item.node; n && !notice; n = n->parent())
+                notice = n->name().find("Notice") != std::string::npos;
+            if (notice) continue;
             bool later_popup = false;
             for (const Popup& q : popups)
                 if (q.first > p.first && j >= q.first && Within(item.node, q.root)) later_popup = true;

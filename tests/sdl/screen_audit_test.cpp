@@ -200,6 +200,12 @@ void Returning(platform::SettingsStore& s) {
     s.SetString(SavedProgress::kOpeningShowed, "True");
 }
 
+// The save as a second game finds it while the first holds it: it can be read, not written.
+void SecondGame(platform::SettingsStore& s) {
+    Returning(s);
+    if (auto* memory = dynamic_cast<platform::MemorySettingsStore*>(&s)) memory->set_writable(false);
+}
+
 // A new Fighter with the last level open: a defeat to come.
 void HardLevelOpen(platform::SettingsStore& s) {
     Returning(s);
@@ -273,6 +279,8 @@ const Known kWideFigures{"covered", "Button of",
                          "the Fighter's figures strip wraps large values under the map's buttons"};
 const Known kWideFiguresContrast{"contrast", "\"체력 ",
                                  "the Fighter's figures strip wraps large values onto the map"};
+const Known kNoticeOver{"covered", "of SaveNoticeBox",
+                        "the save notice covers the map's title and the combat's top buttons"};
 const Known kWideHp{"covered", "/2000012\" at",
                     "the hit-point numbers wrap onto a second line past five digits"};
 
@@ -339,6 +347,10 @@ std::vector<Path> Paths() {
          Returning,
          {kBarOver, kMarkUnder, kDamageUnder, kDamageContrast, kVictoryUnder, kPressed}});
     paths.push_back({"a full grid of 15", {Crowd(), Play(3)}, nullptr, {kBarOver}});
+    paths.push_back({"a second game on the same save",
+                     Then(ToCombat(), {Play(2)}),
+                     SecondGame,
+                     {kBarOver, kMarkUnder, kNoticeOver}});
     paths.push_back(
         {"the largest values of a save",
          {Touch("PlayButton"), Until("LevelButton(Clone)"), Touch("LevelButton(Clone)", 20), Play(5)},
