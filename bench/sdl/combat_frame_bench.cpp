@@ -84,7 +84,7 @@ class DesktopCombat {
             painter_->Draw(items_, box_);
             redrawn_ += 1.0;
         } else {
-            painter_->DrawRegions(items_, box_, changes_.regions());
+            painter_->DrawRegions(items_, box_, changes_.regions(), changes_.first_change());
             float area = 0;
             for (const platform::Rect& r : changes_.regions()) area += r.w * r.h;
             redrawn_ += area / (platform::Camera::kScreenWidth * platform::Camera::kScreenHeight);
