@@ -110,7 +110,8 @@ fi
 cp "$deb" "$root/tmp/"
 name=$(basename "$deb")
 echo
-echo "The Debian package $name:"
+echo "The Debian package $name: $(size "$(($(stat -c %s "$deb") / 1000)) kB"), installed" \
+     "$(size "$(dpkg-deb -f "$deb" Installed-Size) kB")."
 echo
 echo "| command | Debian packages | download | disk |"
 echo "|---|---|---|---|"
