@@ -492,12 +492,14 @@ void BuildSaveNotice(platform::Node& canvas) {
     auto& notice = node.AddComponent<SaveNotice>();
     // At the top, clear of the map's title and the combat's gauges: a dark panel with light text (about
     // 14:1).
-    platform::Node& box = Child(node, "SaveNoticeBox", {0, 222, 0});
+    platform::Node& box = Child(node, "SaveNoticeBox", {kScreenCentre.x, kScreenCentre.y + 222, 0});
     AddImage(box, "Image/UI/TextPanel", {620, 76});
-    AddText(Child(box, "Text"), SaveNotice::kText, 26, {580, 60}, platform::TextAlign::Center, kLight).bold =
-        true;
+    platform::Text& text =
+        AddText(Child(box, "Text"), SaveNotice::kText, 26, {580, 60}, platform::TextAlign::Center, kLight);
+    text.bold = true;
     box.SetActive(false);
     notice.box = &box;
+    notice.text = &text;
 }
 
 }  // namespace scene
