@@ -40,6 +40,16 @@ class Device {
     virtual bool CanVibrate() const { return false; }
     static constexpr const char* kVibrationKey = "haptics.vibration";
 
+    // Calm motion: no bob, hop, shake or lunge of the combatants, numbers that appear in place, no pulsing
+    // frames. The player's setting, kept at the key below (1 on, 0 off) beside the volumes, not among the
+    // saved progress; the game reads it into `reduce_motion` as the scene starts and when the menu changes
+    // it. Until the player chooses, the device's own wish gives the first value (the browser's
+    // prefers-reduced-motion); the default wishes nothing.
+    static constexpr const char* kReduceMotionKey = "option.reduceMotion";
+    virtual bool PrefersReducedMotion() const { return false; }
+    bool reduce_motion() const { return reduce_motion_; }
+    void set_reduce_motion(bool on) { reduce_motion_ = on; }
+
     // Opens an http or https address in the browser, without a shell. Returns false for any other address.
     bool OpenUrl(const std::string& url);
     const std::vector<std::string>& opened_urls() const { return opened_urls_; }
@@ -56,6 +66,7 @@ class Device {
     bool back_key_down_ = false;
     bool menu_key_down_ = false;
     bool fullscreen_ = false;
+    bool reduce_motion_ = false;
     bool quit_requested_ = false;
     std::vector<std::string> opened_urls_;
 };

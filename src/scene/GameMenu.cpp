@@ -45,6 +45,10 @@ void GameMenu::OnCreated() {
     auto& engine = platform::Engine::Get();
     engine.sound().SetLevels(platform::AudioLevels::Load(engine.settings()));
     levelsWereStored = engine.settings().HasKey(platform::AudioLevels::kMusicVolume);
+    reduceMotionWasStored = engine.settings().HasKey(platform::Device::kReduceMotionKey);
+    engine.device().set_reduce_motion(
+        reduceMotionWasStored ? engine.settings().GetInt(platform::Device::kReduceMotionKey, 0) != 0
+                              : engine.device().PrefersReducedMotion());
     Sync();
 }
 
@@ -53,6 +57,8 @@ void GameMenu::OnFirstFrame() {
     auto& engine = platform::Engine::Get();
     if (levelsWereStored && !engine.settings().HasKey(platform::AudioLevels::kMusicVolume))
         engine.sound().levels().Save(engine.settings());
+    if (reduceMotionWasStored && !engine.settings().HasKey(platform::Device::kReduceMotionKey))
+        engine.settings().SetInt(platform::Device::kReduceMotionKey, engine.device().reduce_motion() ? 1 : 0);
 }
 
 void GameMenu::OnInterfaceFrame() {
@@ -171,6 +177,15 @@ void GameMenu::OnVibration() {
     Sync();
 }
 
+void GameMenu::OnReduceMotion() {
+    auto& engine = platform::Engine::Get();
+    const bool on = !engine.device().reduce_motion();
+    engine.device().set_reduce_motion(on);
+    engine.settings().SetInt(platform::Device::kReduceMotionKey, on ? 1 : 0);
+    Click();
+    Sync();
+}
+
 void GameMenu::OnQuit() {
     Click();
     Ask(kQuitQuestion, kQuitYes, [] { platform::Engine::Get().device().Quit(); });
@@ -258,6 +273,11 @@ void GameMenu::Sync() {
             vibrationButton->SetActive(vibration >= 0);
             if (vibrationLabel) vibrationLabel->text = vibration > 0 ? kVibrationOn : kVibrationOff;
         }
+    }
+    const int reduceMotion = engine.device().reduce_motion() ? 1 : 0;
+    if (reduceMotionLabel && reduceMotion != shownReduceMotion) {
+        shownReduceMotion = reduceMotion;
+        reduceMotionLabel->text = reduceMotion ? kReduceMotionOn : kReduceMotionOff;
     }
     if (tutorialButton) {
         bool offered = !VictoryShowing();

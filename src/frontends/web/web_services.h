@@ -87,6 +87,7 @@ class WebDevice : public platform::Device {
     bool fullscreen() const override;
     // navigator.vibrate, until the browser has refused it once.
     bool CanVibrate() const override;
+    bool PrefersReducedMotion() const override;
 
   protected:
     bool Launch(const std::string& url) override;
