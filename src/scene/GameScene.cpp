@@ -9,6 +9,7 @@
 #include "combat/Logic.h"
 #include "data/Monster.h"
 #include "features/Feature.h"
+#include "features/SpellRegistry.h"
 #include "frame/GameManager.h"
 #include "frame/UI.h"
 #include "grid/PathManager.h"
@@ -37,8 +38,14 @@ using platform::Node;
 using platform::Vec2;
 using platform::Vec3;
 
+std::string SpellTemplate(std::string_view spellName) {
+    return std::string(CombatManager::kSpellTemplate).append(spellName);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Creature templates
+
+constexpr std::size_t kSpellRoom = 8;  // spells on one creature at once, with room to spare
 
 // The parts every combatant template shares: its picture, its touch area (the target pick's handler is put
 // on it by the interface code) and the nodes its features and spells hang under.
@@ -51,7 +58,9 @@ void FillCreature(Node& node, Creature& creature, const std::string& picture) {
     // Drawn motion only: the bob, the steps, the shake, the lunge and the death's fade.
     node.AddComponent<CreatureMotion>();
     platform::Node& featureNode = node.AddChild("Features");
-    creature.SetPartNodes(&featureNode, &node.AddChild("Spells"));
+    platform::Node& spells = node.AddChild("Spells");
+    spells.reserve_children(kSpellRoom);
+    creature.SetPartNodes(&featureNode, &spells);
     // One world unit and seven tenths a second: a square (2 units) takes a little over a second.
     creature.SetMoveRatio(1.0f);
 }
@@ -162,6 +171,7 @@ std::unique_ptr<Node> BuildCreatureUITemplate() {
     gauge.featureIcon = &AddImage(*node, "FeatureIcon", "", {40, 36, 0}, {32, 32});
     gauge.featureIcon->picture.reserve(48);  // room for each action's icon, named when it begins
     gauge.spellIcons = &node->AddChild("SpellIcons");
+    gauge.spellIcons->reserve_children(kSpellRoom);
     gauge.spellIcons->set_local_position(kSpellRowAt);
     gauge.spellIcons->set_local_scale({kSpellRowScale, kSpellRowScale, 1});
     return node;
@@ -179,9 +189,10 @@ std::unique_ptr<Node> BuildSpellIconTemplate() {
 // ---------------------------------------------------------------------------------------------------------
 // Action and effect templates
 
-constexpr std::size_t kKeptActions = 64;     // the longest combats use 45
-constexpr std::size_t kKeptBursts = 16;      // 6
-constexpr std::size_t kKeptSpellIcons = 32;  // 12
+constexpr std::size_t kKeptActions = 64;  // the longest combats use 45
+constexpr std::size_t kKeptBursts = 16;   // 6
+constexpr std::size_t kKeptSpellIcons = 32;
+constexpr std::size_t kKeptSpells = 12;  // of each spell  // 12
 
 std::unique_ptr<Node> BuildLogicTemplate() {
     // An action is named after its feature, caster and target when it is made: room for that name.
@@ -261,6 +272,9 @@ CombatManager& BuildCombatManager(platform::Scene& scene) {
     auto& manager = node.AddComponent<CombatManager>();
     manager.creatures = &node.AddChild("Creatures");
     manager.effects = &node.AddChild("Effects");
+    // Room for the actions and effects of a busy moment (they hang here while they play).
+    node.reserve_children(kKeptActions);
+    manager.effects->reserve_children(kKeptActions);
     return manager;
 }
 
@@ -279,6 +293,8 @@ void KeepCombatCopies(platform::Templates& templates) {
     templates.Keep("Prefab/Effect/CreatureEffect", kKeptActions);
     templates.Keep("Prefab/Effect/AreaEffect", kKeptBursts);
     templates.Keep("Prefab/CreatureUI/SpellIcon", kKeptSpellIcons);
+    for (const SpellKind& kind : SpellRegistry::Kinds())
+        templates.Keep(SpellTemplate(kind.name), kKeptSpells);
 }
 
 }  // namespace
@@ -298,6 +314,14 @@ void RegisterGameTemplates(platform::Templates& templates) {
     templates.Register("Prefab/Effect/AreaEffect", [] {
         return BuildWorldEffectTemplate("AreaEffect", {4.0f, 4.0f});
     });
+    // Each spell of the table: its object named after it, with its row's class.
+    for (const SpellKind& kind : SpellRegistry::Kinds()) {
+        templates.Register(SpellTemplate(kind.name), [name = kind.name, attach = kind.attach] {
+            auto node = std::make_unique<Node>(name);
+            attach(*node);
+            return node;
+        });
+    }
 }
 
 void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
