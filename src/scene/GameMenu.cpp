@@ -12,6 +12,7 @@
 #include "progression/Map.h"
 #include "progression/StatusView.h"
 #include "progression/VictoryPopup.h"
+#include "scene/KeysScreen.h"
 #include "scene/PaceControls.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialUI.h"
@@ -64,9 +65,12 @@ void GameMenu::OnFirstFrame() {
 void GameMenu::OnInterfaceFrame() {
     auto& device = platform::Engine::Get().device();
     if (device.menu_key_down()) {
-        // The menu key answers "no" to a question, else opens or closes the menu.
+        // The menu key answers "no" to a question, goes back from the key screen, else opens or closes the
+        // menu.
         if (IsAsking())
             Answer(false);
+        else if (KeysScreen::i && KeysScreen::i->IsOpen())
+            KeysScreen::i->Close();
         else
             Toggle();
     }
@@ -89,6 +93,7 @@ void GameMenu::Open() {
 }
 
 void GameMenu::Close() {
+    if (KeysScreen::i) KeysScreen::i->Close();
     Hide(panel);
     HoldPause();
 }
@@ -186,6 +191,10 @@ void GameMenu::OnReduceMotion() {
     Sync();
 }
 
+void GameMenu::OnKeys() {
+    if (KeysScreen::i) KeysScreen::i->Open();
+}
+
 void GameMenu::OnQuit() {
     Click();
     Ask(kQuitQuestion, kQuitYes, [] { platform::Engine::Get().device().Quit(); });
@@ -278,6 +287,11 @@ void GameMenu::Sync() {
     if (reduceMotionLabel && reduceMotion != shownReduceMotion) {
         shownReduceMotion = reduceMotion;
         reduceMotionLabel->text = reduceMotion ? kReduceMotionOn : kReduceMotionOff;
+    }
+    const int keys = KeysScreen::Offered() ? 1 : 0;
+    if (keysButton && keys != shownKeys) {
+        shownKeys = keys;
+        keysButton->SetActive(keys != 0);
     }
     if (tutorialButton) {
         bool offered = !VictoryShowing();

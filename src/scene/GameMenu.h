@@ -65,6 +65,7 @@ class GameMenu : public platform::Component {
     platform::Node* vibrationButton = nullptr;  // shown only where the device can vibrate
     platform::Text* vibrationLabel = nullptr;
     platform::Text* reduceMotionLabel = nullptr;
+    platform::Node* keysButton = nullptr;  // shown only where the device has keys to choose
     platform::Button* tutorialButton = nullptr;
     platform::Image* tutorialButtonImage = nullptr;
 
@@ -86,6 +87,7 @@ class GameMenu : public platform::Component {
     void OnFullscreen();
     void OnVibration();
     void OnReduceMotion();
+    void OnKeys();
     void OnTutorialAgain();
     void OnQuit();
     // The tutorial panel's skip button.
@@ -113,8 +115,9 @@ class GameMenu : public platform::Component {
     bool shownMuted = false;
     int shownSpeed = 0;
     int shownFullscreen = -1;
-    int shownVibration = -1;
+    int shownVibration = -2;  // none shown yet: -1 (no vibrator) hides the entry at the first sync
     int shownReduceMotion = -1;
+    int shownKeys = -1;
     bool levelsWereStored = false;
     bool reduceMotionWasStored = false;
 };

@@ -16,6 +16,7 @@
 #include "progression/VictoryPopup.h"
 #include "scene/Buttons.h"
 #include "scene/GameMenu.h"
+#include "scene/KeysScreen.h"
 #include "scene/PaceControls.h"
 #include "scene/ScreenWidgets.h"
 #include "tutorial/TutorialManager.h"
@@ -427,6 +428,13 @@ void BuildMenu(platform::Node& canvas) {
         if (e.act == &GameMenu::OnVibration) {
             menu.vibrationButton = b.node;
             menu.vibrationLabel = b.label;
+            // The key screen's entry takes the same place: a device that vibrates (a phone's browser) has no
+            // keys to choose, and the desktop does not vibrate.
+            auto keys = AddButton(panelNode, "MenuKeysButton", {190, y, 0}, {320, 64}, "Image/UI/Button",
+                                  KeysScreen::kEntry, 24);
+            keys.label->color = kInk;
+            keys.button->on_click = [&menu] { menu.OnKeys(); };
+            menu.keysButton = keys.node;
         }
         if (e.act == &GameMenu::OnTutorialAgain) {
             menu.tutorialButton = b.button;
@@ -436,6 +444,7 @@ void BuildMenu(platform::Node& canvas) {
     }
     panelNode.SetActive(false);
     menu.panel = &panelNode;
+    KeysScreen::Build(root, kInk, kDim);
 
     platform::Node& confirm = Screen(root, "ConfirmPopup");
     Backdrop(confirm, "", kDim);

@@ -127,6 +127,9 @@ TEST(CalmMotionTest, TheMenuEntryTogglesItAndKeepsIt) {
     auto& device = game.fe().engine().device();
     EXPECT_FALSE(device.reduce_motion()) << "the default device wishes nothing";
     ASSERT_TRUE(game.Touch("MenuButton"));
+    // A device with neither a vibrator nor keys to choose offers neither entry.
+    EXPECT_FALSE(game.Shown("MenuVibrationButton"));
+    EXPECT_FALSE(game.Shown("MenuKeysButton"));
     ASSERT_TRUE(game.Touch("MenuReduceMotionButton"));
     EXPECT_TRUE(device.reduce_motion());
     EXPECT_EQ(game.save().GetInt(platform::Device::kReduceMotionKey, -1), 1);
