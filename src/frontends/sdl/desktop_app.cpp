@@ -196,6 +196,8 @@ std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
             store = std::move(opened.store);
             if (!opened.set_aside.empty())
                 summary = "저장 파일을 읽을 수 없어 따로 옮겨 두고 새로 시작합니다.";
+            else if (!opened.kept_copy.empty())
+                summary = "저장 파일이 손상되어 바로잡았습니다. 원래 파일은 따로 보관했습니다.";
             break;
         case Access::ReadOnly:
             // The progress shows and plays; nothing is written (the game's own notice says so too).
