@@ -328,6 +328,16 @@ std::vector<Path> Paths() {
                      Then(ToCombat(), {Touch("MenuButton"), Play(1), Touch("MenuResumeButton"), Play(1)}),
                      Returning,
                      {kBarOver, kMarkUnder}});
+    paths.push_back(
+        {"a victory watched again, then the records and their chart",
+         Then(ToCombat(),
+              {Until("VictoryPopup|DefeatPopup", 120), Play(1), Touch("WatchButton"), Play(2),
+               Touch("ReplayStepButton"), Play(1), Touch("ReplayShareButton"), Play(1),
+               Touch("ReplayLeaveButton"), Play(1), Touch("RewardButton0|VictoryOkButton|DefeatButton"),
+               Play(1), TouchIf("StatusCloseButton"), Touch("RecordsButton"), Play(1),
+               Touch("RecordsChartButton"), Play(1), Touch("RecordsCloseButton"), Play(1)}),
+         Returning,
+         {kBarOver, kMarkUnder, kDamageUnder, kDamageContrast, kVictoryUnder, kPressed}});
     paths.push_back({"a full grid of 15", {Crowd(), Play(3)}, nullptr, {kBarOver}});
     paths.push_back(
         {"the largest values of a save",

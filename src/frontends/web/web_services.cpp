@@ -37,6 +37,7 @@ EM_JS(int, gf_prefers_reduced_motion, (), {
     return window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
 });
 EM_JS(void, gf_open_url, (const char* url), { GFWeb.openUrl(UTF8ToString(url)); });
+EM_JS(void, gf_share_replay, (const char* link), { GFWeb.shareReplay(UTF8ToString(link)); });
 // clang-format on
 
 namespace frontends::web {
@@ -175,6 +176,11 @@ bool WebDevice::CanVibrate() const {
 
 bool WebDevice::PrefersReducedMotion() const {
     return gf_prefers_reduced_motion() != 0;
+}
+
+std::string WebDevice::ShareReplay(const std::string&, const std::string&, const std::string& link) {
+    gf_share_replay(link.c_str());
+    return "주소창의 링크로 이 전투를 보여 줄 수 있습니다";
 }
 
 bool WebDevice::Launch(const std::string& url) {
