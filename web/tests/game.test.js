@@ -333,7 +333,7 @@ test('calm motion: prefers-reduced-motion turns it on at first, the menu entry t
   let turned = null;
   for (let i = 0; i < 100 && label(turned = await h.snapshot(page)) !== '움직임 줄이기 꺼짐'; i++) await page.waitForTimeout(50);
   assert.equal(label(turned), '움직임 줄이기 꺼짐');
-  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:option.reduceMotion')), 'i:0');
+  assert.equal((await h.savedItems(page))['option.reduceMotion'], 'i:0');
   await page.reload();
   await h.waitForFirstFrame(page);
   await h.tapNode(page, 'MenuButton');
