@@ -179,9 +179,28 @@ void GameMenu::OnQuit() {
 void GameMenu::OnTutorialAgain() {
     // A victory waits for its reward: the tutorial would take the choice away.
     if (VictoryShowing()) return;
-    Close();
     Click();
-    PlayTutorialAgain();
+    auto again = [this] {
+        Close();
+        PlayTutorialAgain();
+    };
+    // A combat under way would be lost: the player says so first, as for quitting.
+    if (CombatUnderWay())
+        Ask(kTutorialAgainQuestion, kTutorialAgainYes, again);
+    else
+        again();
+}
+
+bool GameMenu::CombatUnderWay() {
+    const CombatManager* combat = CombatManager::i;
+    const TutorialManager* tutorial = TutorialManager::i;
+    if (!combat || !UI::i || combat->GetState() != CombatManager::State::Playing) return false;
+    // The tutorial's own combat, a combat left open under the map and a lost one lose nothing.
+    if (tutorial && tutorial->IsRunning()) return false;
+    if (UI::i->map && UI::i->map->node().active_self()) return false;
+    const CombatUI* combatUi = UI::i->combat;
+    if (combatUi && combatUi->defeatPopup && combatUi->defeatPopup->active_self()) return false;
+    return combat->GetResult() == CombatManager::Result::None;
 }
 
 void GameMenu::OnSkipTutorial() {

@@ -28,6 +28,8 @@ class GameMenu : public platform::Component {
     static constexpr const char* kVibrationOn = "진동 켜짐";
     static constexpr const char* kVibrationOff = "진동 꺼짐";
     static constexpr const char* kTutorialAgain = "튜토리얼 다시 하기";
+    static constexpr const char* kTutorialAgainQuestion = "전투를 그만두고 튜토리얼을 다시 할까요?";
+    static constexpr const char* kTutorialAgainYes = "다시 하기";
     static constexpr const char* kQuit = "게임 종료";
     static constexpr const char* kQuitQuestion = "게임을 종료할까요?";
     static constexpr const char* kQuitYes = "종료";
@@ -99,6 +101,8 @@ class GameMenu : public platform::Component {
     void UpdateSlider(Slider& slider, const char* name, int volume, bool muted);
     void HoldPause();
     static void PlayTutorialAgain();
+    // Whether a combat is being fought on screen, which leaving would lose.
+    static bool CombatUnderWay();
 
     std::function<void()> onYes;
     int shownMusic = -1;
@@ -106,6 +110,7 @@ class GameMenu : public platform::Component {
     bool shownMuted = false;
     int shownSpeed = 0;
     int shownFullscreen = -1;
-    int shownVibration = -1;
+    // -1 is "no vibrator", so the first Sync must find it a change and hide the scene's entry.
+    int shownVibration = -2;
     bool levelsWereStored = false;
 };

@@ -293,6 +293,51 @@ TEST_F(TutorialAgainTest, SkippingAsksOnceAndSavesWhatFinishingSaves) {
     EXPECT_EQ(skippedStore->values(), finishedStore->values());
 }
 
+// Every combatant on the field shows its hit-point bar with its numbers; the names of those that do not.
+std::string CombatantsWithoutHpBar(Session& game) {
+    std::string missing;
+    for (Creature* c : game.combat().creatures->GetComponentsInChildren<Creature>()) {
+        CreatureUI* gauge = CreatureUI::Of(*c);
+        bool shown = gauge && gauge->hpBar->node().active_self() && gauge->hpText->node().active_self() &&
+                     gauge->node().active_in_hierarchy();
+        if (!shown) missing += c->node().name() + " ";
+    }
+    return missing;
+}
+
+TEST_F(TutorialAgainTest, SkippedAtAnyStepEveryCombatantKeepsItsHitPointBarIntoTheNextCombat) {
+    // Skipped at each of the five steps, on a first launch and when played again from the menu.
+    for (bool again : {false, true}) {
+        for (int steps = 0; steps < 5; ++steps) {
+            SCOPED_TRACE((again ? "played again, skipped after " : "skipped after ") + std::to_string(steps) +
+                         " steps");
+            Session game;
+            StartTutorial(game);
+            if (again) {
+                FinishTutorial(game);
+                ASSERT_TRUE(game.Touch("MenuButton"));
+                ASSERT_TRUE(game.Touch("MenuTutorialButton"));
+                if (game.Shown("ConfirmPopup")) {
+                    ASSERT_TRUE(game.Touch("ConfirmYesButton"));
+                }
+                ASSERT_TRUE(game.Shown("TutorialPanel"));
+            }
+            for (int step = 0; step < steps; ++step) {
+                ASSERT_TRUE(game.RunUntil([&] { return game.Shown("TutorialOkButton"); }, 30.0f));
+                ASSERT_TRUE(game.Touch("TutorialOkButton"));
+            }
+            game.fe().RunFor(0.5f);
+            ASSERT_TRUE(game.Touch("TutorialSkipButton"));
+            ASSERT_TRUE(game.Touch("ConfirmYesButton"));
+            ASSERT_TRUE(game.Shown("Map"));
+            EXPECT_EQ(CombatantsWithoutHpBar(game), "");
+            ASSERT_TRUE(game.Touch("LevelButton(Clone)", 0));
+            game.fe().RunFor(1.0f);
+            EXPECT_EQ(CombatantsWithoutHpBar(game), "") << "in the next combat";
+        }
+    }
+}
+
 TEST_F(TutorialAgainTest, TheMenuPlaysTheTutorialAgainWithItsStepsTimedAfresh) {
     Session game;
     StartTutorial(game);
@@ -341,6 +386,7 @@ TEST_F(TutorialAgainTest, FromAnAttackOrAHitInMidCombatTheFighterStandsWithItsGa
         ASSERT_TRUE(hit ? gauge->hittedMark->active_self() : gauge->attackIcon->node().active_self());
         ASSERT_TRUE(game.Touch("MenuButton"));
         ASSERT_TRUE(game.Touch("MenuTutorialButton"));
+        ASSERT_TRUE(game.Touch("ConfirmYesButton"));
         EXPECT_EQ(f.GetState(), Creature::State::Standing) << "hit " << hit;
         EXPECT_EQ(f.GetAttackTarget(), nullptr);
         EXPECT_EQ(f.GetAttackTime(), 0.0f);
@@ -349,6 +395,48 @@ TEST_F(TutorialAgainTest, FromAnAttackOrAHitInMidCombatTheFighterStandsWithItsGa
         EXPECT_FALSE(gauge->hittedMark->active_self()) << "hit " << hit;
         EXPECT_FALSE(gauge->attackIcon->node().active_self()) << "hit " << hit;
     }
+}
+
+TEST_F(TutorialAgainTest, InMidCombatItAsksBeforeDroppingTheCombatAndFromTheMapItDoesNot) {
+    Session game(OpeningSeen());
+    game.PlayToMap();
+    ASSERT_TRUE(game.Touch("LevelButton(Clone)", 0));
+    game.fe().RunFor(1.0f);
+    const std::size_t monsters = game.combat().partyCreature[1]->size();
+    ASSERT_TRUE(game.Touch("MenuButton"));
+    ASSERT_TRUE(game.Touch("MenuTutorialButton"));
+    ASSERT_TRUE(game.Shown("ConfirmPopup"));
+    EXPECT_EQ(GameMenu::i->confirmText->text, GameMenu::kTutorialAgainQuestion);
+    EXPECT_FALSE(game.Shown("TutorialPanel"));
+    // No: the combat goes on as it was once the menu is closed.
+    ASSERT_TRUE(game.Touch("ConfirmNoButton"));
+    EXPECT_FALSE(game.Shown("TutorialPanel"));
+    EXPECT_EQ(game.combat().partyCreature[1]->size(), monsters);
+    ASSERT_TRUE(game.Touch("MenuResumeButton"));
+    EXPECT_FALSE(PaceOf(game).paused());
+    // Yes: the tutorial begins.
+    ASSERT_TRUE(game.Touch("MenuButton"));
+    ASSERT_TRUE(game.Touch("MenuTutorialButton"));
+    ASSERT_TRUE(game.Touch("ConfirmYesButton"));
+    EXPECT_TRUE(game.Shown("TutorialPanel"));
+    EXPECT_FALSE(game.Shown("MenuPanel"));
+
+    // From the map nothing is lost, so nothing is asked.
+    Session onMap(OpeningSeen());
+    onMap.PlayToMap();
+    ASSERT_TRUE(onMap.Touch("MenuButton"));
+    ASSERT_TRUE(onMap.Touch("MenuTutorialButton"));
+    EXPECT_FALSE(onMap.Shown("ConfirmPopup"));
+    EXPECT_TRUE(onMap.Shown("TutorialPanel"));
+}
+
+TEST(VibrationEntryTest, AGameThatCannotVibrateOffersNone) {
+    Session game(OpeningSeen());
+    ASSERT_FALSE(game.fe().engine().device().CanVibrate());
+    ASSERT_TRUE(game.Touch("MenuButton"));
+    ASSERT_TRUE(game.Shown("MenuPanel"));
+    EXPECT_TRUE(game.Shown("MenuTutorialButton"));
+    EXPECT_FALSE(game.Shown("MenuVibrationButton"));
 }
 
 TEST(EndingTest, TheEndingSaysHowToLeaveIt) {

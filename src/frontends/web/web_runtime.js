@@ -1052,7 +1052,8 @@ var GFWeb = {
   vibrations: 0,
 
   canVibrate: function () {
-    return !GFWeb.hapticsRefused && typeof navigator.vibrate === 'function';
+    // A desktop browser has the call but nothing to shake: only a touch device is offered vibrations.
+    return !GFWeb.hapticsRefused && typeof navigator.vibrate === 'function' && (navigator.maxTouchPoints || 0) > 0;
   },
 
   vibrate: function (kind) {
