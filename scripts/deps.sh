@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that gridfighter needs, when they are missing.
-# Usage: scripts/deps.sh build|desktop|test|web|package   (each includes what it needs)
+# Usage: scripts/deps.sh GROUP...   (build, desktop, test, web, package; each includes what it needs)
+#
+# A command that needs several groups names them all in one call, so that every package it will need is
+# named (and installed) at its start. Installing needs root: as root apt-get runs directly; a user with sudo
+# runs it through sudo (which asks for the password once); a user without sudo, or one whom sudo refuses,
+# gets the line to run as root instead, and nothing is installed.
 set -euo pipefail
 
 want=(g++ cmake make pkg-config libsqlite3-dev)
@@ -24,28 +29,38 @@ done
 
 missing=()
 for pkg in "${want[@]}"; do
+  case " ${missing[*]} " in *" $pkg "*) continue ;; esac
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$pkg")
   fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then
-  sudo=()
-elif command -v sudo >/dev/null 2>&1; then
-  sudo=(sudo)
-else
-  # A minimal Debian has no sudo, and a normal user cannot install packages: say what to do.
+# Says what to do when this user cannot install packages, and stops before anything is done.
+cannot_install() {
   cat >&2 <<MESSAGE
 deps.sh: these Debian packages are missing: ${missing[*]}
-Installing them needs root, and this user is not root and has no sudo. Either install them as root:
+Installing them needs root, and $1. Either install them as root:
     su -c 'apt-get update && apt-get install --no-install-recommends ${missing[*]}'
-and run this command again, or run it as root, or install sudo (as root: apt-get install sudo;
+and run this command again, or run it as root, or let this user use sudo (as root: apt-get install sudo;
 adduser $(id -un) sudo; then log in again).
 MESSAGE
   exit 1
+}
+
+# apt must not stop to ask (debconf's questions, a service restart): DEBIAN_FRONTEND goes with the command,
+# since sudo does not pass the environment on.
+if [ "$(id -u)" -eq 0 ]; then
+  echo "deps.sh: installing these Debian packages: ${missing[*]}"
+  as_root=(env DEBIAN_FRONTEND=noninteractive)
+elif ! command -v sudo >/dev/null 2>&1; then
+  # A minimal Debian has no sudo.
+  cannot_install "this user is not root and has no sudo"
+else
+  echo "deps.sh: installing these Debian packages with sudo: ${missing[*]}"
+  # Asks for the password now, once; a user whom sudo refuses learns what to do instead.
+  sudo -v || cannot_install "sudo did not let this user ($(id -un)) run commands as root"
+  as_root=(sudo DEBIAN_FRONTEND=noninteractive)
 fi
-echo "Installing Debian packages: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

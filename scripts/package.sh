@@ -5,8 +5,9 @@
 # shared libraries the programs link (SDL2 and its image, mixer and ttf libraries, SQLite, fontconfig) and
 # fonts-nanum. Install it with `sudo apt-get install ./build/package/gridfighter_*.deb`.
 #
-# Environment: GRIDFIGHTER_MAINTAINER (the package's Maintainer field), SOURCE_DATE_EPOCH (the time stamps;
-# default: the last commit's).
+# The maintainer, the app id and the addresses come from cmake/Identity.cmake. Environment:
+# GRIDFIGHTER_MAINTAINER (the package's Maintainer field instead of the one set there), SOURCE_DATE_EPOCH (the
+# time stamps; default: the last commit's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build desktop package
@@ -16,7 +17,6 @@ stage="$out/stage"
 version=$(sed -n 's/^project(gridfighter VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 arch=$(dpkg --print-architecture)
 deb="$out/gridfighter_${version}_${arch}.deb"
-maintainer="${GRIDFIGHTER_MAINTAINER:-gridfighter developers <gridfighter@example.org>}"
 export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}"
 umask 022
 
@@ -24,6 +24,7 @@ echo "== build (Debian's hardening flags, no tests, data only from the installed
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DGRIDFIGHTER_PACKAGE=ON -DGRIDFIGHTER_TESTS=OFF -DGRIDFIGHTER_BENCH=OFF -DGRIDFIGHTER_DESKTOP=ON \
+  ${GRIDFIGHTER_MAINTAINER:+"-DGRIDFIGHTER_MAINTAINER=$GRIDFIGHTER_MAINTAINER"} \
   "-DCMAKE_C_FLAGS=$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null
@@ -40,6 +41,7 @@ DESTDIR="$PWD/$stage" cmake --install "$out/cmake" --strip >/dev/null
 # What install --strip leaves and a package does not need.
 strip --remove-section=.comment --remove-section=.note "$stage"/usr/games/*
 app_id=$(sed -n 's/^GRIDFIGHTER_APP_ID:STRING=//p' "$out/cmake/CMakeCache.txt")
+maintainer=$(sed -n 's/^GRIDFIGHTER_MAINTAINER:STRING=//p' "$out/cmake/CMakeCache.txt")
 /usr/bin/python3 tools/desktop/make_icons.py --source . --out "$stage/usr/share/icons/hicolor" --name "$app_id"
 gzip -9n "$stage"/usr/share/man/man6/*.6
 doc="$stage/usr/share/doc/gridfighter"

@@ -130,10 +130,15 @@ int Play(const Args& args, std::ostream& out, std::ostream& err) {
     if (args.save) {
         auto opened =
             platform::SqliteSettingsStore::Open(*args.save, nullptr, SavedProgress::kSaveFileWording);
-        if (!opened.notice.empty()) err << "gridfighter-tools campaign: " << opened.notice << "\n";
         // A campaign on a save is played to be saved: a save that can only be read (or is open in another
-        // game) is left alone.
-        if (!opened.store) return 1;
+        // game) is left alone, and the tool says so in its own words.
+        if (!opened.store) {
+            err << "gridfighter-tools campaign: the campaign cannot save to " << args.save->string() << ": "
+                << opened.why << "\n";
+            return 1;
+        }
+        // A save that could not be read was moved aside and a new one started: the campaign plays on it.
+        if (!opened.notice.empty()) err << "gridfighter-tools campaign: " << opened.notice << "\n";
         options.settings = std::move(opened.store);
     }
     const frontends::CampaignResult result =

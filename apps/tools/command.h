@@ -2,6 +2,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@ namespace tools {
 struct Command {
     const char* name;
     const char* summary;
-    // args excludes the program and the subcommand name. Returns the exit code: 0 done, 2 bad input.
+    // args excludes the program and the subcommand name. Returns the exit code: 0 done, 2 bad input. Output
+    // that could not be written makes the program end with 1 whatever the command returned.
     int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 };
 
@@ -29,6 +31,10 @@ bool ParseNumber(const std::string& text, T& value) {
     auto [ptr, ec] = std::from_chars(begin, end, value);
     return ec == std::errc() && ptr == end && begin != end;
 }
+
+// The largest table file the tool reads (the game's own are a few kilobytes): a larger one is refused with
+// its size rather than read for minutes into gigabytes of memory.
+inline constexpr std::uintmax_t kTableFileLimit = 8 * 1024 * 1024;
 
 // True when args asks for help (-h or --help anywhere).
 bool WantsHelp(const std::vector<std::string>& args);

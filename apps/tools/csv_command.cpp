@@ -1,13 +1,12 @@
 // gridfighter-tools csv FILE: the rows that the table reader gives for a table file, as JSON, so a designer
 // can see how every cell was read (a whole number, a decimal number or a text).
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "command.h"
 #include "data/CSVReader.h"
 #include "json.h"
+#include "platform/input_file.h"
 
 namespace {
 
@@ -76,14 +75,12 @@ int RunCsv(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "gridfighter-tools csv: " << name << " is not a file\n";
         return 2;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        err << "gridfighter-tools csv: cannot read " << name << "\n";
+    std::string text;
+    if (std::string problem = platform::ReadInputFile(file, text, tools::kTableFileLimit); !problem.empty()) {
+        err << "gridfighter-tools csv: " << problem << "\n";
         return 2;
     }
-    out << RowsAsJson(CSVReader::Parse(text.str()));
+    out << RowsAsJson(CSVReader::Parse(text));
     return 0;
 }
 

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -19,6 +18,7 @@
 #include "frame/GameFiles.h"
 #include "json.h"
 #include "platform/clock.h"
+#include "platform/input_file.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 
@@ -69,15 +69,13 @@ std::optional<std::vector<std::int32_t>> ReadXp(const std::filesystem::path& fil
         error = name + " is not a file";
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        error = "cannot read " + name;
+    std::string text;
+    if (std::string problem = platform::ReadInputFile(file, text, tools::kTableFileLimit); !problem.empty()) {
+        error = problem;
         return std::nullopt;
     }
     std::vector<int> lines;
-    Table rows = CSVReader::Parse(text.str(), &lines);
+    Table rows = CSVReader::Parse(text, &lines);
     if (rows.empty()) {
         error = name + " has no monster rows (the search needs at least one)";
         return std::nullopt;

@@ -1,5 +1,7 @@
 // gridfighter-tools: the designer's command-line tool (tables, paths, encounters, simulated combats).
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -7,6 +9,10 @@
 
 #include "command.h"
 #include "data_folder.h"
+
+#ifndef GRIDFIGHTER_VERSION
+#define GRIDFIGHTER_VERSION "unknown"
+#endif
 
 namespace tools {
 
@@ -33,7 +39,8 @@ void PrintUsage(std::ostream& out) {
     for (auto& c : commands)
         out << "  " << c.name << std::string(12 - std::min<std::size_t>(11, std::strlen(c.name)), ' ')
             << c.summary << "\n";
-    out << "\nRun gridfighter-tools COMMAND --help for the arguments of a command.\n";
+    out << "\nRun gridfighter-tools COMMAND --help for the arguments of a command; --version prints the "
+           "version.\n";
 }
 
 }  // namespace
@@ -48,20 +55,37 @@ int main(int argc, char** argv) {
         PrintUsage(std::cout);
         return 0;
     }
+    if (name == "--version") {
+        std::cout << "gridfighter-tools " GRIDFIGHTER_VERSION "\n";
+        return 0;
+    }
     std::vector<std::string> args(argv + 2, argv + argc);
     // The commands read the game's data through the engine's default assets folder, which GRIDFIGHTER_ASSETS
     // names: the installed place is handed down that way. Without data, the command that needs it says so.
     if (apps::DataFolder data = apps::FindDataFolder(apps::ThisProgramsPlaces(argv[0]));
         !data.from_environment && !data.folder.empty())
         setenv("GRIDFIGHTER_ASSETS", data.folder.c_str(), 1);
+    // A file size limit (ulimit -f) would end the tool at the first write past it, without a word; ignored,
+    // the write fails and is reported as a full disk is.
+    std::signal(SIGXFSZ, SIG_IGN);
     for (auto& c : tools::Commands()) {
         if (name != c.name) continue;
+        int code = 2;
         try {
-            return c.run(args, std::cout, std::cerr);
+            code = c.run(args, std::cout, std::cerr);
         } catch (const std::exception& e) {
             std::cerr << "gridfighter-tools " << name << ": " << e.what() << "\n";
             return 2;
         }
+        // What was printed must have gone out: output to a full disk (or /dev/full) is an error, not done.
+        errno = 0;
+        std::cout.flush();
+        if (!std::cout) {
+            std::cerr << "gridfighter-tools " << name << ": cannot write its output"
+                      << (errno ? std::string(" (") + std::strerror(errno) + ")" : std::string()) << "\n";
+            return 1;
+        }
+        return code;
     }
     std::cerr << "gridfighter-tools: unknown command \"" << name << "\"\n";
     PrintUsage(std::cerr);

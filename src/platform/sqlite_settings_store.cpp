@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -10,8 +12,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -191,21 +197,103 @@ std::unique_ptr<MemorySettingsStore> ReadOnlySnapshot(const std::filesystem::pat
     return nullptr;
 }
 
-// The lock that keeps a second instance off a store: a lock file beside it, held while the store is open. The
-// lock is a file of its own, not the store (closing any descriptor of the store would drop SQLite's own
-// locks). Returns the held descriptor, -1 when no lock file can be made there (a read-only folder), or -2
-// when another instance holds it.
-int TakeGameLock(const std::filesystem::path& file) {
-    std::filesystem::path lock = file;
-    lock += ".lock";
-    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return -1;
+// The lock that keeps a second instance off a store follows the file, not the name it was reached by: an
+// flock on the store file itself (its device and inode), so that a symbolic link, a hard link or another
+// spelling of the path finds it taken. flock locks are apart from SQLite's own byte-range locks, which they
+// neither block nor release.
+//
+// Closing any descriptor of a file drops every SQLite lock this process holds on it, so a descriptor of a
+// store that this process already has open is never opened: the files held are listed here, by device and
+// inode, and a second open of one of them is refused before it looks at the file.
+std::mutex g_held_mutex;
+std::set<std::pair<dev_t, ino_t>> g_held;
+
+struct GameLock {
+    enum Kind { Held, Unavailable, Taken } kind = Unavailable;
+    int fd = -1;
+    std::pair<dev_t, ino_t> id{};
+};
+
+void ReleaseGameLock(GameLock& lock) {
+    if (lock.kind != GameLock::Held) return;
+    {
+        std::lock_guard<std::mutex> guard(g_held_mutex);
+        g_held.erase(lock.id);
+    }
+    ::close(lock.fd);
+    lock = {};
+}
+
+// Takes the lock on the file, creating an empty file when there is none (an empty file is an empty store).
+// Unavailable: no file can be made or opened there (a read-only folder); Taken: another instance has it.
+GameLock TakeGameLock(const std::filesystem::path& file) {
+    GameLock lock;
+    struct stat seen {};
+    if (::stat(file.c_str(), &seen) == 0) {
+        std::lock_guard<std::mutex> guard(g_held_mutex);
+        if (g_held.contains({seen.st_dev, seen.st_ino})) return {GameLock::Taken};
+    }
+    // Not blocking: a pipe put there since the file was looked at must not wait for a writer.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) return lock;
+    if (::fstat(fd, &seen) != 0 || !S_ISREG(seen.st_mode)) {
+        ::close(fd);
+        return lock;
+    }
+    lock.id = {seen.st_dev, seen.st_ino};
+    std::lock_guard<std::mutex> guard(g_held_mutex);
+    if (g_held.contains(lock.id)) {
+        // Made by a link just now: this process holds it under another name. The descriptor stays open for
+        // the life of the process rather than drop the locks of the store that holds it.
+        return {GameLock::Taken};
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
         ::close(fd);
-        return error == EWOULDBLOCK ? -2 : -1;
+        return {error == EWOULDBLOCK ? GameLock::Taken : GameLock::Unavailable};
     }
-    return fd;
+    g_held.insert(lock.id);
+    lock.kind = GameLock::Held;
+    lock.fd = fd;
+    return lock;
+}
+
+// Whether the store's files, or the disk they are on, have no room for another write: SQLite often tells a
+// failed write as "disk I/O error" and keeps no error number, so the limits are looked at afterwards.
+bool NoRoomLeft(const std::filesystem::path& file, bool& size_limit) {
+    constexpr std::uintmax_t kRoom = 64 * 1024;  // a few pages and a journal frame
+    size_limit = false;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::error_code ec;
+            std::filesystem::path side = file;
+            side += suffix;
+            std::uintmax_t size = std::filesystem::file_size(side, ec);
+            if (!ec && size + kRoom >= limit.rlim_cur) size_limit = true;
+        }
+        if (size_limit) return true;
+    }
+    std::error_code ec;
+    std::filesystem::space_info space =
+        std::filesystem::space(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."), ec);
+    return !ec && space.available < kRoom;
+}
+
+// Says why a write or an open failed in the user's terms: a full disk or a file size limit is told as such,
+// not as SQLite's "disk I/O error".
+std::string Explain(sqlite3* db, int code, const std::string& message, const std::filesystem::path& file) {
+    const int primary = code & 0xff;
+    const int system = db ? sqlite3_system_errno(db) : 0;
+    bool size_limit = false;
+    const bool io_error = primary == SQLITE_IOERR || primary == SQLITE_FULL;
+    if (system == EFBIG || (io_error && NoRoomLeft(file, size_limit) && size_limit))
+        return "the file has reached its size limit";
+    if (primary == SQLITE_FULL || system == ENOSPC || system == EDQUOT ||
+        (io_error && NoRoomLeft(file, size_limit)))
+        return "the disk is full";
+    if (primary == SQLITE_IOERR && system != 0) return message + ": " + std::strerror(system);
+    return message;
 }
 
 }  // namespace
@@ -219,11 +307,25 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
 
     // A folder (or a device, a socket) at that path is not a store: it is left as it is, never moved aside.
     if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        result.why = "it is not a file";
         result.notice = name + " cannot be opened (it is not a file).";
         return result;
     }
+    // What this open makes (the store, its journal files) is removed again when the open fails, so that a
+    // full disk keeps no empty files; what was there before is never touched.
+    std::filesystem::path wal = file, shm = file;
+    wal += "-wal";
+    shm += "-shm";
+    bool had_file = std::filesystem::exists(file, ec);
+    bool had_wal = std::filesystem::exists(wal, ec), had_shm = std::filesystem::exists(shm, ec);
+    auto remove_made = [&] {
+        if (!had_file) std::filesystem::remove(file, ec);
+        if (!had_wal) std::filesystem::remove(wal, ec);
+        if (!had_shm) std::filesystem::remove(shm, ec);
+    };
     auto read_only = [&](const std::string& why) {
         std::string error;
+        result.why = why;
         result.snapshot = ReadOnlySnapshot(file, vfs, error);
         if (!result.snapshot) {
             result.notice =
@@ -235,8 +337,8 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
         return std::move(result);
     };
 
-    int lock_fd = TakeGameLock(file);
-    if (lock_fd == -2) {
+    GameLock lock = TakeGameLock(file);
+    auto open_elsewhere = [&] {
         // Another instance of the program has this store open: its values are read (one that is writing
         // does not block a reader) and this one goes on without writing.
         std::string error;
@@ -244,17 +346,20 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
         if (!result.snapshot) result.snapshot = std::make_unique<MemorySettingsStore>();
         result.snapshot->set_writable(false);
         result.access = Access::InUse;
+        result.why = std::string("it ") + wording.open_elsewhere;
         result.notice = name + " " + wording.open_elsewhere + "; " + wording.without_writing + ".";
-        return result;
-    }
+        return std::move(result);
+    };
+    if (lock.kind == GameLock::Taken) return open_elsewhere();
     auto give_up = [&](OpenResult&& r) {
-        if (lock_fd >= 0) ::close(lock_fd);
+        ReleaseGameLock(lock);
         return std::move(r);
     };
     auto in_use = [&](const std::string& error) {
         result.snapshot = std::make_unique<MemorySettingsStore>();
         result.snapshot->set_writable(false);
         result.access = Access::InUse;
+        result.why = "another program holds its lock (" + error + ")";
         result.notice = name + " is in use by another program (" + error + "); it is left as it is and " +
                         wording.without_writing + ".";
         return give_up(std::move(result));
@@ -263,6 +368,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
     int code = SQLITE_OK;
     std::string error;
     sqlite3* db = nullptr;
+    // The lock made an empty file when there was none: an empty file is an empty store.
     if (std::filesystem::exists(file, ec)) {
         db = OpenFile(file.string(), SQLITE_OPEN_READWRITE, vfs, code, error);
         Verdict verdict;
@@ -284,6 +390,8 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
             std::filesystem::path aside = AsidePath(file);
             std::filesystem::rename(file, aside, ec);
             if (ec) {
+                result.why = "it cannot be read (" + verdict.error + ") and could not be moved aside (" +
+                             ec.message() + ")";
                 result.notice = name + " cannot be read (" + verdict.error +
                                 ") and could not be moved aside (" + ec.message() + ").";
                 return give_up(std::move(result));
@@ -298,12 +406,19 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
             result.set_aside = aside;
             result.notice = name + " cannot be read (" + verdict.error + "); it was moved to " +
                             aside.string() + " and " + wording.started_anew + ".";
+            // The lock went with the file moved aside; the new file is locked in its turn.
+            ReleaseGameLock(lock);
+            lock = TakeGameLock(file);
+            if (lock.kind == GameLock::Taken) return open_elsewhere();
+            had_file = had_wal = had_shm = false;
         }
     }
     if (!db) {
         db = OpenFile(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs, code, error);
         if (!db) {
+            result.why = error;
             result.notice = name + " cannot be opened (" + error + ").";
+            remove_made();
             return give_up(std::move(result));
         }
     }
@@ -314,19 +429,32 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
     }
     if (!Exec(db, "PRAGMA journal_mode=WAL;", setup_error, &code) ||
         !Exec(db, "PRAGMA synchronous=FULL;", setup_error, &code) || !Exec(db, kSchema, setup_error, &code)) {
+        const std::string why = Explain(db, code, setup_error, file);
         sqlite3_close(db);
         if (IsBusy(code)) return in_use(setup_error);
-        if (result.set_aside.empty()) return give_up(read_only(setup_error));
-        result.notice = name + " cannot be written (" + setup_error + ").";
+        remove_made();
+        if (!had_file) {
+            // Nothing was saved there yet: the game starts afresh and keeps its progress in memory.
+            result.why = why;
+            result.snapshot = std::make_unique<MemorySettingsStore>();
+            result.snapshot->set_writable(false);
+            result.access = Access::ReadOnly;
+            result.notice = name + " cannot be written (" + why + "); " + wording.read_only + ".";
+            return give_up(std::move(result));
+        }
+        if (result.set_aside.empty()) return give_up(read_only(why));
+        result.why = why;
+        result.notice = name + " cannot be written (" + why + ").";
         return give_up(std::move(result));
     }
     std::string prepare_error = Prepare(db);
     if (!prepare_error.empty()) {
         sqlite3_close(db);
+        result.why = prepare_error;
         result.notice = name + " cannot be used (" + prepare_error + ").";
         return give_up(std::move(result));
     }
-    result.store.reset(new SqliteSettingsStore(db, file, lock_fd));
+    result.store.reset(new SqliteSettingsStore(db, file, lock.fd, lock.id));
     result.access = Access::Saving;
     return result;
 }
@@ -344,8 +472,9 @@ std::string SqliteSettingsStore::Prepare(sqlite3* db) {
     return "";
 }
 
-SqliteSettingsStore::SqliteSettingsStore(sqlite3* db, std::filesystem::path file, int lock_fd)
-    : db_(db), file_(std::move(file)), lock_fd_(lock_fd) {
+SqliteSettingsStore::SqliteSettingsStore(sqlite3* db, std::filesystem::path file, int lock_fd,
+                                         std::pair<dev_t, ino_t> locked)
+    : db_(db), file_(std::move(file)), lock_fd_(lock_fd), locked_(locked) {
     sqlite3_prepare_v2(db_, "SELECT value FROM settings WHERE key = ?1;", -1, &get_, nullptr);
     sqlite3_prepare_v2(db_,
                        "INSERT INTO settings(key, value) VALUES(?1, ?2) "
@@ -360,7 +489,8 @@ SqliteSettingsStore::~SqliteSettingsStore() {
     sqlite3_finalize(delete_all_);
     // A batch still open here (its step never finished) is rolled back by the close.
     sqlite3_close(db_);
-    if (lock_fd_ >= 0) ::close(lock_fd_);
+    GameLock lock{lock_fd_ >= 0 ? GameLock::Held : GameLock::Unavailable, lock_fd_, locked_};
+    ReleaseGameLock(lock);
 }
 
 bool SqliteSettingsStore::Step(sqlite3_stmt* statement) const {
@@ -455,7 +585,8 @@ void SqliteSettingsStore::CloseBatch() {
 }
 
 void SqliteSettingsStore::ReportWriteError(const std::string& what) {
-    last_error_ = "could not save " + what + " to " + file_.string() + ": " + ErrorOf(db_);
+    last_error_ = "could not save " + what + " to " + file_.string() + ": " +
+                  Explain(db_, sqlite3_extended_errcode(db_), ErrorOf(db_), file_);
     std::fprintf(stderr, "%s\n", last_error_.c_str());
     WriteFailed(last_error_);
 }

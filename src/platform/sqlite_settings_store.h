@@ -5,12 +5,17 @@
 // returned from and never keeps half a step. A file that cannot be read as a store is moved aside under a new
 // name and reported, never overwritten in place. A store that is busy (another instance of the program has it
 // open, another program holds its lock) or that sits where it cannot be written is left exactly where it is:
-// its values are read into memory and used, and nothing is written.
+// its values are read into memory and used, and nothing is written. The lock that keeps a second instance
+// off is on the file itself, so a symbolic link or a hard link to a store in use finds it in use. An open
+// that fails (a full disk) removes the files it made and says why in plain words.
 #pragma once
+
+#include <sys/types.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/settings_store.h"
 
@@ -42,7 +47,10 @@ class SqliteSettingsStore : public SettingsStore {
         // Its values in memory when it can only be read; writes stay in memory and it is not writable().
         std::unique_ptr<MemorySettingsStore> snapshot;
         Access access = Access::Failed;
-        std::string notice;               // what the user should be told (empty when all was well)
+        std::string notice;  // what the user should be told (empty when all was well)
+        // What stood in the way, in a few words ("it is open in another instance of this program", "the disk
+        // is full"), for a program that says it in a sentence of its own; empty when all was well.
+        std::string why;
         std::filesystem::path set_aside;  // where an unreadable file was moved, if one was
     };
 
@@ -72,7 +80,7 @@ class SqliteSettingsStore : public SettingsStore {
     void CloseBatch() override;
 
   private:
-    SqliteSettingsStore(sqlite3* db, std::filesystem::path file, int lock_fd);
+    SqliteSettingsStore(sqlite3* db, std::filesystem::path file, int lock_fd, std::pair<dev_t, ino_t> locked);
     static std::string Prepare(sqlite3* db);
     bool Step(sqlite3_stmt* statement) const;
     // Runs one write statement (already bound), inside the open batch when there is one.
@@ -81,7 +89,10 @@ class SqliteSettingsStore : public SettingsStore {
 
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
-    int lock_fd_ = -1;  // held for as long as the store is open: one instance of the program per file
+    // The lock on the file itself, held for as long as the store is open: one instance of the program per
+    // file, whatever name or link it is reached by.
+    int lock_fd_ = -1;
+    std::pair<dev_t, ino_t> locked_{};
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* delete_all_ = nullptr;

@@ -1,9 +1,14 @@
 // The designer's campaign command, run as its own program: the lines it prints, its determinism, its save
 // file, the time limit and its argument checks.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 
+#include "frame/SaveFileWording.h"
 #include "game_session.h"
 #include "support/tool_runner.h"
 
@@ -166,6 +171,63 @@ TEST(CampaignCommandTest, ASaveThatStopsTakingWritesEndsWithAnErrorAndTheSaveSta
     auto next = RunTool({"campaign", "--seed", "3", "--max-attempts", "1", "--save", file.string()});
     EXPECT_EQ(next.code, 0) << next.err;
     EXPECT_FALSE(Lines(next.out).empty());
+}
+
+// A game holds the save; a campaign reaches the same file through a symbolic or a hard link and leaves it
+// alone, saying why in its own words.
+TEST(CampaignCommandTest, ASaveOpenInAGameIsLeftAloneThroughEveryLinkToIt) {
+    flow::TempDir dir;
+    const auto file = dir.path / "progress.db";
+    auto game = platform::SqliteSettingsStore::Open(file, nullptr, SavedProgress::kSaveFileWording);
+    ASSERT_TRUE(game.store) << game.notice;
+    game.store->SetInt(SavedProgress::kFighterLevel, 2);
+    std::filesystem::create_symlink(file, dir.path / "symbolic.db");
+    std::filesystem::create_hard_link(file, dir.path / "hard.db");
+    for (const char* link : {"symbolic.db", "hard.db"}) {
+        const auto path = (dir.path / link).string();
+        auto run = RunTool({"campaign", "--seed", "3", "--max-attempts", "1", "--save", path});
+        EXPECT_EQ(run.code, 1) << link;
+        EXPECT_EQ(run.err, "gridfighter-tools campaign: the campaign cannot save to " + path +
+                               ": it is open in another game\n");
+        EXPECT_EQ(run.out, "") << "no combat is played";
+    }
+    EXPECT_EQ(game.store->GetInt(SavedProgress::kFighterLevel, 0), 2) << "the game's save is as it left it";
+    EXPECT_FALSE(game.store->HasKey(SavedProgress::LevelStateKey(0)));
+}
+
+// Two campaigns at once on one save, one by its name and one through a hard link: the second plays nothing.
+TEST(CampaignCommandTest, TwoCampaignsOnOneFileThroughAHardLinkDoNotMix) {
+    flow::TempDir dir;
+    const auto file = dir.path / "progress.db";
+    const auto link = dir.path / "hard.db";
+    { platform::SqliteSettingsStore::Open(file); }
+    std::filesystem::create_hard_link(file, link);
+    int lines[2];
+    ASSERT_EQ(pipe(lines), 0);
+    const pid_t first = fork();
+    if (first == 0) {
+        // The first campaign, kept long by a small frame time.
+        dup2(lines[1], 1);
+        close(lines[0]);
+        close(lines[1]);
+        execl(GRIDFIGHTER_TOOLS_BIN, GRIDFIGHTER_TOOLS_BIN, "campaign", "--seed", "3", "--dt", "0.002",
+              "--save", file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(first, 0);
+    close(lines[1]);
+    // Its first line is a step already saved: from then on it holds the save.
+    char c = 0;
+    while (read(lines[0], &c, 1) == 1 && c != '\n') {
+    }
+    ASSERT_EQ(c, '\n') << "the first campaign printed no line";
+    auto second = RunTool({"campaign", "--seed", "4", "--max-attempts", "1", "--save", link.string()});
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    close(lines[0]);
+    EXPECT_EQ(second.code, 1) << second.err;
+    EXPECT_NE(second.err.find("it is open in another game"), std::string::npos) << second.err;
+    EXPECT_EQ(second.out, "");
 }
 
 TEST(CampaignCommandTest, BadArgumentsAreRefusedWithTheirReason) {

@@ -339,3 +339,49 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
+
+// The lock follows the file: a second open through another name of the same file finds it taken.
+TEST(SqliteSettingsStoreTest, ASaveOpenUnderOneNameIsInUseUnderEveryOther) {
+    TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    auto store = OpenOrFail(file);
+    store->SetInt("fighterLevel", 3);
+    fs::create_directory(dir.path() / "elsewhere");
+    fs::create_symlink(file, dir.path() / "elsewhere" / "symbolic.db");
+    fs::create_hard_link(file, dir.path() / "elsewhere" / "hard.db");
+    for (const fs::path& other :
+         {dir.path() / "elsewhere" / "symbolic.db", dir.path() / "elsewhere" / "hard.db",
+          dir.path() / "elsewhere" / ".." / "progress.db"}) {
+        SCOPED_TRACE(other.string());
+        auto second = SqliteSettingsStore::Open(other);
+        EXPECT_FALSE(second.store);
+        EXPECT_EQ(second.access, SqliteSettingsStore::Access::InUse) << second.notice;
+        ASSERT_TRUE(second.snapshot);
+        EXPECT_EQ(second.why, "it is open in another instance of this program");
+    }
+    // Through the same file's other names its progress is read all the same; a hard link has journal
+    // files of its own name, so what it reads there is what the file held before the open journal.
+    EXPECT_EQ(SqliteSettingsStore::Open(dir.path() / "elsewhere" / "symbolic.db")
+                  .snapshot->GetInt("fighterLevel", 0),
+              3);
+    store.reset();
+    auto hard = SqliteSettingsStore::Open(dir.path() / "elsewhere" / "hard.db");
+    EXPECT_TRUE(hard.store) << "free again once the first has closed: " << hard.notice;
+}
+
+// A disk that is full when the save is first made: told as such, and nothing is left behind.
+TEST(SqliteSettingsStoreTest, ADiskFullAtOpenSaysSoAndLeavesNoFilesBehind) {
+    testing_tools::FaultyVfs::Install();
+    TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    testing_tools::FaultyVfs::writes_left = 0;
+    auto opened = SqliteSettingsStore::Open(file, testing_tools::FaultyVfs::kName);
+    testing_tools::FaultyVfs::Reset();
+    EXPECT_FALSE(opened.store);
+    EXPECT_EQ(opened.access, SqliteSettingsStore::Access::ReadOnly) << opened.notice;
+    EXPECT_EQ(opened.why, "the disk is full");
+    EXPECT_NE(opened.notice.find("cannot be written (the disk is full)"), std::string::npos) << opened.notice;
+    ASSERT_TRUE(opened.snapshot) << "the game plays on, without saving";
+    EXPECT_FALSE(opened.snapshot->writable());
+    EXPECT_TRUE(fs::is_empty(dir.path())) << "no empty save, -wal or -shm file";
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "demo_scene.h"
@@ -223,6 +224,21 @@ TEST_F(DesktopRunTest, NoSoundDeviceMeansASilentGameWithOneWarning) {
     auto run = Demo({"--quit-after", "0.1"}, "", {{"SDL_AUDIODRIVER", "no-such-driver"}});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.err.find("the game plays silently"), std::string::npos) << run.err;
+}
+
+// ALSA with a sound card that is not there (as on a machine without one) prints lines of its own while the
+// device is looked for: only the game's one line reaches the terminal, and --verbose shows theirs.
+TEST_F(DesktopRunTest, WithoutASoundCardTheAudioLibrariesKeepQuiet) {
+    const std::map<std::string, std::string> no_card{{"SDL_AUDIODRIVER", "alsa"},
+                                                     {"ALSA_CARD", "gridfighter-none"}};
+    auto quiet = Demo({"--quit-after", "0.05"}, "", no_card);
+    EXPECT_EQ(quiet.exit_code, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find("ALSA lib"), std::string::npos) << quiet.err;
+    EXPECT_EQ(std::count(quiet.err.begin(), quiet.err.end(), '\n'), 1) << quiet.err;
+    EXPECT_NE(quiet.err.find("the game plays silently"), std::string::npos) << quiet.err;
+
+    auto verbose = Demo({"--quit-after", "0.05", "--verbose"}, "", no_card);
+    EXPECT_NE(verbose.err.find("ALSA lib"), std::string::npos) << verbose.err;
 }
 
 }  // namespace

@@ -43,6 +43,13 @@ class Campaign {
         if (!frontendOptions.settings)
             frontendOptions.settings = std::make_unique<platform::MemorySettingsStore>();
         frontendOptions.settings->SetString(SavedProgress::kOpeningShowed, "True");
+        // A save that takes no write from the start (a full disk) would show the opening instead of the map.
+        if (frontendOptions.settings->failed_writes() > 0) {
+            result_.failedWrites = frontendOptions.settings->failed_writes();
+            result_.lastWriteError = frontendOptions.settings->last_write_error();
+            Fail("the save takes no writes (" + result_.lastWriteError + ")");
+            return result_;
+        }
         const std::int32_t seed = options_.seed;
         // The start-up seeds the game's random source from the clock's ticks; fixing them fixes the run.
         frontendOptions.now_ticks = [seed] {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -31,6 +32,7 @@
 #include "frontends/sdl/touch_script.h"
 #include "platform/focus.h"
 #include "platform/input_file.h"
+#include "platform/output_file.h"
 #include "platform/sqlite_settings_store.h"
 #include "platform/view.h"
 
@@ -355,6 +357,7 @@ int DesktopApp::Run() {
 
     const platform::Resources& resource_ref = *resources;
     auto sound = std::make_unique<SdlSoundPlayer>(resource_ref);
+    if (options_.verbose) std::cerr << sound->library_output();
     if (!sound->available())
         std::cerr << "gridfighter: no sound (" << sound->error() << "); the game plays silently\n";
     sound->SetLevels(levels_);
@@ -783,6 +786,37 @@ void DesktopApp::PrintStats() const {
 
 }  // namespace
 
+namespace {
+
+// The picture is made as PNG bytes in memory; the file is then written with every call checked.
+bool PngBytes(SDL_Surface* surface, std::string& png) {
+    SDL_RWops* out = SDL_AllocRW();
+    if (!out) return false;
+    out->hidden.unknown.data1 = &png;
+    out->size = [](SDL_RWops* rw) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+    };
+    out->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
+        // Only the end can be told: the picture is written front to back.
+        auto* bytes = static_cast<std::string*>(rw->hidden.unknown.data1);
+        if (offset != 0 || (whence != RW_SEEK_CUR && whence != RW_SEEK_END)) return -1;
+        return static_cast<Sint64>(bytes->size());
+    };
+    out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    out->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(rw->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    out->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    return IMG_SavePNG_RW(surface, out, 1) == 0;
+}
+
+}  // namespace
+
 std::string SaveScreenshot(SDL_Renderer* renderer, const std::string& file) {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0)
@@ -793,8 +827,10 @@ std::string SaveScreenshot(SDL_Renderer* renderer, const std::string& file) {
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) !=
         0)
         error = std::string("cannot take a screenshot: ") + SDL_GetError();
-    else if (IMG_SavePNG(surface, file.c_str()) != 0)
+    else if (std::string png; !PngBytes(surface, png))
         error = "cannot save the screenshot " + file + ": " + IMG_GetError();
+    else if (std::string problem = platform::WriteOutputFile(file, png); !problem.empty())
+        error = "cannot save the screenshot: " + problem;
     SDL_FreeSurface(surface);
     return error;
 }
@@ -807,6 +843,9 @@ int RunDesktop(const DesktopOptions& options, const DesktopGame& game) {
 
 int DesktopMain(int argc, char** argv, const DesktopGame& game) {
     g_program_start = MonotonicSeconds();
+    // A file size limit (ulimit -f) would end the game at the first write past it; ignored, the write fails
+    // instead, and the save reports it as it does a full disk (the step is rolled back, the game plays on).
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     ParsedArgs parsed = ParseDesktopArgs(args);
     if (parsed.exit_code >= 0) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "frontends/sdl/desktop_keys.h"
 #include "platform/clock.h"
 
 #ifndef GRIDFIGHTER_VERSION
@@ -40,31 +41,39 @@ bool ParseSize(std::string_view text, int& w, int& h) {
 }  // namespace
 
 std::string DesktopUsage() {
-    return "Usage: gridfighter [FLAGS]\n"
-           "\n"
-           "  --save FILE           keep the saved progress in FILE (default: the user's data folder)\n"
-           "  --fresh               clear the saved progress and start as on a first launch\n"
-           "  --windowed            open in a window (the default)\n"
-           "  --fullscreen          open full screen (F11 switches while playing)\n"
-           "  --size WxH            window size in pixels (default 960x540)\n"
-           "  --seed S              start-up seed instead of the clock (a whole number)\n"
-           "  --fixed-dt SECONDS    every frame lasts SECONDS of game time (for repeatable runs)\n"
-           "  --quit-after SECONDS  quit after SECONDS of game time\n"
-           "  --screenshot FILE     save the frame shown at --quit-after as a PNG\n"
-           "  --touch-script FILE   play scripted input: lines 'at SECONDS touch X Y',\n"
-           "                        'at SECONDS touch-name NAME', 'at SECONDS screenshot FILE',\n"
-           "                        'at SECONDS key back' (X and Y in 960x540 pixels, y up)\n"
-           "  --verbose             print the game's debug lines\n"
-           "  --stats               print start-up time, CPU time per frame and peak memory at exit\n"
-           "  --stats-after SECONDS count CPU time per frame only after SECONDS of game time\n"
-           "  --help                show this help\n"
-           "  --version             show the version\n"
-           "\n"
-           "Keys: Escape the menu, P pause, S battle speed, F11 full screen, M mutes, [ and ] music volume,\n"
-           "- and = effects volume; a phone's back key quits.\n"
-           "Environment: GRIDFIGHTER_ASSETS (the assets folder), GRIDFIGHTER_FONT (a font file with "
-           "Hangul),\n"
-           "SDL_RENDER_DRIVER, SDL_VIDEODRIVER and SDL_AUDIODRIVER as usual with SDL.\n";
+    std::string usage =
+        "Usage: gridfighter [FLAGS]\n"
+        "\n"
+        "  --save FILE           keep the saved progress in FILE (default: the user's data folder)\n"
+        "  --fresh               clear the saved progress and start as on a first launch\n"
+        "  --windowed            open in a window (the default)\n"
+        "  --fullscreen          open full screen (F11 switches while playing)\n"
+        "  --size WxH            window size in pixels (default 960x540)\n"
+        "  --seed S              start-up seed instead of the clock (a whole number)\n"
+        "  --fixed-dt SECONDS    every frame lasts SECONDS of game time (for repeatable runs)\n"
+        "  --quit-after SECONDS  quit after SECONDS of game time\n"
+        "  --screenshot FILE     save the frame shown at --quit-after as a PNG\n"
+        "  --touch-script FILE   play scripted input: lines 'at SECONDS touch X Y',\n"
+        "                        'at SECONDS touch-name NAME', 'at SECONDS screenshot FILE',\n"
+        "                        'at SECONDS key KEY', 'at SECONDS pad BUTTON' (X and Y in 960x540\n"
+        "                        pixels, y up)\n"
+        "  --verbose             print the game's debug lines and the sound libraries' own\n"
+        "  --stats               print start-up time, CPU time per frame and peak memory at exit\n"
+        "  --stats-after SECONDS count CPU time per frame only after SECONDS of game time\n"
+        "  --help                show this help\n"
+        "  --version             show the version\n"
+        "\n"
+        "Keys:\n";
+    for (const DesktopKey& key : kDesktopKeys) {
+        std::string keys(key.keys);
+        usage += "  " + keys + std::string(keys.size() < 46 ? 46 - keys.size() : 2, ' ') +
+                 std::string(key.does) + "\n";
+    }
+    usage +=
+        "\n"
+        "Environment: GRIDFIGHTER_ASSETS (the assets folder), GRIDFIGHTER_FONT (a font file with Hangul),\n"
+        "SDL_RENDER_DRIVER, SDL_VIDEODRIVER and SDL_AUDIODRIVER as usual with SDL.\n";
+    return usage;
 }
 
 ParsedArgs ParseDesktopArgs(const std::vector<std::string>& args) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "frontends/sdl/stderr_capture.h"
+
 namespace frontends {
 
 bool AudioLevels::ApplyKey(SDL_Keycode key) {
@@ -38,19 +40,27 @@ bool MusicLoops(const std::string& clip_path) {
 }
 
 SdlSoundPlayer::SdlSoundPlayer(const platform::Resources& resources) : resources_(resources) {
+    // Without a sound card the audio libraries write lines of their own on the terminal while the device
+    // is looked for: they are held here, and the game says what happened in one line of its own.
+    StderrCapture capture;
+    open_ = OpenDevice();
+    library_output_ = capture.Finish();
+}
+
+bool SdlSoundPlayer::OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error_ = SDL_GetError();
-        return;
+        return false;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         error_ = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
     Mix_AllocateChannels(16);  // room for effects sounding over each other
-    open_ = true;
+    return true;
 }
 
 SdlSoundPlayer::~SdlSoundPlayer() {

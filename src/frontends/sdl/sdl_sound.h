@@ -41,6 +41,8 @@ class SdlSoundPlayer : public platform::SoundPlayer {
 
     bool available() const { return open_; }
     const std::string& error() const { return error_; }
+    // What the audio libraries wrote on the terminal while the device was opened (shown with --verbose).
+    const std::string& library_output() const { return library_output_; }
 
     void SetLevels(const platform::AudioLevels& levels) override;
 
@@ -53,12 +55,14 @@ class SdlSoundPlayer : public platform::SoundPlayer {
     bool music_loops() const { return music_loops_; }
 
   private:
+    bool OpenDevice();
     Mix_Chunk* Effect(const std::string& clip_path);
     Mix_Music* Music(const std::string& clip_path);
 
     const platform::Resources& resources_;
     bool open_ = false;
     std::string error_;
+    std::string library_output_;
     std::unordered_map<std::string, Mix_Chunk*> effects_;  // nullptr kept for missing clips
     std::unordered_map<std::string, Mix_Music*> musics_;
     std::string music_path_;
