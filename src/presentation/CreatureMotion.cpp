@@ -52,7 +52,8 @@ void CreatureMotion::OnFrame() {
                                 ? std::clamp(creature->GetDeadTime() / creature->GetDeadTimeMax(), 0.0f, 1.0f)
                                 : 1.0f;
         sprite->color = Mix(baseColour, kDeadGrey, 0.35f + 0.65f * dying);
-        offset.y -= 0.12f * dying;  // sinks a little as it fades
+        // Sinks a little as it fades, no lower than its bob goes: its bars lie just below.
+        offset.y -= kBob * dying;
     } else {
         sprite->color = baseColour;
         if (state == Creature::State::Moving)

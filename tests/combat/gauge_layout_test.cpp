@@ -5,6 +5,7 @@
 
 #include "combat_fixture.h"
 #include "presentation/ClickHandler.h"
+#include "presentation/CreatureMotion.h"
 #include "presentation/CreatureUI.h"
 #include "presentation/SpellIcon.h"
 
@@ -81,7 +82,7 @@ TEST(GaugeLayout, NoGaugeCoversAnotherCombatantOrItsGaugeOnAFullGrid) {
         ASSERT_NE(sprite, nullptr);
         platform::Vec3 p = camera.WorldToScreen(c->node().world_position());
         float w = sprite->size.x * camera.pixels_per_unit, h = sprite->size.y * camera.pixels_per_unit;
-        body.push_back({p.x - w / 2, p.y - h / 2, w, h});
+        body.push_back({p.x - w * sprite->pivot.x, p.y - h * sprite->pivot.y, w, h});
         Rect r;
         bool any = false;
         Grow(CreatureUI::Of(*c)->node(), r, any);
@@ -99,6 +100,69 @@ TEST(GaugeLayout, NoGaugeCoversAnotherCombatantOrItsGaugeOnAFullGrid) {
             EXPECT_FALSE(Overlap(box[a], box[b])) << "covers its gauge " << Describe(box[b]);
         }
     }
+}
+
+TEST(GaugeLayout, TheHitPointBarLiesBelowItsCombatantsPictureOnEverySquare) {
+    Game game;
+    std::vector<Creature*> all{&game.fighter()};
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 3; ++y)
+            if (x != 0 || y != 1) all.push_back(&game.AddMonster(0, x, y));
+    game.Step();
+    const auto& camera = game.engine().camera();
+    // The picture's lowest place at rest: its bob down.
+    const float bob = CreatureMotion::kBob * camera.pixels_per_unit;
+    for (Creature* c : all) {
+        SCOPED_TRACE("square (" + std::to_string(c->GetSquare()->x) + ", " +
+                     std::to_string(c->GetSquare()->y) + ")");
+        auto* sprite = c->node().GetComponent<platform::Sprite>();
+        const float point = camera.WorldToScreen(c->node().world_position()).y;
+        const float pictureBottom = point - sprite->size.y * camera.pixels_per_unit * sprite->pivot.y - bob;
+        CreatureUI& gauge = *CreatureUI::Of(*c);
+        ASSERT_TRUE(gauge.hpBar->node().active_in_hierarchy());
+        for (platform::Node* part : {gauge.hpBarFrame, &gauge.hpBar->node(), &gauge.hpText->node()}) {
+            Rect r;
+            bool any = false;
+            Grow(*part, r, any);
+            ASSERT_TRUE(any) << part->name();
+            EXPECT_LE(r.y + r.h, pictureBottom) << part->name() << " " << Describe(r) << " over the picture";
+        }
+    }
+}
+
+TEST(GaugeLayout, HitPointsOfAnySizeFitTheirBarInFiveCharactersASide) {
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {0, "0"},
+        {12, "12"},
+        {9999, "9999"},
+        {10000, "10k"},
+        {12345, "12.3k"},
+        {99992, "99.9k"},
+        {99999, "99.9k"},
+        {100000, "100k"},
+        {123456, "123k"},
+        {999999, "999k"},
+        {1000000, "1M"},
+        {1050000, "1.05M"},
+        {1500000, "1.5M"},
+        {2000012, "2M"},
+        {12345678, "12.3M"},
+        {999999999, "999M"},
+        {1000000000, "1B"},
+        {2147483647, "2.14B"},
+    };
+    for (auto [value, text] : cases) {
+        char out[16];
+        char* end = CreatureUI::CompactNumber(value, out);
+        EXPECT_EQ(std::string(out, end), text) << value;
+        EXPECT_LE(end - out, 5) << value;
+    }
+    Game game;
+    Fighter& f = game.fighter();
+    f.InitHp(100000);
+    f.SetHp(99992);
+    game.Step();
+    EXPECT_EQ(CreatureUI::Of(f)->hpText->text, "99.9k/100k");
 }
 
 TEST(GaugeLayout, HitRecoveryAndDeathBarsShowOnlyWhileTheyRun) {
