@@ -2,9 +2,12 @@
 // or after it, and the campaign goes on from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -116,6 +119,144 @@ TEST(SaveStepsTest, AKillBetweenAnyTwoWritesLeavesAPlayableSave) {
         ASSERT_TRUE(again.ok()) << again.error;
         EXPECT_FALSE(again.combats.empty());
         EXPECT_GE(again.cleared, before);
+    }
+}
+
+// Every commit of a campaign as it reached the store, with the keys it wrote (a batch that wrote nothing is
+// a commit too).
+struct Committed {
+    Values values;
+    std::set<std::string> written;
+};
+
+class EveryCommit : public platform::SettingsStore {
+  public:
+    EveryCommit(platform::MemorySettingsStore start, std::shared_ptr<std::vector<Committed>> commits)
+        : commits_(std::move(commits)), live_(std::move(start)) {}
+    std::int32_t GetInt(const std::string& key, std::int32_t d) const override {
+        return live_.GetInt(key, d);
+    }
+    std::string GetString(const std::string& key, const std::string& d) const override {
+        return live_.GetString(key, d);
+    }
+    bool HasKey(const std::string& key) const override { return live_.HasKey(key); }
+    void SetInt(const std::string& key, std::int32_t value) override {
+        live_.SetInt(key, value);
+        Written(key);
+    }
+    void SetString(const std::string& key, const std::string& value) override {
+        live_.SetString(key, value);
+        Written(key);
+    }
+    void DeleteAll() override {
+        live_.DeleteAll();
+        Written("(all keys)");
+    }
+
+  protected:
+    void CloseBatch() override { Record(); }
+
+  private:
+    void Written(const std::string& key) {
+        pending_.insert(key);
+        if (!in_batch()) Record();
+    }
+    void Record() {
+        commits_->push_back({live_.values(), std::move(pending_)});
+        pending_.clear();
+    }
+
+    std::shared_ptr<std::vector<Committed>> commits_;
+    platform::MemorySettingsStore live_;
+    std::set<std::string> pending_;
+};
+
+platform::MemorySettingsStore FromValues(const Values& values) {
+    platform::MemorySettingsStore save;
+    for (const auto& [key, value] : values) {
+        if (auto* n = std::get_if<std::int32_t>(&value))
+            save.SetInt(key, *n);
+        else
+            save.SetString(key, std::get<std::string>(value));
+    }
+    return save;
+}
+
+// Feature levels gained over the Fighter's first "Attack": one per reward taken.
+int FeaturesGained(const Values& values) {
+    int gained = -1;
+    for (const auto& [key, value] : values)
+        if (key.starts_with("featureLevel[")) gained += std::max(0, std::get<std::int32_t>(value) + 1);
+    return gained;
+}
+
+int Cleared(const Values& values) {
+    return Cleared(FromValues(values));
+}
+
+TEST(SaveStepsTest, EveryCommitOfWholeCampaignsHoldsAStepWhole) {
+    // A Fighter that has every feature at the highest level a reward gives: no victory offers anything.
+    platform::MemorySettingsStore everything;
+    for (int row = 0; row < 16; ++row) everything.SetInt(SavedProgress::FeatureLevelKey(row), 4);
+    everything.SetInt(SavedProgress::kFighterLevel, 30);
+    everything.SetInt(SavedProgress::kFighterAttackDamage, 40);
+    everything.SetInt(SavedProgress::kFighterHpMaxBase, 70);
+    everything.SetInt(SavedProgress::kFighterHp, 70);
+    for (int level = 0; level < 3; ++level)
+        everything.SetString(SavedProgress::LevelStateKey(level), SavedProgress::kCleared);
+    everything.SetString(SavedProgress::LevelStateKey(3), SavedProgress::kPlayable);
+
+    struct Case {
+        const char* name;
+        std::int32_t seed;
+        frontends::CampaignOptions::Policy policy;
+        platform::MemorySettingsStore start;
+    };
+    using Policy = frontends::CampaignOptions::Policy;
+    const Case cases[] = {
+        {"a fresh save, a reward at every victory", 7, Policy::Random, {}},
+        {"a fresh save, some victories without a reward", 5, Policy::RandomOrNone, {}},
+        {"a Fighter with nothing left to gain", 3, Policy::Random, everything},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto commits = std::make_shared<std::vector<Committed>>();
+        frontends::CampaignOptions options;
+        options.seed = c.seed;
+        options.policy = c.policy;
+        options.maxAttempts = 3;
+        options.settings = std::make_unique<EveryCommit>(c.start, commits);
+        auto played = frontends::PlayCampaign(std::move(options));
+        ASSERT_TRUE(played.ok()) << played.error;
+        ASSERT_FALSE(commits->empty());
+
+        const int startGained = std::max(0, FeaturesGained(c.start.values()));
+        const int startCleared = Cleared(c.start.values());
+        EXPECT_GT(Cleared(commits->back().values), startCleared) << "the campaign wins some levels";
+        int mapBuilds = 0;
+        bool combatSeen = false;
+        for (std::size_t k = 0; k < commits->size(); ++k) {
+            SCOPED_TRACE("commit " + std::to_string(k) + " of " + std::to_string(commits->size()));
+            const Committed& commit = (*commits)[k];
+            // A reward and its cleared level arrive together.
+            EXPECT_LE(FeaturesGained(commit.values) - startGained, Cleared(commit.values) - startCleared);
+            // A cleared level has its next one open in the very commit that clears it.
+            const auto save = FromValues(commit.values);
+            for (int level = 0; level + 1 < Map::kLevelCount; ++level) {
+                if (save.GetString(SavedProgress::LevelStateKey(level), "") != SavedProgress::kCleared)
+                    continue;
+                EXPECT_NE(save.GetString(SavedProgress::LevelStateKey(level + 1), SavedProgress::kLocked),
+                          SavedProgress::kLocked)
+                    << "level " << level;
+            }
+            // Before the first combat's level-up, the map is built: the states written in one commit.
+            combatSeen = combatSeen || commit.written.contains(SavedProgress::kFighterLevel);
+            const bool states =
+                std::any_of(commit.written.begin(), commit.written.end(),
+                            [](const std::string& key) { return key.starts_with("levelState["); });
+            if (!combatSeen && states) ++mapBuilds;
+        }
+        EXPECT_EQ(mapBuilds, 1) << "building the map is one commit";
     }
 }
 
