@@ -139,14 +139,33 @@ void GameMenu::SetLevels(int musicVolume, int effectsVolume) {
 
 void GameMenu::SetMusicAt(platform::Vec2 point) {
     if (!music.track) return;
-    SetLevels(VolumeAt(point.x, music.track->world_position().x, music.width),
-              platform::Engine::Get().sound().levels().effects);
+    SetMusic(VolumeAt(point.x, music.track->world_position().x, music.width));
 }
 
 void GameMenu::SetEffectsAt(platform::Vec2 point) {
     if (!effects.track) return;
-    SetLevels(platform::Engine::Get().sound().levels().music,
-              VolumeAt(point.x, effects.track->world_position().x, effects.width));
+    SetEffects(VolumeAt(point.x, effects.track->world_position().x, effects.width));
+}
+
+void GameMenu::StepMusic(int direction) {
+    SetMusic(std::clamp(platform::Engine::Get().sound().levels().music + 10 * direction, 0, 100));
+}
+
+void GameMenu::StepEffects(int direction) {
+    SetEffects(std::clamp(platform::Engine::Get().sound().levels().effects + 10 * direction, 0, 100));
+}
+
+void GameMenu::SetMusic(int volume) {
+    const platform::AudioLevels& levels = platform::Engine::Get().sound().levels();
+    // A drag asks again at every move: only a new value is stored.
+    if (volume == levels.music && !levels.muted) return;
+    SetLevels(volume, levels.effects);
+}
+
+void GameMenu::SetEffects(int volume) {
+    const platform::AudioLevels& levels = platform::Engine::Get().sound().levels();
+    if (volume == levels.effects && !levels.muted) return;
+    SetLevels(levels.music, volume);
     Click();  // the player hears the new effect volume
 }
 

@@ -38,7 +38,8 @@ class GameMenu : public platform::Component {
     static constexpr const char* kNo = "취소";
     static constexpr const char* kMuted = "꺼짐";
 
-    // A volume slider: a touch on its track sets the volume where it lands, in steps of 10 %.
+    // A volume slider: a touch on its track sets the volume where it lands, in steps of 10 %, and a drag
+    // along it moves the volume with the finger; the left and right keys move it when it has the focus.
     struct Slider {
         platform::Node* track = nullptr;  // the button's node; its width is the whole scale
         platform::Node* fill = nullptr;   // scaled from the left end
@@ -76,8 +77,11 @@ class GameMenu : public platform::Component {
 
     // What the menu's entries do.
     void OnResume();
+    // A touch or a drag on a slider's track sets its volume where it is; a key moves it by 10 %.
     void SetMusicAt(platform::Vec2 point);
     void SetEffectsAt(platform::Vec2 point);
+    void StepMusic(int direction);
+    void StepEffects(int direction);
     void OnSpeed();
     void OnFullscreen();
     void OnVibration();
@@ -97,6 +101,8 @@ class GameMenu : public platform::Component {
 
   private:
     void SetLevels(int musicVolume, int effectsVolume);
+    void SetMusic(int volume);
+    void SetEffects(int volume);
     void Sync();
     void UpdateSlider(Slider& slider, const char* name, int volume, bool muted);
     void HoldPause();

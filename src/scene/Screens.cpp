@@ -354,7 +354,8 @@ void BuildPaceControls(platform::Node& combatNode, platform::Node& canvas) {
 
 // One volume slider of the menu: its label above a track that takes touches along its whole width.
 GameMenu::Slider BuildSlider(platform::Node& panel, const std::string& name, platform::Vec3 at,
-                             void (GameMenu::*set)(platform::Vec2), GameMenu& menu) {
+                             void (GameMenu::*set)(platform::Vec2), void (GameMenu::*step)(int),
+                             GameMenu& menu) {
     constexpr float kWidth = 300;
     GameMenu::Slider slider;
     slider.width = kWidth;
@@ -365,6 +366,8 @@ GameMenu::Slider BuildSlider(platform::Node& panel, const std::string& name, pla
     auto& button = track.AddComponent<platform::Button>();
     button.size = {kWidth + 24, 62};
     button.on_click_at = [&menu, set](platform::Vec2 p) { (menu.*set)(p); };
+    button.on_drag = button.on_click_at;
+    button.on_step = [&menu, step](int direction) { (menu.*step)(direction); };
     AddImage(Child(track, "Back"), "", {kWidth, 14}, false, {0.24f, 0.16f, 0.09f, 1});
     platform::Node& fill = Child(track, "Fill", {-kWidth / 2, 0, 0});
     AddImage(fill, "", {kWidth, 14}, false, {0.85f, 0.55f, 0.15f, 1}).pivot = {0.0f, 0.5f};
@@ -394,8 +397,10 @@ void BuildMenu(platform::Node& canvas) {
     AddText(Child(panelNode, "MenuTitle", {0, 180, 0}), GameMenu::kTitle, 32, {300, 48},
             platform::TextAlign::Center, kInk)
         .bold = true;
-    menu.music = BuildSlider(panelNode, "Music", {-190, 70, 0}, &GameMenu::SetMusicAt, menu);
-    menu.effects = BuildSlider(panelNode, "Effects", {-190, -40, 0}, &GameMenu::SetEffectsAt, menu);
+    menu.music =
+        BuildSlider(panelNode, "Music", {-190, 70, 0}, &GameMenu::SetMusicAt, &GameMenu::StepMusic, menu);
+    menu.effects = BuildSlider(panelNode, "Effects", {-190, -40, 0}, &GameMenu::SetEffectsAt,
+                               &GameMenu::StepEffects, menu);
     auto speed =
         AddButton(panelNode, "MenuSpeedButton", {-190, -140, 0}, {320, 64}, "Image/UI/Button", "", 24);
     speed.label->color = kInk;

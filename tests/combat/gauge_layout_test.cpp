@@ -1,9 +1,11 @@
 // The gauges of a crowded field: with every square taken and every part of every gauge showing, no gauge
 // lies over another combatant's picture or over another gauge.
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "combat_fixture.h"
+#include "platform/focus.h"
 #include "presentation/ClickHandler.h"
 #include "presentation/CreatureMotion.h"
 #include "presentation/CreatureUI.h"
@@ -241,6 +243,42 @@ TEST(GaugeLayout, TheTargetsThatCanBeTouchedAreFramedWhileTheFighterWaitsForTheP
     game.Step();
     EXPECT_FALSE(framed(near));
     EXPECT_FALSE(framed(far));
+}
+
+TEST(GaugeLayout, TheFocusRingOnATargetLooksLikeNoneOfTheTargetFrames) {
+    Game game;
+    Fighter& f = game.fighter();
+    f.SetStaminaSpeed(0);
+    Creature& m = game.AddMonster(0, 2, 1);
+    m.SetStaminaSpeed(0);
+    UI::i->title->SetActive(false);  // the combat's screen, as a level button leaves it
+    game.Open();
+    game.manager().SetControlMode(CombatManager::ControlMode::Manual);
+    f.FillStamina();
+    ASSERT_TRUE(game.RunUntil([&] { return game.manager().AttackTargetSeeker() == &f; }, 1.0f));
+    game.Step();
+    platform::Focus focus;
+    focus.Move(game.engine().scene(), game.engine().camera(), platform::FocusDirection::Right);
+    ASSERT_EQ(focus.current(), &m.node()) << "the focus goes to the target to pick";
+    std::vector<platform::DrawItem> ring;
+    focus.AppendRing(game.engine().camera(), ring);
+    ASSERT_FALSE(ring.empty());
+
+    CreatureUI& gauge = *CreatureUI::Of(m);
+    ASSERT_TRUE(gauge.targetMark->active_self());
+    for (auto& side : gauge.targetMark->children()) {
+        const auto* image = side->GetComponent<platform::Image>();
+        const platform::Rect frame = image->ScreenRect();
+        const float longest = std::max(frame.w, frame.h);
+        for (const auto& item : ring) {
+            const platform::Color& a = item.color;
+            const platform::Color& b = image->color;
+            EXPECT_GT(std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b), 0.6f)
+                << "a colour of the ring is the frame's";
+            EXPECT_LT(std::max(item.rect.w, item.rect.h), longest / 2)
+                << "a side of the ring is a whole side";
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game_session.h"
+#include "platform/focus.h"
 #include "presentation/CreatureUI.h"
 #include "scene/GameMenu.h"
 #include "scene/PaceControls.h"
@@ -200,6 +201,51 @@ TEST_F(MenuTest, TheVolumesAndTheSpeedOfTheMenuAreKeptAcrossARestart) {
     EXPECT_EQ(again.fe().engine().sound().levels().music, 60);
     EXPECT_EQ(again.fe().engine().sound().levels().effects, 100);
     EXPECT_EQ(PaceOf(again).speed(), 2);
+}
+
+TEST_F(MenuTest, ASliderFollowsADragAndTheArrowKeysInTenthsAndEnterLeavesIt) {
+    OpenMenu();
+    platform::Node* track = game->fe().FindActive("MusicSlider");
+    ASSERT_TRUE(track);
+    auto& engine = game->fe().engine();
+    while (platform::InTouchGuard(*track, engine.clock().real_time())) game->fe().Step();
+    const platform::Vec3 at = track->world_position();
+    auto point = [&](float share) { return platform::Vec2{at.x - 150 + share * 300, at.y + 6}; };
+    auto music = [&] { return engine.sound().levels().music; };
+
+    // A press at the left end, moved along the track and past its right end, then let go.
+    platform::Drag drag;
+    ASSERT_TRUE(drag.Begin(engine.scene(), engine.camera(), point(0.02f)));
+    EXPECT_EQ(music(), 0);
+    for (auto [share, volume] : {std::pair{0.31f, 30}, {0.58f, 60}, {0.83f, 80}, {1.4f, 100}, {0.49f, 50}}) {
+        drag.Move({point(share).x, at.y + 40});  // the finger drifts off the bar: the slider still follows
+        game->fe().Step();
+        EXPECT_EQ(music(), volume) << share;
+    }
+    EXPECT_EQ(game->fe().FindActive("MusicLabel")->GetComponent<platform::Text>()->text, "음악 50%");
+    drag.End();
+    drag.Move(point(0.9f));
+    EXPECT_EQ(music(), 50) << "let go";
+    // A press that begins off every slider moves none.
+    EXPECT_FALSE(drag.Begin(engine.scene(), engine.camera(), {480, 500}));
+
+    // The keys: the focus onto the slider, then right and left in steps of a tenth; Enter keeps the value.
+    platform::Focus focus;
+    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Down);
+    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Left);
+    ASSERT_EQ(focus.current(), track);
+    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Right);
+    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Right);
+    EXPECT_EQ(music(), 70);
+    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Left);
+    EXPECT_EQ(music(), 60);
+    EXPECT_EQ(focus.current(), track) << "the keys move the value, not the focus";
+    focus.Press(engine.scene(), engine.camera());
+    EXPECT_EQ(music(), 60) << "Enter does not jump to the middle";
+    for (int k = 0; k < 6; ++k) focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Right);
+    EXPECT_EQ(music(), 100);
+    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Down);
+    EXPECT_NE(focus.current(), track) << "up and down leave it";
 }
 
 TEST_F(MenuTest, QuittingAsksOnce) {

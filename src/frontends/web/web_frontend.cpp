@@ -43,6 +43,8 @@ EM_JS(void, gf_draw_notice, (const char* text, int slot, float alpha), {
     GFWeb.drawNotice(UTF8ToString(text), slot, alpha);
 });
 EM_JS(int, gf_take_tap, (float* xy), { return GFWeb.takeTap(xy); });
+// 0 when no press moved since the last frame, else 1 (went down), 2 (moved) or 3 (came up) and its point.
+EM_JS(int, gf_take_drag, (float* xy), { return GFWeb.takeDrag(xy); });
 EM_JS(int, gf_take_back, (), { return GFWeb.takeBack(); });
 EM_JS(int, gf_take_hidden, (), { return GFWeb.takeHidden(); });
 EM_JS(int, gf_is_upright, (), { return GFWeb.isUpright(); });
@@ -256,6 +258,15 @@ void WebFrontend::TakeInput() {
     else
         engine_->pace().Release(platform::Pace::Reason::Orientation);
     float xy[2];
+    // A slider follows a press as it moves; the touch itself is delivered where the press comes up.
+    for (int kind; (kind = gf_take_drag(xy)) != 0;) {
+        if (kind == kDragBegin)
+            drag_.Begin(engine_->scene(), engine_->camera(), {xy[0], xy[1]});
+        else if (kind == kDragMove)
+            drag_.Move({xy[0], xy[1]});
+        else
+            drag_.End();
+    }
     while (gf_take_tap(xy)) platform::TouchAt(engine_->scene(), engine_->camera(), {xy[0], xy[1]});
 }
 

@@ -15,6 +15,7 @@
 #include "combat/CombatEvents.h"
 #include "frontends/web/web_services.h"
 #include "platform/engine.h"
+#include "platform/focus.h"
 #include "platform/view.h"
 
 namespace frontends::web {
@@ -61,6 +62,9 @@ class WebFrontend {
     WebSettingsStore* settings_ = nullptr;  // owned by the engine
     std::vector<platform::DrawItem> draw_list_;
     platform::ScreenChanges changes_;
+    // The slider a held finger or mouse button moves, and the kinds of gf_take_drag.
+    platform::Drag drag_;
+    static constexpr int kDragBegin = 1, kDragMove = 2;
     combat::CombatEvents::Subscription haptics_;
     bool victory_seen_ = false;
     bool notices_shown_ = false;
