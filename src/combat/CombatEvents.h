@@ -27,7 +27,7 @@ struct CombatEvent {
     enum class Kind {
         Arrange,  // a monster was placed: creature, square, monsterIndex
         Turn,     // a turn started: creature, other = the target drawn (may be null)
-        Move,     // a creature took a square: creature, square
+        Move,     // a creature took a square: creature, square, from = the square it held before (or null)
         Logic,    // an action began its cause: feature, creature = caster, other = target
         Result,   // an action's result applies: the same
         Damage,   // hit points lost: creature, amount (after the shield), hpAfter, absorbed
@@ -37,8 +37,9 @@ struct CombatEvent {
         // What the screens follow besides (the designer's tool prints none of these):
         Created,      // a creature was made, joined its party and stands on its square: creature
         Removed,      // a creature's object goes: creature
-        Vitals,       // its hit points or their maximum changed: creature
-        Place,        // its position in the world changed: creature
+        Vitals,       // its hit points or their maximum changed: creature, hpAfter (as stored, may be below 0
+                      // for a moment), hpMax
+        Place,        // its position in the world changed: creature, at = the new world position
         AttackGauge,  // its attack gauge began to fill (added = true) or was emptied: creature
         Hit,          // its hit reaction began (added = true) or ended: creature
         Revive,       // it came back to life: creature
@@ -56,9 +57,11 @@ struct CombatEvent {
     const Creature* other = nullptr;
     const Feature* feature = nullptr;
     const Square* square = nullptr;
+    const Square* from = nullptr;
     std::string_view name = {};
     std::int32_t amount = 0;
     std::int32_t hpAfter = 0;
+    std::int32_t hpMax = 0;
     std::int32_t absorbed = 0;
     std::int32_t monsterIndex = 0;
     bool added = false;

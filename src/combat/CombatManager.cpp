@@ -13,6 +13,7 @@
 #include "features/Feature.h"
 #include "features/Features.h"
 #include "features/Spell.h"
+#include "features/SpellRegistry.h"
 #include "frame/GameManager.h"
 #include "frame/SavedProgress.h"
 #include "grid/PathManager.h"
@@ -140,9 +141,6 @@ void CombatManager::OpenCombat() {
     for (auto& ref : logic)
         if (Logic* l = ref.get()) l->node().Destroy();
     logic.clear();
-    if (fighter) {
-        if (auto* wind = dynamic_cast<SecondWind*>(fighter->GetFeature("SecondWind"))) wind->Turn(0);
-    }
     events_.Emit({.kind = combat::CombatEvent::Kind::Open});
     StartCombat();
 }
@@ -156,8 +154,9 @@ void CombatManager::StartCombat() {
         if (child->removal_pending()) continue;
         if (auto* c = child->GetComponent<Creature>()) all.push_back(c);
     }
-    for (Creature* c : all)
-        if (Feature* shield = c->GetFeature("ManaShield")) c->CreateLogic(shield, c);
+    // Every creature's features hear that the combat starts: "SecondWind" counts its turns from 0 again,
+    // "ManaShield" queues its shield.
+    for (Creature* c : all) c->Announce([](Feature& f) { f.OnCombatStart(); });
 }
 
 void CombatManager::CheckResult() {
@@ -287,17 +286,14 @@ void CombatManager::CreateFighter() {
         }
         for (std::int32_t gain = 0; gain <= n; ++gain) fighter->GainFeature(typeName);
     }
-    auto attack = Feature::typeIndex.find("Attack");
+    auto attack = Feature::typeIndex.find(Attack::kTypeName);
     if (attack == Feature::typeIndex.end())
         throw ::data::TableError("Feature.csv has no \"Attack\" row (every creature gains it)");
     if (save.GetInt(SavedProgress::FeatureLevelKey(attack->second), SavedProgress::kFeatureLevelMissing) < 0)
-        fighter->GainFeature("Attack");
+        fighter->GainFeature(Attack::kTypeName);
 
-    if (GameManager::i && GameManager::i->featureDebugging) {
-        fighter->GainFeature("DisasterEcho");
-        fighter->GainFeature("AbsorbBlood");
-        fighter->GainFeature("Poison");
-    }
+    if (GameManager::i && GameManager::i->featureDebugging)
+        for (const char* name : kDebugFeatures) fighter->GainFeature(name);
 }
 
 Creature* CombatManager::CreateMonster(std::int32_t monsterIndex, Square* square) {
@@ -308,7 +304,7 @@ Creature* CombatManager::CreateMonster(std::int32_t monsterIndex, Square* square
     monster->AttackDamage(IntCell(row, index, "AttackDamage"));
     monster->SetAttackTimeMax(1.8f);
     monster->SetStaminaSpeed(30);
-    monster->GainFeature("Attack");
+    monster->GainFeature(Attack::kTypeName);
     if (auto* sprite = monster->node().GetComponent<platform::Sprite>()) {
         auto typeName = row.find("TypeName");
         if (typeName == row.end())
@@ -383,21 +379,11 @@ std::int32_t CombatManager::GetAdjustedXp(const std::vector<int>& monsterIndex) 
 
 Spell* CombatManager::CreateSpell(const std::string& spellName) {
     platform::Node& object = platform::Engine::Get().scene().CreateNode(spellName);
-    Spell* spell = nullptr;
-    if (spellName == "Haste")
-        spell = &object.AddComponent<SpellHaste>();
-    else if (spellName == "Slow")
-        spell = &object.AddComponent<SpellSlow>();
-    else if (spellName == "Frenzy")
-        spell = &object.AddComponent<SpellFrenzy>();
-    else if (spellName == "ManaShield")
-        spell = &object.AddComponent<SpellManaShield>();
-    else if (spellName == "Poison")
-        spell = &object.AddComponent<SpellPoison>();
-    else
-        spell = &object.AddComponent<Spell>();
-    spell->time = Spell::DurationOf(spellName);
-    return spell;
+    // A name without a row is a plain spell of no duration, which ends at its first countdown.
+    const SpellKind* kind = SpellRegistry::Find(spellName);
+    Spell& spell = kind ? kind->attach(object) : object.AddComponent<Spell>();
+    spell.time = kind ? kind->duration : 0.0f;
+    return &spell;
 }
 
 void CombatManager::ShowWorldEffect(std::string_view effectName, platform::Vec3 pos, float scale) {

@@ -34,6 +34,8 @@ class CombatManager : public platform::Component {
     // The nine monster places, listed in this order before they are shuffled.
     static constexpr std::array<std::array<std::int32_t, 2>, 9> kMonsterPlaces{
         {{4, 2}, {4, 1}, {4, 0}, {3, 2}, {3, 1}, {3, 0}, {2, 2}, {2, 1}, {2, 0}}};
+    // The features the Fighter gains on top of its saved ones with the game manager's featureDebugging.
+    static constexpr std::array<const char*, 3> kDebugFeatures{"DisasterEcho", "AbsorbBlood", "Poison"};
     // How long a decided result waits, in flowing time, before it is shown (strictly longer than this).
     static constexpr float kResultWait = 2.0f;
 

@@ -2,6 +2,7 @@
 // its spells. The turn cycle is in CreatureTurn.cpp, the hit points and death in CreatureVitals.cpp.
 #include "combat/Creature.h"
 
+#include <algorithm>
 #include <string>
 
 #include "combat/CombatEvents.h"
@@ -9,6 +10,7 @@
 #include "combat/Fighter.h"
 #include "combat/Logic.h"
 #include "features/Feature.h"
+#include "features/FeatureRegistry.h"
 #include "features/Spell.h"
 #include "frame/SavedProgress.h"
 #include "grid/Square.h"
@@ -76,7 +78,7 @@ void Creature::SetPosition(Square* value) {
 
 void Creature::SetPosition(platform::Vec3 position) {
     node().set_world_position(position);
-    combat::Emit({.kind = Kind::Place, .creature = this});
+    combat::Emit({.kind = Kind::Place, .creature = this, .at = node().world_position()});
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -98,7 +100,7 @@ void Creature::GainFeature(const std::string& featureTypeName) {
     }
     if (IsFighter())
         platform::Engine::Get().settings().SetInt(SavedProgress::FeatureLevelKey(f->GetIndex()), f->Level());
-    if (f->node().name() == "Health") UpdateHpMax();
+    f->OnGained();
 }
 
 Feature* Creature::CreateFeature(const std::string& featureName) {
@@ -107,7 +109,8 @@ Feature* Creature::CreateFeature(const std::string& featureName) {
         throw ::data::TableError("feature \"" + featureName + "\" is not a row of Feature.csv");
     // A new object of its own, attached to the creature by AddFeature.
     platform::Node& object = platform::Engine::Get().scene().CreateNode(featureName);
-    Feature& built = AttachFeatureComponent(object, featureName);
+    Feature& built = FeatureRegistry::Attach(object, featureName);
+    if (const FeatureKind* kind = FeatureRegistry::Find(featureName)) built.SetAdds(kind->adds);
     built.SetIndex(it->second);
     // After the index: ExtraAttack's setter reads the table.
     built.Level(0);
@@ -117,6 +120,10 @@ Feature* Creature::CreateFeature(const std::string& featureName) {
 void Creature::AddFeature(Feature* value) {
     value->node().SetParent(features, false);
     feature.emplace(value->node().name(), value);
+    std::size_t rank = FeatureRegistry::Rank(value->node().name());
+    auto at = std::find_if(featureOrder.begin(), featureOrder.end(),
+                           [rank](const Ranked& r) { return r.rank > rank; });
+    featureOrder.insert(at, Ranked{rank, value});
     value->SetOwner(this);
 }
 

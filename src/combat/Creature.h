@@ -150,12 +150,25 @@ class Creature : public platform::Component {
     void SetPosition(platform::Vec3 position);
 
     // --- Features ---
+    // Tells every feature of the creature of a moment (`moment(feature)`), in the feature registry's order.
+    // A moment's answer may queue actions, deal damage and kill, but gains no feature.
+    template <class Moment>
+    void Announce(Moment&& moment) const {
+        for (const auto& entry : featureOrder)
+            if (Feature* f = entry.feature.get()) moment(*f);
+    }
     // Looks the name up; the result (or nothing) is also kept in gottenFeature.
     Feature* GetFeature(std::string_view featureTypeName);
     // Gives the feature at level 0, or raises it by one level.
     void GainFeature(const std::string& featureTypeName);
     // A new, empty registry of features (a creature's creation).
-    void ClearFeatures() { feature.clear(); }
+    void ClearFeatures() {
+        feature.clear();
+        featureOrder.clear();
+    }
+    // A random creature of the enemy list (a uniform index), also kept as the latest draw; nullptr when the
+    // list is empty.
+    Creature* GetRandomEnemy();
 
     // --- Spells ---
     void AddSpell(Spell* spell);
@@ -171,7 +184,6 @@ class Creature : public platform::Component {
     void StartAttack();
     void UpdateStateMoving();
     void UpdateAttacking();
-    Creature* GetRandomEnemy();
     void SetNextSquare(Square* value);
     void UpdateHpBar();
     void Die();
@@ -193,6 +205,12 @@ class Creature : public platform::Component {
     platform::Ref<Feature> gottenFeature;
     platform::Node* features = nullptr;  // a child of the creature's own object
     FeatureMap feature;
+    // The same features in the order in which they hear a moment (their rows' ranks in the registry).
+    struct Ranked {
+        std::size_t rank;
+        platform::Ref<Feature> feature;
+    };
+    std::vector<Ranked> featureOrder;
     std::int32_t hp = 0;
     std::int32_t hpMax = 0;
 

@@ -93,19 +93,9 @@ void Creature::UpdateState() {
 }
 
 void Creature::StartTurn() {
-    if (Feature* slow = GetFeature("Slow")) {
-        std::int32_t roll = platform::Engine::Get().random().Roll();
-        if (roll <= 30) {
-            if (Creature* victim = GetRandomEnemy()) CreateLogic(slow, victim);
-        }
-    }
-    if (Feature* haste = GetFeature("Haste")) {
-        std::int32_t roll = platform::Engine::Get().random().Roll();
-        if (roll <= 30 && ally && !ally->empty()) {
-            auto pick = platform::Engine::Get().random().Range(0, static_cast<std::int32_t>(ally->size()));
-            CreateLogic(haste, (*ally)[static_cast<std::size_t>(pick)].get());
-        }
-    }
+    // The features that act at a turn's start ("Slow", then "Haste", each with its own roll) come before the
+    // target is drawn.
+    Announce([](Feature& f) { f.OnTurnStart(); });
 
     CombatManager* manager = CombatManager::i;
     if (manager->GetControlMode() == CombatManager::ControlMode::Auto) {
@@ -170,17 +160,19 @@ void Creature::UpdateStateMoving() {
 }
 
 void Creature::UpdateAttacking() {
-    float multiplier = 1.0f;
-    if (Feature* shift = GetFeature("Shift"))
-        multiplier = 1.0f + static_cast<float>(shift->GetPropertyValue()) * 0.01f;
+    float bonus = 0.0f;
+    Announce([&bonus](const Feature& f) { bonus += f.AttackRateBonus(); });
+    float multiplier = 1.0f + bonus;
     attackTime += multiplier * (FrameTime() * static_cast<float>(attackSpeed));
     if (attackTime > attackTimeMax) {
         attackTime = attackTimeMax;
-        if (!attackTarget) {
+        Creature* target = attackTarget.get();
+        if (!target) {
             EndTurn();
             return;
         }
-        CreateLogic(GetFeature("Attack"), attackTarget.get());
+        // The attack ("Attack") queues its hit.
+        Announce([target](Feature& f) { f.OnAttackReady(*target); });
     }
 }
 
@@ -188,26 +180,11 @@ void Creature::EndTurn() {
     attackTarget.reset();
     stamina = 0.0f;
     attackTime = 0.0f;
-    if (auto* extra = dynamic_cast<ExtraAttack*>(GetFeature("ExtraAttack"))) extra->attackCount = 0;
     combat::Emit({.kind = Kind::AttackGauge, .creature = this, .added = false});
 
-    if (Feature* instinct = GetFeature("SurvivalInstinct")) {
-        if (static_cast<float>(hp) <= static_cast<float>(hpMax) * 0.5f) CreateLogic(instinct, this);
-    }
-    if (auto* wind = dynamic_cast<SecondWind*>(GetFeature("SecondWind"))) {
-        wind->Turn(wind->Turn() + 1);
-        if (wind->Turn() % 3 == 0) CreateLogic(wind, this);
-    }
-    if (Feature* punishment = GetFeature("Punishment")) {
-        if (enemy && !enemy->empty()) {
-            std::int32_t roll = platform::Engine::Get().random().Roll();
-            if (roll <= 40) {
-                auto pick =
-                    platform::Engine::Get().random().Range(0, static_cast<std::int32_t>(enemy->size()));
-                CreateLogic(punishment, (*enemy)[static_cast<std::size_t>(pick)].get());
-            }
-        }
-    }
+    // The features that act at a turn's end: "ExtraAttack" forgets the turn's attacks, then
+    // "SurvivalInstinct", "SecondWind" and "Punishment" may each queue their action.
+    Announce([](Feature& f) { f.OnTurnEnd(); });
     if (state != State::Dead) state = State::Standing;
 }
 
@@ -257,6 +234,7 @@ void Creature::SetSquare(Square* value) {
     PathManager* grid = PathManager::i;
     if (grid) grid->RemoveEverClosedSquare(square);
     if (square && square->creature.get() == this) square->creature.reset();
+    Square* former = square;
     square = value;
     if (square) {
         if (grid) grid->AddEverClosedSquare(square);
@@ -270,7 +248,7 @@ void Creature::SetSquare(Square* value) {
             closed.erase(it);
     }
     nextSquare = nullptr;
-    if (square) combat::Emit({.kind = Kind::Move, .creature = this, .square = square});
+    if (square) combat::Emit({.kind = Kind::Move, .creature = this, .square = square, .from = former});
 }
 
 void Creature::SetNextSquare(Square* value) {

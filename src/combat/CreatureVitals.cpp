@@ -25,11 +25,10 @@ void Creature::HpMaxBase(std::int32_t value) {
 
 std::int32_t Creature::GetTotalAttackDamage() {
     std::int32_t total = attackDamage;
-    // Every creature gains "Attack" at creation.
-    if (Feature* attack = GetFeature("Attack"))
-        total = combat::SaturatingAdd(total, attack->GetPropertyValue());
-    if (Feature* bonus = GetFeature("AttackDamage"))
-        total = combat::SaturatingAdd(total, bonus->GetPropertyValue());
+    // The value of "Attack", which every creature has, then that of "AttackDamage".
+    Announce([&total](const Feature& f) {
+        if (std::int32_t bonus = f.AttackDamageBonus()) total = combat::SaturatingAdd(total, bonus);
+    });
     return total;
 }
 
@@ -76,10 +75,8 @@ void Creature::Die() {
     // Only the first creature of the enemy list answers a death.
     if (enemy && !enemy->empty()) {
         Creature* first = enemy->front().get();
-        if (first) {
-            if (Feature* echo = first->GetFeature("DisasterEcho")) first->CreateLogic(echo, this);
-            if (Feature* absorb = first->GetFeature("AbsorbBlood")) first->CreateLogic(absorb, first);
-        }
+        // Its features answer: "DisasterEcho" queues the burst around the dead, then "AbsorbBlood" the heal.
+        if (first) first->Announce([this](Feature& f) { f.OnEnemyDeath(*this); });
     }
 }
 
@@ -132,12 +129,15 @@ void Creature::SetHpMax(std::int32_t value) {
 }
 
 void Creature::UpdateHpBar() {
-    combat::Emit({.kind = Kind::Vitals, .creature = this});
+    combat::Emit({.kind = Kind::Vitals, .creature = this, .hpAfter = hp, .hpMax = hpMax});
 }
 
 void Creature::UpdateHpMax() {
     std::int32_t health = 0;
-    if (Feature* f = GetFeature("Health")) health = f->GetPropertyValue();
+    // What "Health" adds.
+    Announce([&health](const Feature& f) {
+        if (std::int32_t bonus = f.HpMaxBonus()) health = combat::SaturatingAdd(health, bonus);
+    });
     hpMax = combat::SaturatingAdd(hpMaxBase, health);
     UpdateHpBar();
 }

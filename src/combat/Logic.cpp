@@ -76,17 +76,11 @@ void Logic::EndResulting() {
 
     if (!dynamic_cast<Attack*>(feature.get()) || !self) return;
 
-    // The extra-attack rule: at most one more attack a turn, only while the target lives.
+    // The end of an attack: another one in this turn if a feature grants it ("ExtraAttack"), else the turn
+    // ends.
+    Creature* aimed = target.get();
     bool extra = false;
-    if (auto* extraAttack = dynamic_cast<ExtraAttack*>(self->GetFeature("ExtraAttack"))) {
-        extraAttack->attackCount += 1;
-        Creature* t = target.get();
-        if (extraAttack->attackCount < extraAttack->attackCountMax && t &&
-            t->GetState() != Creature::State::Dead) {
-            std::int32_t roll = platform::Engine::Get().random().Roll();
-            extra = roll <= extraAttack->Chance();
-        }
-    }
+    self->Announce([aimed, &extra](Feature& f) { extra = f.OnAttackEnd(aimed) || extra; });
     if (extra)
         self->AttackAgain();
     else

@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "combat/CombatManager.h"
 #include "combat/Creature.h"
 #include "data/TableError.h"
-#include "features/Features.h"
+#include "features/Spell.h"
 #include "platform/node.h"
 
 ::data::LazyTable Feature::data{"Feature"};
@@ -48,17 +49,46 @@ const std::string& Feature::TypeName() const {
     return node().name();
 }
 
-Feature& AttachFeatureComponent(platform::Node& node, std::string_view featureName) {
-    if (featureName == "Attack") return node.AddComponent<Attack>();
-    if (featureName == "AbsorbBlood") return node.AddComponent<AbsorbBlood>();
-    if (featureName == "DisasterEcho") return node.AddComponent<DisasterEcho>();
-    if (featureName == "ExtraAttack") return node.AddComponent<ExtraAttack>();
-    if (featureName == "Frenzy") return node.AddComponent<Frenzy>();
-    if (featureName == "Haste") return node.AddComponent<Haste>();
-    if (featureName == "ManaShield") return node.AddComponent<ManaShield>();
-    if (featureName == "Punishment") return node.AddComponent<Punishment>();
-    if (featureName == "SecondWind") return node.AddComponent<SecondWind>();
-    if (featureName == "Slow") return node.AddComponent<Slow>();
-    if (featureName == "SurvivalInstinct") return node.AddComponent<SurvivalInstinct>();
-    return node.AddComponent<Feature>();
+// ---------------------------------------------------------------------------------------------------------
+// What a passive feature's value does, as its row names it (a class of its own answers these moments itself)
+
+void Feature::OnAttackReady(Creature&) {}
+
+bool Feature::OnAttackEnd(Creature*) {
+    return false;
+}
+
+void Feature::OnHitBy(Creature& attacker) {
+    // Spikes: the attacker takes the value back on every hit, also on the hit that kills the owner.
+    if (adds == FeatureKind::Adds::ReturnedDamage) attacker.TakeDamage(GetPropertyValue());
+}
+
+void Feature::OnWound(Creature& target) {
+    // Poison on the blade: a target that lives through the hit keeps a poison of the value's total damage.
+    if (adds != FeatureKind::Adds::PoisonOnHit || !CombatManager::i) return;
+    const FeatureKind* kind = FeatureRegistry::Find(TypeName());
+    Spell* spell = CombatManager::i->CreateSpell(kind ? kind->spell : std::string());
+    if (auto* poison = dynamic_cast<SpellPoison*>(spell)) poison->TotalDamage(GetPropertyValue());
+    target.AddSpell(spell);
+}
+
+void Feature::OnKill(Creature&) {}
+
+void Feature::OnEnemyDeath(Creature&) {}
+
+void Feature::OnGained() {
+    if (adds == FeatureKind::Adds::HpMax)
+        if (Creature* c = owner.get()) c->UpdateHpMax();
+}
+
+std::int32_t Feature::HpMaxBonus() const {
+    return adds == FeatureKind::Adds::HpMax ? GetPropertyValue() : 0;
+}
+
+std::int32_t Feature::AttackDamageBonus() const {
+    return adds == FeatureKind::Adds::AttackDamage ? GetPropertyValue() : 0;
+}
+
+float Feature::AttackRateBonus() const {
+    return adds == FeatureKind::Adds::AttackRate ? static_cast<float>(GetPropertyValue()) * 0.01f : 0.0f;
 }

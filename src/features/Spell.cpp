@@ -3,15 +3,12 @@
 #include "combat/CombatEvents.h"
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
+#include "features/SpellRegistry.h"
 #include "platform/engine.h"
 
 float Spell::DurationOf(std::string_view spellName) {
-    if (spellName == "Haste") return 6.0f;
-    if (spellName == "ManaShield") return 3600.0f;
-    if (spellName == "Slow") return 6.0f;
-    if (spellName == "Frenzy") return 4.0f;
-    if (spellName == "Poison") return 5.0f;
-    return 0.0f;
+    const SpellKind* kind = SpellRegistry::Find(spellName);
+    return kind ? kind->duration : 0.0f;
 }
 
 void Spell::UpdateTime() {

@@ -24,7 +24,7 @@ class Spell : public platform::Component {
     // and removed as it hears the spell come and go, and found by the spell, CreatureUI::SpellIconOf.)
     float time = 0.0f;
 
-    // Durations given at creation, by spell name; 0 for a name not listed.
+    // Durations given at creation, by spell name (SpellRegistry.cpp); 0 for a name without a row.
     static float DurationOf(std::string_view spellName);
 };
 
@@ -60,11 +60,6 @@ enum class SpeedSpellKind { Haste, Slow, Frenzy };
 template <SpeedSpellKind kind>
 class SpellSpeed : public Spell {
   public:
-    // The spell's name, which is also the name of the feature that casts it.
-    static constexpr const char* kName = kind == SpeedSpellKind::Haste  ? "Haste"
-                                         : kind == SpeedSpellKind::Slow ? "Slow"
-                                                                        : "Frenzy";
-
     float Ratio() const { return ratio; }
     void Ratio(float value) { ratio = value; }
 

@@ -4,6 +4,11 @@
 
 namespace platform {
 
+std::uint16_t component_type::Next() {
+    static std::uint16_t last = 0;
+    return last < kCount ? ++last : kCount;
+}
+
 void Component::Invoke(const std::string& name, float delay_seconds) {
     Engine::Get().scene().ScheduleCall(*this, name, delay_seconds);
 }

@@ -15,10 +15,11 @@ Node::~Node() {
     components_.clear();
 }
 
-bool Node::active_in_hierarchy() const {
-    for (const Node* n = this; n; n = n->parent_)
-        if (!n->active_) return false;
-    return true;
+void Node::UpdateActiveInHierarchy() {
+    const bool now = active_ && (!parent_ || parent_->active_in_hierarchy_);
+    if (now == active_in_hierarchy_) return;
+    active_in_hierarchy_ = now;
+    for (auto& c : children_) c->UpdateActiveInHierarchy();
 }
 
 bool Node::in_scene() const {
@@ -29,10 +30,15 @@ bool Node::in_scene() const {
 
 void Node::SetActive(bool active) {
     if (active_ == active) return;
+    const bool was_active = active_in_hierarchy_;
     active_ = active;
-    if (active && in_scene() && Engine::Get().scene().loaded()) shown_at_ = Engine::Get().clock().real_time();
+    UpdateActiveInHierarchy();
+    if (!in_scene()) return;
+    Scene& scene = Engine::Get().scene();
+    if (active && scene.loaded()) shown_at_ = Engine::Get().clock().real_time();
     // A node shown under a hidden ancestor wakes only when that ancestor is shown.
-    if (active && in_scene() && active_in_hierarchy()) Engine::Get().scene().WakeSubtree(*this);
+    if (active && active_in_hierarchy_) scene.WakeSubtree(*this);
+    if (!active && was_active) scene.UnlistSubtree(*this);
 }
 
 std::size_t Node::sibling_index() const {
@@ -65,18 +71,24 @@ Node& Node::Adopt(std::unique_ptr<Node> child, bool keep_world) {
     Node& ref = *child;
     child->parent_ = this;
     children_.push_back(std::move(child));
+    ref.UpdateActiveInHierarchy();
+    ref.Moved();
     if (keep_world) ref.set_world_position(world);
-    if (ref.in_scene() && ref.active_in_hierarchy()) Engine::Get().scene().WakeSubtree(ref);
+    if (ref.active_in_hierarchy_ && ref.in_scene()) Engine::Get().scene().WakeSubtree(ref);
     return ref;
 }
 
 std::unique_ptr<Node> Node::Detach() {
     if (!parent_) throw std::logic_error("the scene root cannot be detached");
+    // What leaves the scene leaves its lists of steps (it may come back elsewhere, in another order).
+    if (active_in_hierarchy_ && in_scene()) Engine::Get().scene().UnlistSubtree(*this);
     auto& siblings = parent_->children_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; });
     std::unique_ptr<Node> owned = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;
+    UpdateActiveInHierarchy();
+    Moved();
     return owned;
 }
 
@@ -85,10 +97,10 @@ void Node::SetParent(Node* new_parent, bool keep_world) {
         if (new_parent == parent_ && parent_) {
             // Already there: moving it to the end keeps "last child" promises.
             Vec3 world = world_position();
+            Vec3 local = local_position_;
             auto owned = Detach();
-            new_parent->children_.push_back(std::move(owned));
-            parent_ = new_parent;
-            if (keep_world) set_world_position(world);
+            owned->local_position_ = keep_world ? world : local;
+            new_parent->Adopt(std::move(owned), keep_world);
         }
         return;
     }
@@ -101,27 +113,45 @@ void Node::SetParent(Node* new_parent, bool keep_world) {
     new_parent->Adopt(std::move(owned), keep_world);
 }
 
+void Node::ForgetWorld() {
+    world_known_ = false;
+    for (auto& c : children_)
+        if (c->world_known_) c->ForgetWorld();
+}
+
+// Worked out in the same order as when nothing was kept, so that a kept place is the same to the last bit.
 Vec3 Node::world_position() const {
-    if (!parent_) return local_position_;
-    return parent_->world_position() + Vec3::Scale(parent_->world_scale(), local_position_);
+    if (!world_known_) {
+        if (!parent_) {
+            world_position_ = local_position_;
+            world_scale_ = local_scale_;
+        } else {
+            world_position_ =
+                parent_->world_position() + Vec3::Scale(parent_->world_scale(), local_position_);
+            Vec3 s = local_scale_;
+            for (const Node* n = parent_; n; n = n->parent_) s = Vec3::Scale(s, n->local_scale_);
+            world_scale_ = s;
+        }
+        world_known_ = true;
+    }
+    return world_position_;
 }
 
 void Node::set_world_position(Vec3 p) {
     if (!parent_) {
-        local_position_ = p;
+        set_local_position(p);
         return;
     }
     Vec3 origin = parent_->world_position();
     Vec3 scale = parent_->world_scale();
     Vec3 d = p - origin;
-    local_position_ = {scale.x != 0 ? d.x / scale.x : 0, scale.y != 0 ? d.y / scale.y : 0,
-                       scale.z != 0 ? d.z / scale.z : 0};
+    set_local_position({scale.x != 0 ? d.x / scale.x : 0, scale.y != 0 ? d.y / scale.y : 0,
+                        scale.z != 0 ? d.z / scale.z : 0});
 }
 
 Vec3 Node::world_scale() const {
-    Vec3 s = local_scale_;
-    for (const Node* n = parent_; n; n = n->parent_) s = Vec3::Scale(s, n->local_scale_);
-    return s;
+    if (!world_known_) world_position();
+    return world_scale_;
 }
 
 void Node::AttachComponent(std::unique_ptr<Component> component) {
@@ -129,7 +159,7 @@ void Node::AttachComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
     components_.push_back(std::move(component));
     Scene& scene = Engine::Get().scene();
-    if (scene.loaded() && in_scene() && active_in_hierarchy() && !ref.created_) scene.RunCreated(ref);
+    if (scene.loaded() && active_in_hierarchy_ && !ref.created_ && in_scene()) scene.RunCreated(ref);
 }
 
 void Node::Destroy(float delay_seconds) {

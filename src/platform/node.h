@@ -3,6 +3,10 @@
 //
 // A node owns its components and its children. Removal is deferred: Destroy marks the node and the scene
 // takes it out at the end of the frame, so that everything still running in this frame sees it as present.
+//
+// Whether a node is active in the hierarchy is kept on the node and changed when it or an ancestor is shown,
+// hidden or moved; its world position and scale are kept until it or an ancestor moves, scales or changes
+// parent. Both are answered without climbing the tree.
 #pragma once
 
 #include <memory>
@@ -28,7 +32,7 @@ class Node : public Object {
 
     // The node's own flag, and whether it and all of its ancestors are active.
     bool active_self() const { return active_; }
-    bool active_in_hierarchy() const;
+    bool active_in_hierarchy() const { return active_in_hierarchy_; }
     void SetActive(bool active);
     // The player's time (seconds of drawn frames) when the node was last shown after the scene was loaded;
     // far in the past for a node that has been showing since then.
@@ -53,9 +57,15 @@ class Node : public Object {
     void SetParent(Node* new_parent, bool keep_world);
 
     Vec3 local_position() const { return local_position_; }
-    void set_local_position(Vec3 p) { local_position_ = p; }
+    void set_local_position(Vec3 p) {
+        local_position_ = p;
+        Moved();
+    }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_scale(Vec3 s) { local_scale_ = s; }
+    void set_local_scale(Vec3 s) {
+        local_scale_ = s;
+        Moved();
+    }
     Vec3 world_position() const;
     void set_world_position(Vec3 p);
     Vec3 world_scale() const;
@@ -65,6 +75,7 @@ class Node : public Object {
     T& AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        owned->type_ = component_type::Of<T>();
         AttachComponent(std::move(owned));
         return ref;
     }
@@ -73,7 +84,7 @@ class Node : public Object {
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     // The first T at or under this node, in hierarchy order (depth first, parents before children).
@@ -110,6 +121,13 @@ class Node : public Object {
 
     void AttachComponent(std::unique_ptr<Component> component);
     std::unique_ptr<Node> Detach();
+    // Sets active_in_hierarchy_ from the node's flag and its parent's, and so on down while it changes.
+    void UpdateActiveInHierarchy();
+    // The node or an ancestor moved: the world places kept at and under it are out of date.
+    void Moved() {
+        if (world_known_) ForgetWorld();
+    }
+    void ForgetWorld();
 
     template <class T>
     T* FindInSubtree(bool include_inactive) const {
@@ -123,7 +141,7 @@ class Node : public Object {
     template <class T>
     void CollectInSubtree(std::vector<T*>& out, bool include_inactive) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         for (auto& c : children_) {
             if (!include_inactive && !c->active_) continue;
             c->CollectInSubtree<T>(out, include_inactive);
@@ -132,6 +150,11 @@ class Node : public Object {
 
     std::string name_;
     bool active_ = true;
+    bool active_in_hierarchy_ = true;
+    // The world position and scale, kept while world_known_ (an unknown node has no known descendant).
+    mutable bool world_known_ = false;
+    mutable Vec3 world_position_{};
+    mutable Vec3 world_scale_{1, 1, 1};
     double shown_at_ = -1e9;
     bool removal_pending_ = false;
     bool is_root_ = false;

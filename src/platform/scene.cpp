@@ -9,6 +9,8 @@ Scene::Scene() : root_(std::make_unique<Node>("Scene")) {
 }
 
 Scene::~Scene() {
+    stepping_.clear();
+    starting_.clear();
     // Tear down children first so components can still see their nodes while they go.
     root_.reset();
 }
@@ -25,42 +27,130 @@ void Scene::Load() {
 
 void Scene::WakeSubtree(Node& node) {
     if (!loaded_ || !node.active_) return;
-    // Collect first: a created step may add components or children, which wake themselves.
-    std::vector<Component*> pending;
-    std::vector<Node*> stack{&node};
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
-        for (auto& c : n->components_)
-            if (!c->created_) pending.push_back(c.get());
+    // Collect first: a created step may add components or children, which wake themselves, or show other
+    // nodes, which wake them in a nested call (stacked after this call's components).
+    const std::size_t first = waking_.size();
+    walk_.clear();
+    walk_.push_back(&node);
+    while (!walk_.empty()) {
+        Node* n = walk_.back();
+        walk_.pop_back();
+        for (auto& c : n->components_) {
+            if (c->created_)
+                List(*c);
+            else
+                waking_.push_back(c.get());
+        }
         for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it)
-            if ((*it)->active_) stack.push_back(it->get());
+            if ((*it)->active_) walk_.push_back(it->get());
     }
-    for (Component* c : pending) {
+    const std::size_t end = waking_.size();
+    for (std::size_t i = first; i < end; ++i) {
+        Component* c = waking_[i];
         if (!c->created_) RunCreated(*c);
     }
+    waking_.resize(first);
 }
 
 void Scene::RunCreated(Component& component) {
     component.created_ = true;
     component.OnCreated();
     if (component.interface_frames_) interface_components_.emplace_back(&component);
+    // Its created step may have hidden it, or taken it out of the scene.
+    if (component.node_->active_in_hierarchy_ && component.node_->in_scene()) List(component);
 }
 
-void Scene::CollectActiveComponents(Node& node) {
-    for (auto& c : node.components_) frame_components_.push_back(c.get());
-    for (auto& child : node.children_)
-        if (child->active_) CollectActiveComponents(*child);
+void Scene::List(Component& c) {
+    if (!c.started_ && !c.in_start_list_) {
+        c.in_start_list_ = true;
+        starting_.push_back(&c);
+    }
+    if (!c.no_frame_step_ && !c.in_frame_list_) {
+        c.in_frame_list_ = true;
+        stepping_.insert(std::upper_bound(stepping_.begin(), stepping_.end(), &c, Before), &c);
+    }
+}
+
+void Scene::UnlistSubtree(Node& node) {
+    bool any = false;
+    walk_.clear();
+    walk_.push_back(&node);
+    while (!walk_.empty()) {
+        Node* n = walk_.back();
+        walk_.pop_back();
+        for (auto& c : n->components_) {
+            any = any || c->in_frame_list_ || c->in_start_list_;
+            c->in_frame_list_ = false;
+            c->in_start_list_ = false;
+        }
+        // A hidden child's components were taken off when it was hidden.
+        for (auto& child : n->children_)
+            if (child->active_) walk_.push_back(child.get());
+    }
+    if (!any) return;
+    std::erase_if(stepping_, [](const Component* c) { return !c->in_frame_list_; });
+    std::erase_if(starting_, [](const Component* c) { return !c->in_start_list_; });
+}
+
+namespace {
+
+int Depth(const Node* n) {
+    int depth = 0;
+    for (; n->parent(); n = n->parent()) ++depth;
+    return depth;
+}
+
+}  // namespace
+
+bool Scene::Before(const Component* a, const Component* b) {
+    const Node* x = a->node_;
+    const Node* y = b->node_;
+    if (x == y) {
+        for (auto& c : x->components_) {
+            if (c.get() == a) return true;
+            if (c.get() == b) return false;
+        }
+        return false;
+    }
+    int dx = Depth(x);
+    int dy = Depth(y);
+    // A node's own components come before those of everything under it.
+    for (; dx > dy; --dx) {
+        x = x->parent_;
+        if (x == y) return false;
+    }
+    for (; dy > dx; --dy) {
+        y = y->parent_;
+        if (y == x) return true;
+    }
+    while (x->parent_ != y->parent_) {
+        x = x->parent_;
+        y = y->parent_;
+    }
+    for (auto& child : x->parent_->children_) {
+        if (child.get() == x) return true;
+        if (child.get() == y) return false;
+    }
+    return false;
 }
 
 void Scene::CollectAndStart() {
-    frame_components_.clear();
-    CollectActiveComponents(*root_);
-    for (Component* c : frame_components_) {
-        if (c->started_ || !c->created_ || !c->node_->active_in_hierarchy()) continue;
+    // The frame steps of this frame are those listed now: one listed by a first-frame step waits a frame.
+    frame_components_.assign(stepping_.begin(), stepping_.end());
+    if (starting_.empty()) return;
+    starting_now_.swap(starting_);
+    starting_.clear();
+    for (Component* c : starting_now_) c->in_start_list_ = false;
+    // First-frame steps in hierarchy order, as the frame steps.
+    std::sort(starting_now_.begin(), starting_now_.end(), Before);
+    for (Component* c : starting_now_) {
+        // An earlier first-frame step may have hidden it (it waits to be shown again) or started it.
+        if (c->started_ || !c->created_) continue;
+        if (!c->node_->active_in_hierarchy_) continue;
         c->started_ = true;
         c->OnFirstFrame();
     }
+    starting_now_.clear();
 }
 
 void Scene::Frame(float frame_time) {
@@ -69,9 +159,17 @@ void Scene::Frame(float frame_time) {
     // The set of components stepped in this frame is taken once; nothing is deleted before the frame ends, so
     // the pointers stay valid, but a component may have been hidden by an earlier one.
     CollectAndStart();
+    bool idle_found = false;
     for (Component* c : frame_components_) {
-        if (!c->started_ || !c->node_->active_in_hierarchy()) continue;
+        if (!c->started_ || !c->node_->active_in_hierarchy_) continue;
         c->OnFrame();
+        idle_found = idle_found || c->no_frame_step_;
+    }
+    // Those whose frame step turned out to be the default one are not visited again.
+    if (idle_found) {
+        for (Component* c : stepping_)
+            if (c->no_frame_step_) c->in_frame_list_ = false;
+        std::erase_if(stepping_, [](const Component* c) { return !c->in_frame_list_; });
     }
 
     // Delayed calls that fell due. A call may schedule another; that one waits for a later frame.
@@ -103,7 +201,7 @@ void Scene::InterfaceFrame(bool start_new) {
     std::erase_if(interface_components_, [](const Ref<Component>& c) { return !c; });
     for (std::size_t i = 0; i < interface_components_.size(); ++i) {
         Component* c = interface_components_[i].get();
-        if (!c || !c->started_ || !c->node_->active_in_hierarchy()) continue;
+        if (!c || !c->started_ || !c->node_->active_in_hierarchy_) continue;
         c->OnInterfaceFrame();
     }
     RemoveMarked();
@@ -137,9 +235,9 @@ void Scene::RemoveMarked() {
         for (auto& ref : removing_) {
             Node* node = ref.get();
             if (!node) continue;  // already gone with an ancestor
-            std::vector<Component*> components;
-            node->CollectInSubtree<Component>(components, true);
-            for (Component* c : components) c->OnRemoved();
+            removed_components_.clear();
+            node->CollectInSubtree<Component>(removed_components_, true);
+            for (Component* c : removed_components_) c->OnRemoved();
             if (node->parent_) node->Detach();  // the unique_ptr returned here deletes the subtree
         }
         removing_.clear();

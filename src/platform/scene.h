@@ -3,7 +3,11 @@
 //
 // One frame, in order: first-frame steps of components that have none yet, per-frame steps of active
 // components (hierarchy order), delayed calls and delayed removals that fell due, then the removals marked in
-// this frame.
+// this frame. The steps of a frame go to the components that were active when it began; one shown, added or
+// moved during the frame takes its steps from the next frame on, one hidden misses the rest of this one.
+//
+// The scene keeps the components that have a step to take in lists, in hierarchy order, changed when a
+// component is created, shown, hidden, moved or removed; a frame walks only those lists, never the tree.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +51,9 @@ class Scene {
     // The created step of one component that has had none (a node runs it for a component added to it while
     // it is shown).
     void RunCreated(Component& component);
+    // Takes the components at and under a node that is being hidden or taken out of the scene off the lists
+    // of steps.
+    void UnlistSubtree(Node& node);
 
     // Total number of nodes in the scene (for tests and benchmarks).
     std::size_t CountNodes() const;
@@ -62,22 +69,32 @@ class Scene {
         float remaining;
     };
 
-    void CollectActiveComponents(Node& node);
-    // Takes this frame's active components (frame_components_) and runs the first-frame step of those that
-    // have had none.
+    // Puts a created component of a node active in the scene on the lists it belongs to.
+    void List(Component& component);
+    // Whether `a` comes before `b` in hierarchy order (depth first, a node's components before its
+    // children's).
+    static bool Before(const Component* a, const Component* b);
+    // Takes this frame's frame steps (frame_components_) and runs the first-frame step of those that have had
+    // none.
     void CollectAndStart();
     void RemoveMarked();
 
     std::unique_ptr<Node> root_;
     bool loaded_ = false;
     std::uint64_t frame_count_ = 0;
-    std::vector<Component*> frame_components_;          // reused every frame
+    std::vector<Component*> stepping_;          // those with a frame step, in hierarchy order
+    std::vector<Component*> starting_;          // those waiting for their first-frame step
+    std::vector<Component*> frame_components_;  // this frame's frame steps, reused every frame
+    std::vector<Component*> starting_now_;      // this frame's first-frame steps, reused every frame
+    std::vector<Node*> walk_;                   // reused by WakeSubtree and UnlistSubtree
+    std::vector<Component*> waking_;            // WakeSubtree's components to create (nested calls stack up)
     std::vector<Ref<Component>> interface_components_;  // those that take interface steps, in creation order
     std::vector<PendingCall> calls_;
     std::vector<PendingCall> due_calls_;  // reused every frame
     std::vector<PendingRemoval> delayed_removals_;
     std::vector<Ref<Node>> marked_;
-    std::vector<Ref<Node>> removing_;  // reused every frame
+    std::vector<Ref<Node>> removing_;             // reused every frame
+    std::vector<Component*> removed_components_;  // reused every frame
 };
 
 }  // namespace platform

@@ -64,7 +64,7 @@ void CollectWorld(const Node& node, const Camera& camera, std::vector<WorldSprit
     if (!node.active_self()) return;
     if (node.GetComponent<Canvas>()) return;
     for (auto& c : node.components())
-        if (auto* s = dynamic_cast<const Sprite*>(c.get())) sprites.push_back({s, s->order, seq++});
+        if (auto* s = ComponentAs<const Sprite>(c.get())) sprites.push_back({s, s->order, seq++});
     for (auto& child : node.children()) CollectWorld(*child, camera, sprites, seq);
 }
 
@@ -83,7 +83,7 @@ void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>
             button && button->pressed_at >= 0 && now - button->pressed_at < Button::kPressedSeconds;
         const float shade = pressed ? kPressedShade : button && button->hovered ? kHoverShade : 1.0f;
         for (auto& c : node.components()) {
-            if (auto* image = dynamic_cast<const Image*>(c.get())) {
+            if (auto* image = ComponentAs<const Image>(c.get())) {
                 DrawItem item;
                 item.kind = DrawItem::Picture;
                 item.picture = &image->picture;
@@ -95,7 +95,7 @@ void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>
                 item.color.g *= shade;
                 item.color.b *= shade;
                 out.push_back(item);
-            } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
+            } else if (auto* text = ComponentAs<const Text>(c.get())) {
                 if (text->text.empty()) continue;
                 DrawItem item;
                 item.kind = DrawItem::Label;

@@ -6,6 +6,7 @@
 #include "combat/Creature.h"
 #include "data/Tables.h"
 #include "features/Feature.h"
+#include "features/FeatureRegistry.h"
 #include "features/Spell.h"
 #include "frame/UI.h"
 #include "platform/engine.h"
@@ -25,6 +26,9 @@ void CombatUI::MakeGauge(const Creature& creature) {
     CreatureUI* gauge = object.GetComponent<CreatureUI>();
     gauge->creature = &creature;
     gauge->UpdatePosition();
+    // A creature is made standing and alive; its hit points come with the Vitals events that follow.
+    gauge->ShowHitRecovery(false);
+    gauge->ShowDeath(false);
 }
 
 CreatureUI* CombatUI::GaugeOf(const Creature& creature) const {
@@ -58,25 +62,30 @@ bool CombatUI::HearGauge(const combat::CombatEvent& e, CreatureUI* gauge) {
             if (gauge) gauge->node().Destroy();
             return true;
         case Kind::Vitals:
-            if (gauge)
-                CreatureUI::SetBar(gauge->hpBar, static_cast<float>(e.creature->GetHp()),
-                                   static_cast<float>(e.creature->GetHpMax()));
+            if (gauge) gauge->ShowHp(e.hpAfter, e.hpMax);
             return true;
         case Kind::Place:
-            if (gauge) gauge->UpdatePosition();
+            if (gauge) gauge->MoveTo(e.at);
             return true;
         case Kind::AttackGauge:
             if (gauge) gauge->SetAttackUiActive(e.added);
             return true;
         case Kind::Hit:
-            if (gauge && gauge->hittedMark) gauge->hittedMark->SetActive(e.added);
+            if (!gauge) return true;
+            if (gauge->hittedMark) gauge->hittedMark->SetActive(e.added);
+            gauge->ShowHitRecovery(e.added);
             return true;
         case Kind::Death:
-            if (gauge && gauge->hittedMark) gauge->hittedMark->SetActive(false);
-            if (gauge && gauge->deadMark) gauge->deadMark->SetActive(true);
+            if (!gauge) return true;
+            if (gauge->hittedMark) gauge->hittedMark->SetActive(false);
+            if (gauge->deadMark) gauge->deadMark->SetActive(true);
+            gauge->ShowHitRecovery(false);
+            gauge->ShowDeath(true);
             return true;
         case Kind::Revive:
-            if (gauge && gauge->deadMark) gauge->deadMark->SetActive(false);
+            if (!gauge) return true;
+            if (gauge->deadMark) gauge->deadMark->SetActive(false);
+            gauge->ShowDeath(false);
             return true;
         case Kind::Spell:
             if (!gauge) return true;
@@ -97,7 +106,7 @@ bool CombatUI::HearAction(const combat::CombatEvent& e, CreatureUI* gauge) {
             // The cause: the feature's icon on the caster's gauge, and the interface effect at its attack
             // icon.
             if (gauge && gauge->featureIcon && e.feature) {
-                gauge->featureIcon->picture = "Image/FeatureIcon/" + e.feature->TypeName();
+                gauge->featureIcon->picture = FeatureRegistry::IconOf(e.feature->TypeName());
                 gauge->featureIcon->node().SetActive(true);
             }
             if (UI::i && gauge && gauge->attackIcon) {

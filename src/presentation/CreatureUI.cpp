@@ -6,6 +6,7 @@
 
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
+#include "features/SpellRegistry.h"
 #include "platform/engine.h"
 #include "presentation/SpellIcon.h"
 
@@ -39,18 +40,20 @@ void CreatureUI::UpdateBar() {
     SetBar(attackBar, c->GetAttackTime(), c->GetAttackTimeMax());
     SetBar(hittedBar, c->GetHittedTime(), c->GetHittedTimeMax());
     SetBar(deadBar, c->GetDeadTime(), c->GetDeadTimeMax());
-    // The hit-recovery and death bars show only while they run.
-    ShowBar(hittedBar, hittedBarBack, c->GetState() == Creature::State::Hitted);
-    ShowBar(deadBar, deadBarBack, c->GetState() == Creature::State::Dead);
     // The hit-point bar's back and numbers go with the bar (the tutorial hides it for a while).
     const bool hpShown = hpBar && hpBar->node().active_self();
     if (hpBarFrame) hpBarFrame->SetActive(hpShown);
     if (hpBarBack) hpBarBack->SetActive(hpShown);
-    if (hpText) {
-        hpText->node().SetActive(hpShown);
-        UpdateHpText(*c);
-    }
+    if (hpText) hpText->node().SetActive(hpShown);
     UpdateTargetMark(*c);
+}
+
+void CreatureUI::ShowHitRecovery(bool shown) {
+    ShowBar(hittedBar, hittedBarBack, shown);
+}
+
+void CreatureUI::ShowDeath(bool shown) {
+    ShowBar(deadBar, deadBarBack, shown);
 }
 
 void CreatureUI::UpdateTargetMark(const Creature& c) {
@@ -97,15 +100,16 @@ char* CreatureUI::CompactNumber(std::int32_t value, char* out) {
     return out;
 }
 
-void CreatureUI::UpdateHpText(const Creature& c) {
-    if (c.GetHp() == shownHp && c.GetHpMax() == shownHpMax) return;
-    shownHp = c.GetHp();
-    shownHpMax = c.GetHpMax();
+void CreatureUI::ShowHp(std::int32_t hp, std::int32_t hpMax) {
+    SetBar(hpBar, static_cast<float>(hp), static_cast<float>(hpMax));
+    if (!hpText || (hp == shownHp && hpMax == shownHpMax)) return;
+    shownHp = hp;
+    shownHpMax = hpMax;
     // Written in place: a short text stays within the string's own buffer, so no frame allocates.
     char digits[24];
-    char* end = CompactNumber(std::max(c.GetHp(), 0), digits);
+    char* end = CompactNumber(std::max(hp, 0), digits);
     *end++ = '/';
-    end = CompactNumber(std::max(c.GetHpMax(), 0), end);
+    end = CompactNumber(std::max(hpMax, 0), end);
     hpText->text.assign(digits, end);
 }
 
@@ -115,16 +119,18 @@ void CreatureUI::SetAttackUiActive(bool value) {
 }
 
 void CreatureUI::UpdatePosition() {
-    const Creature* c = creature.get();
-    if (!c) return;
-    node().set_world_position(platform::Engine::Get().camera().WorldToScreen(c->node().world_position()));
+    if (const Creature* c = creature.get()) MoveTo(c->node().world_position());
+}
+
+void CreatureUI::MoveTo(platform::Vec3 worldPosition) {
+    node().set_world_position(platform::Engine::Get().camera().WorldToScreen(worldPosition));
 }
 
 SpellIcon* CreatureUI::CreateSpellIcon(const std::string& spellName) {
     auto& engine = platform::Engine::Get();
     platform::Node& object = engine.templates().Instantiate("Prefab/CreatureUI/SpellIcon", spellIcons, false);
     if (auto* image = object.GetComponent<platform::Image>())
-        image->picture = "Image/FeatureIcon/" + spellName;
+        image->picture = SpellRegistry::IconOf(spellName);
     SpellIcon* icon = object.GetComponent<SpellIcon>();
     if (!icon) icon = &object.AddComponent<SpellIcon>();
     AddSpellIcon(icon);

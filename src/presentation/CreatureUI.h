@@ -1,6 +1,9 @@
 // A combatant's gauge on the combat interface: bars for hit points, stamina, attack, hit recovery and death,
 // the hit and death marks, the attack and feature icons, and a row of spell icons. It follows its combatant
-// on the screen whenever the combatant is moved, and redraws its bars (all but hit points) every frame.
+// on the screen whenever the combatant is moved, and redraws its gauges of time (stamina, attack, hit
+// recovery, death) every frame. What an event tells, it takes from the event and never reads back from the
+// combatant: the hit points and their numbers (Vitals), its place (Place), whether it recovers from a hit
+// (Hit) or lies dead (Death, Revive).
 //
 // Everything of a gauge stays inside its combatant's own square on the screen (140 x 140 pixels around the
 // combatant's point), so that with every square taken no gauge lies over a neighbour or its gauge: spell
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/math.h"
 #include "platform/node.h"
 #include "platform/object.h"
 #include "platform/widgets.h"
@@ -58,8 +62,16 @@ class CreatureUI : public platform::Component {
 
     // Shows or hides both the attack icon and the attack bar.
     void SetAttackUiActive(bool value);
-    // Places the gauge at the screen point of its combatant.
+    // Places the gauge at the screen point of its combatant (when the gauge is made).
     void UpdatePosition();
+    // Places the gauge at the screen point of a world position: the combatant's, as its Place event says.
+    void MoveTo(platform::Vec3 worldPosition);
+    // The hit points as the Vitals event says them: the bar's length and the numbers on it ("11/12"; hit
+    // points below 0 read as 0).
+    void ShowHp(std::int32_t hp, std::int32_t hpMax);
+    // The hit-recovery bar shows while a hit's reaction runs, the death bar while the combatant lies dead.
+    void ShowHitRecovery(bool shown);
+    void ShowDeath(bool shown);
     // The gauge of `creature` on the combat interface, or nullptr (no interface, or no gauge yet).
     static CreatureUI* Of(const Creature& creature);
 
@@ -85,7 +97,6 @@ class CreatureUI : public platform::Component {
     void AddSpellIcon(SpellIcon* value);
     void ArrangeSpellIcon();
 
-    void UpdateHpText(const Creature& c);
     void UpdateTargetMark(const Creature& c);
 
     std::vector<platform::Ref<SpellIcon>> spellIcon;

@@ -3,6 +3,7 @@
 #include "combat/CombatManager.h"
 #include "data/Tables.h"
 #include "features/Feature.h"
+#include "features/FeatureRegistry.h"
 #include "platform/engine.h"
 
 platform::SoundPlayer* SoundManager::audioSource = nullptr;
@@ -49,12 +50,9 @@ void SoundManager::Play(const std::string& fileName) {
 }
 
 std::string SoundManager::ResultSound(std::string_view type, bool hasTarget) {
-    if (type == "Attack" || type == "DisasterEcho") return hasTarget ? "Hit" : "";
-    if (type == "Punishment") return "Hit";
-    if (type == "AbsorbBlood" || type == "SecondWind" || type == "SurvivalInstinct") return "Heal";
-    if (type == "Frenzy" || type == "Haste" || type == "Slow" || type == "ManaShield")
-        return std::string(type);
-    return "";
+    const FeatureKind* kind = FeatureRegistry::Find(type);
+    if (!kind || (kind->soundNeedsTarget && !hasTarget)) return "";
+    return kind->resultSound;
 }
 
 void SoundManager::Listen(CombatManager& manager) {

@@ -25,8 +25,8 @@ class SoundManager : public platform::Component {
     // Plays what a combat sounds like: its music at the opening and the victory, the prompt for a pick, each
     // action's cause sound (its row's "CauseSound") and its result's sound.
     void Listen(CombatManager& manager);
-    // The sound of an action's result, by feature type name; empty for none. Attacks and bursts sound only
-    // when they have a target.
+    // The sound of an action's result, by feature type name, from the feature's row in the registry; empty
+    // for none. Attacks and bursts sound only when they have a target.
     static std::string ResultSound(std::string_view featureTypeName, bool hasTarget);
 
   protected:

@@ -1,6 +1,7 @@
 #include "progression/FeatureButton.h"
 
 #include "features/Feature.h"
+#include "features/FeatureRegistry.h"
 #include "frame/UI.h"
 #include "platform/widgets.h"
 #include "presentation/SoundManager.h"
@@ -9,7 +10,7 @@
 void FeatureButton::SetFeature(Feature* value) {
     feature = value;
     if (auto* image = node().GetComponent<platform::Image>())
-        image->picture = "Image/FeatureIcon/" + value->node().name();
+        image->picture = FeatureRegistry::IconOf(value->node().name());
 }
 
 std::string FeatureButton::DescriptionText(int rowIndex, int level) {

@@ -3,6 +3,7 @@
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
 #include "features/Feature.h"
+#include "features/FeatureRegistry.h"
 #include "platform/engine.h"
 
 namespace {
@@ -13,7 +14,7 @@ const TableRow& RowAt(std::int32_t index) {
 
 void RewardButton::SetIndex(std::int32_t value) {
     index = value;
-    if (icon) icon->picture = "Image/FeatureIcon/" + RowAt(index).at("TypeName").AsText();
+    if (icon) icon->picture = FeatureRegistry::IconOf(RowAt(index).at("TypeName").AsText());
     UpdateText();
 }
 

@@ -218,6 +218,49 @@ TEST(GaugeLayout, HitPointsReadAsNumbersOnTheirBarAndFollowItsShowing) {
     EXPECT_TRUE(gauge.hpText->node().active_self());
 }
 
+// The numbers and the bar are what the Vitals event says, at once and with no frame between; the gauge
+// never reads the hit points back (an event that says other values than the creature's shows them).
+TEST(GaugeLayout, TheHitPointNumbersFollowTheVitalsEvent) {
+    Game game;
+    Creature& m = game.AddMonster(0, 4, 1);
+    game.Step();
+    CreatureUI& gauge = *CreatureUI::Of(m);
+    ASSERT_NE(gauge.hpText, nullptr);
+    EXPECT_EQ(gauge.hpText->text, "20/20");
+    m.TakeDamage(3);
+    EXPECT_EQ(gauge.hpText->text, "17/20") << "the damage's own Vitals event, before any frame";
+    EXPECT_FLOAT_EQ(gauge.hpBar->node().local_scale().x, 17.0f / 20.0f);
+
+    struct Case {
+        std::int32_t hp, hpMax;
+        const char* text;
+        float bar;
+    };
+    for (const Case& c : std::vector<Case>{{7, 30, "7/30", 7.0f / 30.0f}, {-4, 20, "0/20", -4.0f / 20.0f}}) {
+        game.manager().events().Emit(
+            {.kind = combat::CombatEvent::Kind::Vitals, .creature = &m, .hpAfter = c.hp, .hpMax = c.hpMax});
+        game.Step();
+        EXPECT_EQ(gauge.hpText->text, c.text) << "kept through the frame: nothing reads the creature's 17";
+        EXPECT_FLOAT_EQ(gauge.hpBar->node().local_scale().x, c.bar);
+    }
+    EXPECT_EQ(m.GetHp(), 17);
+}
+
+// The gauge goes where the Place event says its creature stands.
+TEST(GaugeLayout, TheGaugeFollowsThePlaceEvent) {
+    Game game;
+    Creature& m = game.AddMonster(0, 4, 1);
+    game.Step();
+    CreatureUI& gauge = *CreatureUI::Of(m);
+    const platform::Vec3 at{3.0f, 1.0f, 0.0f};
+    game.manager().events().Emit({.kind = combat::CombatEvent::Kind::Place, .creature = &m, .at = at});
+    game.Step();
+    const platform::Vec3 expected = game.engine().camera().WorldToScreen(at);
+    EXPECT_FLOAT_EQ(gauge.node().world_position().x, expected.x);
+    EXPECT_FLOAT_EQ(gauge.node().world_position().y, expected.y);
+    EXPECT_NE(m.node().world_position().x, at.x) << "the creature itself stayed where it was";
+}
+
 TEST(GaugeLayout, TheTargetsThatCanBeTouchedAreFramedWhileTheFighterWaitsForThePick) {
     Game game;
     Fighter& f = game.fighter();

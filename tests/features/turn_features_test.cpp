@@ -118,5 +118,39 @@ TEST_F(TurnFeatures, SurvivalInstinctAtExactlyHalfAndBeforePunishment) {
     }
 }
 
+// Features hear a moment in the registry's order, not in the order the creature gained them: gained the
+// other way round, "Slow" still comes before "Haste" at a turn's start and "SurvivalInstinct" before
+// "Punishment" at its end.
+TEST_F(TurnFeatures, FeaturesActInTheirOwnOrderWhateverTheOrderTheyWereGainedIn) {
+    for (const char* name : {"Punishment", "SurvivalInstinct", "Haste", "Slow"}) fighter().GainFeature(name);
+    fighter().InitHp(14);
+    fighter().SetHp(7);
+    // A seed whose draws let both spells of a turn's start through: Slow's roll, its enemy, Haste's roll.
+    std::int32_t seed = 0;
+    for (;; ++seed) {
+        platform::Random random;
+        random.Seed(seed);
+        if (random.Roll() > 30) continue;
+        (void)random.Range(0, 1);
+        if (random.Roll() <= 30) break;
+    }
+    game.manager().logic.clear();
+    game.engine().random().Seed(seed);
+    fighter().FillStamina();
+    fighter().SetStaminaSpeed(1);
+    game.Step();
+    std::vector<Queued> start = Queue(game.manager());
+    ASSERT_EQ(start.size(), 2u);
+    EXPECT_EQ(start[0], (Queued{"Slow", &fighter(), monster}));
+    EXPECT_EQ(start[1], (Queued{"Haste", &fighter(), &fighter()}));
+
+    game.manager().logic.clear();
+    game.engine().random().Seed(SeedRolling(1));
+    fighter().EndTurn();
+    std::vector<std::string> names;
+    for (const Queued& q : Queue(game.manager())) names.push_back(q.feature);
+    EXPECT_EQ(names, (std::vector<std::string>{"SurvivalInstinct", "Punishment"}));
+}
+
 }  // namespace
 }  // namespace combat_test

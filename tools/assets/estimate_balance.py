@@ -35,7 +35,8 @@ MOVE_SPEED = 1.7  # world units per second at a template factor of 1
 SQUARE = 2.0  # world units between squares
 SPELL_TIME = {"Haste": 6.0, "Slow": 6.0, "Frenzy": 4.0, "ManaShield": 3600.0, "Poison": 5.0}
 MONSTER_PLACES = [(4, 2), (4, 1), (4, 0), (3, 2), (3, 1), (3, 0), (2, 2), (2, 1), (2, 0)]
-# A sensible player's order of preference among the offered rewards.
+# A sensible player's order of preference among the offered rewards; it is also the list of the features
+# this model plays (a table with any other name is refused).
 GREEDY = ["Health", "AttackDamage", "Attack", "SecondWind", "Shift", "ExtraAttack",
           "SurvivalInstinct", "ManaShield", "AbsorbBlood", "DisasterEcho", "Poison",
           "Punishment", "SpikeArmor", "Slow", "Haste", "Frenzy"]
@@ -449,6 +450,13 @@ def main(argv=None):
     p.add_argument("--tables", default=str(REPO / "assets"), help="folder of the two tables")
     args = p.parse_args(argv)
     monsters, features = load(args.tables, "Monster"), load(args.tables, "Feature")
+    # A feature this model does not play would be taken as a reward that does nothing, and the estimate
+    # would be wrong in silence: refuse the table instead.
+    unknown = [row["TypeName"] for row in features if row["TypeName"] not in GREEDY]
+    if unknown:
+        print(f"estimate_balance: the feature table has features this model does not play: "
+              f"{', '.join(unknown)} (teach it their rules and put them in GREEDY)", file=sys.stderr)
+        return 2
     rng = random.Random(args.seed)
     keys = ("fights", "start_hp", "hp_max", "first", "tries", "won")
     stats = [{k: 0 for k in keys} for _ in range(21)]

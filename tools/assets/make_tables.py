@@ -73,8 +73,13 @@ MONSTERS = [
 MONSTER_COLUMNS = ["TypeName", "Name", "HP", "AttackDamage", "XP"]
 
 # TypeName, Korean name, description, value label, cause sound, values for
-# levels 0-4.  The row order is fixed: a row's position is the number under
-# which the Fighter's feature level is saved.
+# levels 0-4.  Rows are appended, never reordered or removed: a row's position
+# is the number under which the Fighter's feature level is saved
+# ("featureLevel[" row "]"), so moving a row would hand every saved level to
+# another feature.  A new feature goes at the end of FEATURES and of
+# FIGHTER_FEATURE_ORDER (tests/content/name_lists_test.cpp holds the saved
+# order).  Its class and the rest of what it does are a row of
+# src/features/FeatureRegistry.cpp.
 #
 # Every feature, taken, has to win the Fighter more of the combats that follow
 # than taking nothing would (docs/balance.md measures it).  The features that

@@ -1,0 +1,91 @@
+# Fails when a game library calls into a layer above its own, however its source spelt the include: every
+# symbol a library uses but does not define must be defined by a library of a layer below it, or by none of
+# ours (the standard library, SQLite, SDL). A function, a variable, a class's virtual table or type
+# information of a higher layer that a lower library refers to is named, with the object file that asks for it.
+#
+#   cmake -DNM=<nm> -DLAYERS="<name>=<archive>|<name>=<archive>|..." [-DSTAMP=<file>] -P CheckLayerSymbols.cmake
+#
+# The layers come bottom first, one archive each. STAMP, when given, is written once the check has passed.
+cmake_minimum_required(VERSION 3.25)
+if(NOT NM OR NOT LAYERS)
+  message(FATAL_ERROR "CheckLayerSymbols.cmake needs -DNM=<nm> and -DLAYERS=<name>=<archive>|...")
+endif()
+string(REPLACE "|" ";" layers "${LAYERS}")
+
+# Reads one archive's symbols: `<prefix>_defined` and, for the undefined ones, `<prefix>_undefined` as
+# "symbol@member" entries.
+function(read_symbols archive prefix)
+  execute_process(COMMAND "${NM}" -g -P --defined-only "${archive}"
+                  OUTPUT_VARIABLE out RESULT_VARIABLE failed ERROR_VARIABLE err)
+  if(failed)
+    message(FATAL_ERROR "${NM} could not read ${archive}: ${err}")
+  endif()
+  string(REGEX MATCHALL "[^\n]+" lines "${out}")
+  set(defined "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ \\[]+) [A-Za-z] ")
+      list(APPEND defined "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  execute_process(COMMAND "${NM}" -u -P "${archive}" OUTPUT_VARIABLE out RESULT_VARIABLE failed)
+  string(REGEX MATCHALL "[^\n]+" lines "${out}")
+  set(undefined "")
+  set(member "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "\\[([^]]+)\\]:$")
+      set(member "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^([^ ]+) [Uwv]")
+      list(APPEND undefined "${CMAKE_MATCH_1}@${member}")
+    endif()
+  endforeach()
+  set(${prefix}_defined "${defined}" PARENT_SCOPE)
+  set(${prefix}_undefined "${undefined}" PARENT_SCOPE)
+endfunction()
+
+# First pass: the lowest layer that defines each symbol.
+set(index 0)
+set(names "")
+foreach(entry IN LISTS layers)
+  string(REGEX REPLACE "=.*" "" name "${entry}")
+  string(REGEX REPLACE "^[^=]*=" "" archive "${entry}")
+  list(APPEND names "${name}")
+  read_symbols("${archive}" layer${index})
+  foreach(symbol IN LISTS layer${index}_defined)
+    string(MAKE_C_IDENTIFIER "${symbol}" key)
+    if(NOT DEFINED home_${key})
+      set(home_${key} ${index})
+    endif()
+  endforeach()
+  math(EXPR index "${index} + 1")
+endforeach()
+
+# Second pass: what each layer asks of the layers above it.
+find_program(CXXFILT c++filt)
+set(problems "")
+set(index 0)
+foreach(name IN LISTS names)
+  foreach(use IN LISTS layer${index}_undefined)
+    string(REGEX REPLACE "@[^@]*$" "" symbol "${use}")
+    string(REGEX REPLACE "^.*@" "" member "${use}")
+    string(MAKE_C_IDENTIFIER "${symbol}" key)
+    if(DEFINED home_${key} AND home_${key} GREATER index)
+      list(GET names ${home_${key}} above)
+      set(shown "${symbol}")
+      if(CXXFILT)
+        execute_process(COMMAND "${CXXFILT}" "${symbol}" OUTPUT_VARIABLE shown OUTPUT_STRIP_TRAILING_WHITESPACE)
+      endif()
+      list(APPEND problems "${name} (${member}) uses ${shown}, which ${above} defines")
+    endif()
+  endforeach()
+  math(EXPR index "${index} + 1")
+endforeach()
+
+if(problems)
+  list(REMOVE_DUPLICATES problems)
+  list(JOIN problems "\n  " text)
+  list(JOIN names " < " order)
+  message(FATAL_ERROR "Libraries that call into a layer above their own (${order}):\n  ${text}")
+endif()
+if(STAMP)
+  file(WRITE "${STAMP}" "")
+endif()

@@ -1,0 +1,2 @@
+// A screen's header, for the include check's fixture.
+#pragma once
