@@ -3,6 +3,7 @@
 // allocations they make (none is expected once a combat is under way).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "allocation_count.h"
@@ -13,6 +14,7 @@
 #include "frontends/headless/headless_frontend.h"
 #include "platform/view.h"
 #include "presentation/CombatUI.h"
+#include "presentation/SoundManager.h"
 #include "progression/Map.h"
 #include "progression/VictoryPopup.h"
 #include "scene/GameScene.h"
@@ -22,6 +24,15 @@ namespace {
 long long Allocations() {
     return bench::AllocatedSoFar().allocations;
 }
+
+// The sounds go nowhere: the headless front end's own player records every clip it is given (for tests and
+// the tool), which is not the game's work.
+class SilentPlayer : public platform::SoundPlayer {
+  public:
+    void PlayOneShot(const std::string&) override {}
+    void PlayMusic(const std::string&) override {}
+    void StopMusic() override {}
+};
 
 // A game on its map with every level open and a Fighter of a mid-campaign strength.
 std::unique_ptr<frontends::HeadlessFrontend> GameOnMap() {
@@ -41,6 +52,8 @@ std::unique_ptr<frontends::HeadlessFrontend> GameOnMap() {
     Feature::ResetClass();
     scene::BuildGameScene(game->engine());
     game->Step();
+    static SilentPlayer silent;
+    SoundManager::audioSource = &silent;
     game->TouchNamed("PlayButton");
     game->Step();
     return game;
@@ -111,6 +124,50 @@ void BM_CombatFrame(benchmark::State& state) {
     state.counters["allocating"] = static_cast<double>(framesAllocating) / counted;
 }
 BENCHMARK(BM_CombatFrame);
+
+// Every frame of a whole combat at every level, one after the other as a campaign plays them, counting what
+// each frame allocates: from the first frame after the level button's touch to the frame that shows the
+// popup. That last frame, which levels the Fighter up and composes the rewards, is counted apart.
+void BM_AllocationsInCombatFrames(benchmark::State& state) {
+    auto game = GameOnMap();
+    long long frames = 0;
+    long long allocating = 0;
+    long long allocations = 0;
+    long long most = 0;
+    long long endAllocations = 0;
+    for (auto _ : state) {
+        for (int level = 0; level < Map::kLevelCount; ++level) {
+            state.PauseTiming();
+            game->TouchNamed("LevelButton(Clone)", level);
+            state.ResumeTiming();
+            for (int frame = 0; frame < 60 * 60 * 10; ++frame) {
+                const long long before = Allocations();
+                game->Step();
+                const long long made = Allocations() - before;
+                if (PopupShown()) {
+                    endAllocations += made;
+                    break;
+                }
+                ++frames;
+                allocations += made;
+                allocating += made > 0;
+                most = std::max(most, made);
+            }
+            state.PauseTiming();
+            BackToMap(*game);
+            state.ResumeTiming();
+        }
+    }
+    const double counted = static_cast<double>(frames ? frames : 1);
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / counted;
+    state.counters["allocating"] = static_cast<double>(allocating) / counted;
+    state.counters["most in a frame"] = static_cast<double>(most);
+    state.counters["copies built short"] = static_cast<double>(game->engine().templates().built_short());
+    state.counters["allocs at the end"] = benchmark::Counter(
+        static_cast<double>(endAllocations) / Map::kLevelCount, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AllocationsInCombatFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A drawn frame of a combat paused with the menu open: no game step, only the interface step (the menu, the
 // pause controls, the back key). Nothing should be allocated at all.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that gridfighter needs, when they are missing.
 # Usage: scripts/deps.sh GROUP...   (build, desktop, test, web, package; each includes what it needs)
+#        scripts/deps.sh --list GROUP...   prints the packages of the groups, installed or not, and stops
 #
 # A command that needs several groups names them all in one call, so that every package it will need is
 # named (and installed) at its start. Installing needs root: as root apt-get runs directly; a user with sudo
@@ -8,6 +9,11 @@
 # gets the line to run as root instead, and nothing is installed.
 set -euo pipefail
 
+list=0
+if [ "${1:-}" = --list ]; then
+  list=1
+  shift
+fi
 want=(g++ cmake make pkg-config libsqlite3-dev)
 for what in "$@"; do
   case "$what" in
@@ -20,7 +26,7 @@ for what in "$@"; do
     web) want+=(emscripten nodejs chromium python3 fonts-nanum fonttools python3-brotli python3-pil
                 webkit2gtk-driver xvfb firefox-esr)
          # Some nodejs builds carry npm themselves (and conflict with Debian's npm package).
-         command -v npm >/dev/null 2>&1 || want+=(npm) ;;
+         [ "$list" = 1 ] || ! command -v npm >/dev/null 2>&1 && want+=(npm) ;;
     # The Debian package (scripts/package.sh) and its test in a fresh Debian system (scripts/test-package.sh).
     package) want+=(dpkg-dev python3 python3-pil lintian debootstrap desktop-file-utils appstream) ;;
     *) echo "deps.sh: unknown group '$what' (use build, desktop, test, web or package)" >&2; exit 2 ;;
@@ -30,10 +36,14 @@ done
 missing=()
 for pkg in "${want[@]}"; do
   case " ${missing[*]} " in *" $pkg "*) continue ;; esac
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+  if [ "$list" = 1 ] || ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$pkg")
   fi
 done
+if [ "$list" = 1 ]; then
+  echo "${missing[*]}"
+  exit 0
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 # Says what to do when this user cannot install packages, and stops before anything is done.

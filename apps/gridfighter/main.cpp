@@ -11,6 +11,8 @@
 int main(int argc, char** argv) {
     frontends::DesktopGame game;
     game.required_texts = {"Monster", "Feature"};
+    game.window_icon = "Desktop/Icon";  // the menu entry's picture (tools/desktop/make_icons.py)
+    game.window_class = GRIDFIGHTER_APP_ID;
     apps::DataFolder data = apps::FindDataFolder(apps::ThisProgramsPlaces(argv[0]));
     // With no place holding the tables, the first one is checked so that the problem is reported.
     game.assets = !data.folder.empty() || data.looked.empty() ? data.folder : data.looked.front();

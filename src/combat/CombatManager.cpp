@@ -57,6 +57,7 @@ std::int32_t IntCell(const TableRow& row, std::size_t rowIndex, const char* colu
 
 CombatManager::CombatManager() {
     tickBuffer.reserve(8);
+    logic.reserve(32);  // a busy turn's end queues a handful: room made now, not in a frame
 }
 
 CombatManager::~CombatManager() {
@@ -141,6 +142,8 @@ void CombatManager::OpenCombat() {
     for (auto& ref : logic)
         if (Logic* l = ref.get()) l->node().Destroy();
     logic.clear();
+    // The actions and effects the last combat used are built again now, not in the frames of this one.
+    platform::Engine::Get().templates().Refill();
     events_.Emit({.kind = combat::CombatEvent::Kind::Open});
     StartCombat();
 }

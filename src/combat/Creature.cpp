@@ -26,6 +26,7 @@ using Kind = combat::CombatEvent::Kind;
 
 Creature::Creature() {
     spellBuffer.reserve(8);
+    endingSpells.reserve(8);
 }
 
 Creature::~Creature() = default;
@@ -47,7 +48,12 @@ void Creature::CreateLogic(Feature* value, Creature* target) {
     if (!manager || !value) return;
     platform::Node& object =
         platform::Engine::Get().templates().Instantiate("Prefab/Logic", &manager->node(), false);
-    object.set_name(value->TypeName() + " " + node().name() + " to " + (target ? target->node().name() : ""));
+    // Composed in a kept buffer and written over the name's own text, so that making an action allocates
+    // nothing.
+    thread_local std::string name;
+    name.assign(value->TypeName()).append(" ").append(node().name()).append(" to ");
+    if (target) name.append(target->node().name());
+    object.rename(name);
     Logic* action = object.GetComponent<Logic>();
     action->feature = value;
     action->caster = this;

@@ -237,6 +237,7 @@ class Creature : public platform::Component {
     platform::Ref<Creature> attackTarget;
     // Reused by UpdateCreature for the copy of the spells it counts down, so a tick does not allocate.
     std::vector<Spell*> spellBuffer;
+    std::vector<Spell*> endingSpells;  // DestroyAllSpell's, reused
 };
 
 // Walks the spells in child order, skipping those already ended in this frame (their objects go at the end

@@ -128,7 +128,7 @@ void Creature::DetermineResponse() {
             return;
         }
         if (PathManager::i) {
-            auto path = PathManager::i->FindPath(square, target->square);
+            const std::vector<Square*>* path = PathManager::i->FindRoute(square, target->square);
             if (path && path->size() >= 2) {
                 SetNextSquare((*path)[1]);
                 state = State::Moving;

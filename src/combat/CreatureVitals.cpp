@@ -104,11 +104,12 @@ void Creature::Destroy() {
 
 void Creature::DestroyAllSpell() {
     if (!spells) return;
-    // Collected first: each Destroy marks a spell and its icon.
-    std::vector<Spell*> all;
+    // Collected first: each Destroy marks a spell and its icon. (A buffer of its own: a poison tick that
+    // kills ends the spells while the tick's own copy of them is being walked.)
+    endingSpells.clear();
     for (auto& child : spells->children())
-        if (auto* s = child->GetComponent<Spell>()) all.push_back(s);
-    for (Spell* s : all) s->Destroy();
+        if (auto* s = child->GetComponent<Spell>()) endingSpells.push_back(s);
+    for (Spell* s : endingSpells) s->Destroy();
 }
 
 void Creature::InitHp(std::int32_t value) {

@@ -112,8 +112,15 @@ void PathManager::RemoveEverClosedSquare(Square* s) {
 }
 
 std::optional<std::vector<Square*>> PathManager::FindPath(Square* a, Square* b) {
+    const std::vector<Square*>* found = FindRoute(a, b);
+    if (!found) return std::nullopt;
+    return *found;
+}
+
+const std::vector<Square*>* PathManager::FindRoute(Square* a, Square* b) {
     lastPassCount = 0;
-    if (!a || !b) return std::nullopt;
+    route.clear();
+    if (!a || !b) return nullptr;
 
     // The goal's own occupant does not block it; every other closing counts, repeats included.
     closedSquare.reserve(everClosedSquare.size() + kPassLimit);
@@ -141,24 +148,22 @@ std::optional<std::vector<Square*>> PathManager::FindPath(Square* a, Square* b) 
         if (openSquare.empty()) break;
     }
 
-    std::optional<std::vector<Square*>> route;
     if (found) {
-        route.emplace();
-        route->reserve(kRouteLimit + 1);
+        route.reserve(kRouteLimit + 1);
         Square* current = b;
-        route->push_back(current);
+        route.push_back(current);
         // Every parent on the chain was set by a square closed earlier in this search, so the chain reaches
         // a.
         for (int step = 0; step < kRouteLimit && current != a && current->parent; ++step) {
             current = current->parent;
-            route->push_back(current);
+            route.push_back(current);
         }
-        std::reverse(route->begin(), route->end());
+        std::reverse(route.begin(), route.end());
     }
 
     openSquare.clear();
     closedSquare.clear();
-    return route;
+    return found ? &route : nullptr;
 }
 
 void PathManager::CalculateCost(Square* a, Square* b) {

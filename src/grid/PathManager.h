@@ -30,6 +30,7 @@ class PathManager : public platform::Component {
     // Work lists of the path search; empty between searches.
     std::vector<Square*> openSquare;
     std::vector<Square*> closedSquare;
+    std::vector<Square*> route;  // the latest FindRoute's
     // The neighbour under examination during the path search.
     Square* nextSquare = nullptr;
     // World position of square (0, 0).
@@ -53,6 +54,9 @@ class PathManager : public platform::Component {
     void RemoveEverClosedSquare(Square* square);
     // The route from a to b, both included, avoiding every closed square but b; none when no route was found.
     std::optional<std::vector<Square*>> FindPath(Square* a, Square* b);
+    // The same search, its route kept in the manager's own buffer until the next search (nullptr when there
+    // is none): a search in a frame allocates nothing.
+    const std::vector<Square*>* FindRoute(Square* a, Square* b);
 
   protected:
     void OnCreated() override;

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -29,6 +30,8 @@ class Node : public Object {
 
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
+    // The same, written over the name's own text (a name that fits allocates nothing).
+    void rename(std::string_view name) { name_.assign(name); }
 
     // The node's own flag, and whether it and all of its ancestors are active.
     bool active_self() const { return active_; }

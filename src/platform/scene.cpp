@@ -6,6 +6,16 @@ namespace platform {
 
 Scene::Scene() : root_(std::make_unique<Node>("Scene")) {
     root_->is_root_ = true;
+    // Room for what a busy frame holds, made now and not in the frames that first need it.
+    for (auto* list :
+         {&stepping_, &starting_, &frame_components_, &starting_now_, &waking_, &removed_components_})
+        list->reserve(256);
+    walk_.reserve(64);
+    calls_.reserve(64);
+    due_calls_.reserve(64);
+    delayed_removals_.reserve(256);
+    marked_.reserve(64);
+    removing_.reserve(64);
 }
 
 Scene::~Scene() {

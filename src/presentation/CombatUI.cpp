@@ -106,7 +106,13 @@ bool CombatUI::HearAction(const combat::CombatEvent& e, CreatureUI* gauge) {
             // The cause: the feature's icon on the caster's gauge, and the interface effect at its attack
             // icon.
             if (gauge && gauge->featureIcon && e.feature) {
-                gauge->featureIcon->picture = FeatureRegistry::IconOf(e.feature->TypeName());
+                // The row's icon written over the picture's own text: a frame that starts an action
+                // allocates nothing.
+                if (const FeatureKind* kind = FeatureRegistry::Find(e.feature->TypeName());
+                    kind && !kind->icon.empty())
+                    gauge->featureIcon->picture.assign(kind->icon);
+                else
+                    gauge->featureIcon->picture = FeatureRegistry::IconOf(e.feature->TypeName());
                 gauge->featureIcon->node().SetActive(true);
             }
             if (UI::i && gauge && gauge->attackIcon) {
@@ -120,9 +126,11 @@ bool CombatUI::HearAction(const combat::CombatEvent& e, CreatureUI* gauge) {
             if (gauge && gauge->featureIcon) gauge->featureIcon->node().SetActive(false);
             return true;
         case Kind::Effect: {
+            thread_local std::string path;
+            path.assign("Prefab/Effect/").append(e.name);
             platform::Node& object = platform::Engine::Get().templates().Instantiate(
-                "Prefab/Effect/" + std::string(e.name), manager_ ? manager_->effects : nullptr, false);
-            object.set_name(std::string(e.name));
+                path, manager_ ? manager_->effects : nullptr, false);
+            object.rename(e.name);
             object.set_world_position(e.at);
             if (e.scale != 1.0f) object.set_local_scale({e.scale, e.scale, e.scale});
             return true;

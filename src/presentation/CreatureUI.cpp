@@ -129,8 +129,13 @@ void CreatureUI::MoveTo(platform::Vec3 worldPosition) {
 SpellIcon* CreatureUI::CreateSpellIcon(const std::string& spellName) {
     auto& engine = platform::Engine::Get();
     platform::Node& object = engine.templates().Instantiate("Prefab/CreatureUI/SpellIcon", spellIcons, false);
-    if (auto* image = object.GetComponent<platform::Image>())
-        image->picture = SpellRegistry::IconOf(spellName);
+    if (auto* image = object.GetComponent<platform::Image>()) {
+        // The row's icon written over the picture's own text (a spell cast in a frame allocates nothing).
+        if (const SpellKind* kind = SpellRegistry::Find(spellName); kind && !kind->icon.empty())
+            image->picture.assign(kind->icon);
+        else
+            image->picture = SpellRegistry::IconOf(spellName);
+    }
     SpellIcon* icon = object.GetComponent<SpellIcon>();
     if (!icon) icon = &object.AddComponent<SpellIcon>();
     AddSpellIcon(icon);

@@ -97,9 +97,15 @@ class CreatureUI : public platform::Component {
     void AddSpellIcon(SpellIcon* value);
     void ArrangeSpellIcon();
 
+    // Room for a few spells' icons, made with the gauge and not when the first spell comes.
+    static std::vector<platform::Ref<SpellIcon>> Reserved(std::size_t count) {
+        std::vector<platform::Ref<SpellIcon>> list;
+        list.reserve(count);
+        return list;
+    }
     void UpdateTargetMark(const Creature& c);
 
-    std::vector<platform::Ref<SpellIcon>> spellIcon;
+    std::vector<platform::Ref<SpellIcon>> spellIcon = Reserved(4);
     // The hit points last written into hpText (the text changes only when they do).
     std::int32_t shownHp = -1;
     std::int32_t shownHpMax = -1;

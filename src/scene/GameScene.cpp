@@ -175,6 +175,7 @@ std::unique_ptr<Node> BuildCreatureUITemplate() {
     gauge.hittedMark = &AddImage(*node, "HittedMark", "Image/Gauge/HittedMark", {0, 20, 0}, {44, 44}).node();
     gauge.deadMark = &AddImage(*node, "DeadMark", "Image/Gauge/DeadMark", {0, 0, 0}, {64, 64}).node();
     gauge.featureIcon = &AddImage(*node, "FeatureIcon", "", {40, 36, 0}, {32, 32});
+    gauge.featureIcon->picture.reserve(48);  // room for each action's icon, named when it begins
     gauge.spellIcons = &node->AddChild("SpellIcons");
     gauge.spellIcons->set_local_position(kSpellRowAt);
     gauge.spellIcons->set_local_scale({kSpellRowScale, kSpellRowScale, 1});
@@ -185,6 +186,7 @@ std::unique_ptr<Node> BuildSpellIconTemplate() {
     auto node = std::make_unique<Node>("SpellIcon");
     auto& image = node->AddComponent<Image>();
     image.size = {26, 26};
+    image.picture.reserve(48);  // room for the spell's icon, named when it is cast
     node->AddComponent<SpellIcon>();
     return node;
 }
@@ -192,8 +194,16 @@ std::unique_ptr<Node> BuildSpellIconTemplate() {
 // ---------------------------------------------------------------------------------------------------------
 // Action and effect templates
 
+constexpr std::size_t kKeptActions = 64;     // the longest combats use 45
+constexpr std::size_t kKeptBursts = 16;      // 6
+constexpr std::size_t kKeptSpellIcons = 32;  // 12
+
 std::unique_ptr<Node> BuildLogicTemplate() {
-    auto node = std::make_unique<Node>("Logic");
+    // An action is named after its feature, caster and target when it is made: room for that name.
+    std::string name;
+    name.reserve(96);
+    name = "Logic";
+    auto node = std::make_unique<Node>(std::move(name));
     node->AddComponent<Logic>();
     return node;
 }
@@ -275,6 +285,17 @@ void ListenToCombat(CombatUI& combat, CombatManager& manager) {
     if (auto* cue = combat.node().GetComponentInChildren<ActionCue>()) cue->Listen(manager);
 }
 
+// What a combat makes again and again is built ahead (and again between combats, see OpenCombat), so that
+// its frames allocate nothing: the actions, their effects and the spells' icons. The counts are those that
+// the longest combats of the campaign use, with room to spare; a combat that needs more builds them.
+void KeepCombatCopies(platform::Templates& templates) {
+    templates.Keep("Prefab/Logic", kKeptActions);
+    templates.Keep("Prefab/Effect/UiEffect", kKeptActions);
+    templates.Keep("Prefab/Effect/CreatureEffect", kKeptActions);
+    templates.Keep("Prefab/Effect/AreaEffect", kKeptBursts);
+    templates.Keep("Prefab/CreatureUI/SpellIcon", kKeptSpellIcons);
+}
+
 }  // namespace
 
 void RegisterGameTemplates(platform::Templates& templates) {
@@ -335,6 +356,7 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
     BuildScreens(canvas, ui, *ui.combat, tutorial);
     // Last under the canvas, so that it lies over every screen.
     BuildSaveNotice(canvas);
+    KeepCombatCopies(engine.templates());
     scene.Load();
 }
 

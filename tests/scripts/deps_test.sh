@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/deps.sh for every kind of user: root, a user whom sudo lets in, one whom sudo refuses, and one
-# without sudo; then nothing missing, several groups in one message, and an unknown group. The system's
-# commands are stand-ins on PATH (dpkg-query, id, sudo, apt-get) that write down how they were called.
+# without sudo; then nothing missing, several groups in one message, the list of a group's packages, and an
+# unknown group. The system's commands are stand-ins on PATH (dpkg-query, id, sudo, apt-get) that write down
+# how they were called.
 set -uo pipefail
 deps="$(cd "$(dirname "$0")/../.." && pwd)/scripts/deps.sh"
 work=$(mktemp -d)
@@ -102,6 +103,12 @@ run groups-in-one-message 0 none "$all_but_sdl" build test web package
 for pkg in libgtest-dev emscripten chromium lintian; do has "$out" " $pkg" || fail "$pkg not named"; done
 [ "$(grep -o ' fonts-nanum' <<<"$(grep 'apt-get install' <<<"$calls")" | wc -l)" -eq 1 ] ||
   fail "a package named twice"
+
+run list 1000 none "$all_but_sdl" --list build desktop
+[ "$code" -eq 0 ] || fail "exit $code"
+[ "$out" = "$all_but_sdl libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev fonts-nanum" ] ||
+  fail "not every package of the groups, installed or not, on one line"
+[ -z "$calls$err" ] || fail "ran or said something else"
 
 run unknown-group 0 none "" build games
 [ "$code" -eq 2 ] || fail "exit $code, not 2"

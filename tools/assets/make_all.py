@@ -6,7 +6,8 @@ Usage:
 
 Runs, in order: make_tables.py (assets/Monster.csv, assets/Feature.csv),
 check_encounters.py (every level must offer a group), make_pictures.py
-(assets/Image/) and make_sounds.py (assets/Sound/).  Stops at the first
+(assets/Image/), make_sounds.py (assets/Sound/) and the desktop window's
+icon (tools/desktop/make_icons.py, assets/Desktop/Icon.png).  Stops at the first
 failure.  The output is the same from one run to the next, so a clean
 `git status` afterwards means the committed files match their scripts.
 """
@@ -37,6 +38,13 @@ def main():
         if result.returncode != 0:
             print(f"{step} failed (exit status {result.returncode})", file=sys.stderr)
             return result.returncode
+    # The desktop window's icon: the same picture as the menu entry's, drawn from the Fighter.
+    print("== make_icons.py (the window's icon)")
+    icon = [sys.executable, str(REPO / "tools" / "desktop" / "make_icons.py"), "--source", str(REPO),
+            "--window-icon", str(REPO / "assets" / "Desktop" / "Icon.png")]
+    if subprocess.run(icon, cwd=REPO).returncode != 0:
+        print("make_icons.py failed", file=sys.stderr)
+        return 1
     images = sum(p.stat().st_size for p in (REPO / "assets" / "Image").rglob("*.png"))
     sounds = sum(p.stat().st_size for p in (REPO / "assets" / "Sound").rglob("*.ogg"))
     print(f"== done: pictures {images / 1024:.0f} KiB, sounds {sounds / 1024:.0f} KiB")

@@ -11,6 +11,28 @@ const SITE = path.resolve(process.env.GRIDFIGHTER_SITE || path.join(__dirname, '
 const REF_W = 960;
 const REF_H = 540;
 
+// Everything the harness opened (servers, browsers), closed at the end of a test file whatever failed: an
+// open server or browser would keep the file's process, and so the suite, from ever ending.
+const opened = new Set();
+async function closeEverything() {
+  const all = [...opened];
+  opened.clear();
+  await Promise.allSettled(all.map((close) => close()));
+}
+if (process.env.NODE_TEST_CONTEXT) require('node:test').after(closeEverything);
+
+// A test file that is still running after this long has hung somewhere no single test's limit reaches (a
+// hook, a handle left open): it says so, closes what it opened and stops.
+const FILE_LIMIT_MS = Number(process.env.GRIDFIGHTER_WEB_FILE_LIMIT_MS || 20 * 60 * 1000);
+if (process.env.NODE_TEST_CONTEXT) {
+  setTimeout(async () => {
+    console.error(`browser tests: ${path.basename(process.argv[1] || 'a test file')} still running after ` +
+                  `${FILE_LIMIT_MS / 1000} s: stopped`);
+    await closeEverything();
+    process.exit(1);
+  }, FILE_LIMIT_MS).unref();
+}
+
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.json': 'application/json', '.webmanifest': 'application/manifest+json',
@@ -76,7 +98,15 @@ function serve(port = 0, root = SITE) {
   // Keep-alive sockets would keep close() waiting.
   const sockets = new Set();
   server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
-  return new Promise((resolve) => {
+  const close = () => new Promise((done) => {
+    opened.delete(close);
+    sockets.forEach((s) => s.destroy());
+    if (!server.listening) return done();
+    server.close(() => done());
+  });
+  opened.add(close);
+  return new Promise((resolve, reject) => {
+    server.once('error', (e) => { close(); reject(e); });
     server.listen(port, '127.0.0.1', () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
@@ -84,7 +114,7 @@ function serve(port = 0, root = SITE) {
         sent: () => server.sent,
         files: () => server.files.slice(),
         notModified: () => server.notModified,
-        close: () => new Promise((done) => { sockets.forEach((s) => s.destroy()); server.close(() => done()); }),
+        close,
       });
     });
   });
@@ -101,15 +131,49 @@ function findOnPath(name) {
   throw new Error(`${name} is not on PATH: install Debian's chromium (scripts/deps.sh web)`);
 }
 
+// How long Chromium may take to start (it starts in about a second; a browser that cannot start either
+// exits at once or never answers).
+const LAUNCH_TIMEOUT_MS = Number(process.env.GRIDFIGHTER_CHROMIUM_TIMEOUT_MS || 30000);
+
+// What went wrong, in a few lines: the browser's own error lines from Playwright's call log and how it
+// ended, or else Playwright's first line (a time limit passed).
+function launchProblem(error) {
+  const lines = String((error && error.message) || error).replace(/\x1b\[[0-9;]*m/g, '').split('\n');
+  const own = lines.map((l) => (l.match(/\[pid=\d+\]\[err\]\s*(.*)$/) || [])[1])
+    .filter((l) => l && !/unexpected operator/.test(l)).slice(-3);
+  const exit = lines.map((l) => l.match(/<process did exit: exitCode=(\w+), signal=(\w+)>/)).find(Boolean);
+  const reason = own.length ? own : [lines[0].replace(/^browserType\.launch:\s*/, '')];
+  if (exit) reason.push(exit[1] !== 'null' ? `(it exited with code ${exit[1]})` : `(it ended by ${exit[2]})`);
+  return reason.join('\n  ');
+}
+
+class BrowserCannotStart extends Error {}
+
 async function launch() {
   const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
-  return chromium.launch({
-    executablePath: process.env.GRIDFIGHTER_CHROMIUM || findOnPath('chromium'),
-    // The sandbox cannot start as root; anyone else keeps it.
-    chromiumSandbox: !asRoot,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-  });
+  const executablePath = process.env.GRIDFIGHTER_CHROMIUM || findOnPath('chromium');
+  let browser;
+  try {
+    browser = await chromium.launch({
+      executablePath,
+      // The sandbox cannot start as root; anyone else keeps it.
+      chromiumSandbox: !asRoot,
+      timeout: LAUNCH_TIMEOUT_MS,
+      args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+             '--disable-component-update', '--disable-sync'],
+    });
+  } catch (e) {
+    throw new BrowserCannotStart(
+      `Chromium (${executablePath}) could not start, so the browser tests cannot run:\n  ${launchProblem(e)}\n` +
+      'Ways out: where user namespaces are not allowed (a container, a hardened kernel), install Debian\'s ' +
+      'chromium-sandbox package (apt-get install chromium-sandbox), which lets Chromium sandbox itself without ' +
+      'them; or skip the browser tests with GRIDFIGHTER_SKIP_WEB=1 scripts/test.sh.');
+  }
+  const close = () => browser.close().catch(() => {});
+  opened.add(close);
+  const closeBrowser = browser.close.bind(browser);
+  browser.close = () => { opened.delete(close); return closeBrowser(); };
+  return browser;
 }
 
 // A fresh browser profile (empty storage) with a phone-like touch screen unless told otherwise.
@@ -222,13 +286,30 @@ async function missingGlyphs(page, text) {
 const SHOTS = path.join(__dirname, 'screenshots');
 
 // One local server of the site and one browser for all the tests of a file.
+// When the browser cannot start, the server is closed again and the error says why and what to do.
 async function startSuite() {
   fs.mkdirSync(SHOTS, { recursive: true });
-  return { server: await serve(), browser: await launch() };
+  const server = await serve();
+  try {
+    return { server, browser: await launch() };
+  } catch (e) {
+    await server.close();
+    throw e;
+  }
 }
-async function stopSuite({ server, browser }) {
-  if (browser) await browser.close();
-  if (server) await server.close();
+async function stopSuite({ server, browser } = {}) {
+  try {
+    if (browser) await browser.close();
+  } finally {
+    if (server) await server.close();
+  }
+}
+
+// Starts Chromium once and closes it: before the suite is built and run, so that a browser that cannot
+// start is reported at once (scripts/test-web.sh runs it first).
+async function checkBrowser() {
+  const browser = await launch();
+  await browser.close();
 }
 
 // Puts the items (storage key -> stored text) into the browser's storage before the context's first page only,
@@ -242,6 +323,6 @@ async function seedStorageOnce(context, items) {
 }
 
 module.exports = {
-  SHOTS, seedStorageOnce, startSuite, stopSuite, SITE, REF_W, REF_H, serve, launch, newContext, openGame, waitForFirstFrame, snapshot, stats, layout,
+  BrowserCannotStart, checkBrowser, closeEverything, SHOTS, seedStorageOnce, startSuite, stopSuite, SITE, REF_W, REF_H, serve, launch, newContext, openGame, waitForFirstFrame, snapshot, stats, layout,
   activeNode, toPage, pixelAt, tapReference, tapNode, waitForSnapshot, hasActive, missingGlyphs,
 };

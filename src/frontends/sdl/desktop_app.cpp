@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -87,6 +88,7 @@ class DesktopApp {
     std::unique_ptr<platform::SettingsStore> OpenSave();
     bool AskToPlayWithoutSaving();
     bool OpenWindow(std::string& error);
+    void SetWindowIcon(const platform::Resources& resources);
     void UpdateFrameRate();  // the pace of the display the window is on
     void HandleEvents();
     void HandleKey(const SDL_KeyboardEvent& key);
@@ -272,6 +274,13 @@ bool DesktopApp::OpenWindow(std::string& error) {
     // texture and draw again with OpenGL every frame: under X without a GPU that doubled the cost of a frame
     // and loaded a whole GL driver (about 90 MB). Plain X images are what a software renderer wants.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The window's class, which a desktop shell matches with the menu entry to group the window with its
+    // launcher and show its icon: X11's WM_CLASS and Wayland's app id, unless the player set them.
+    if (!game_.window_class.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", game_.window_class.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", game_.window_class.c_str(), 0);
+    }
+    SDL_SetHint(SDL_HINT_APP_NAME, "gridfighter");
     // Whether the player (or a test) asked for a driver: SDL falls back to its offscreen driver when no
     // display answers, which would show nothing and never end.
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
@@ -325,6 +334,22 @@ bool DesktopApp::OpenWindow(std::string& error) {
     return true;
 }
 
+void DesktopApp::SetWindowIcon(const platform::Resources& resources) {
+    if (game_.window_icon.empty()) return;
+    auto file = resources.Locate(game_.window_icon, platform::ResourceKind::Picture);
+    SDL_Surface* icon = file ? IMG_Load(file->c_str()) : nullptr;
+    if (!icon) {
+        // The window still opens, with the desktop's default icon.
+        std::cerr << "gridfighter: the window's icon "
+                  << (file ? file->string() + " cannot be read: " + IMG_GetError()
+                           : game_.window_icon + ".png is not in the assets")
+                  << "\n";
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
 void DesktopApp::UpdateFrameRate() {
     SDL_DisplayMode mode{};
     int display = SDL_GetWindowDisplayIndex(window_);
@@ -357,6 +382,7 @@ int DesktopApp::Run() {
     levels_ = AudioLevels::Load(*store);
 
     if (!OpenWindow(error)) return Fail(1, error);
+    SetWindowIcon(*resources);
     texts_ = std::make_unique<TextCache>(renderer_);
     if (std::string font_error = texts_->OpenFonts(fonts_); !font_error.empty()) return Fail(1, font_error);
 

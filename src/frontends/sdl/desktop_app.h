@@ -21,6 +21,10 @@ struct DesktopGame {
     // GRIDFIGHTER_ASSETS named it (empty: a generic message).
     std::filesystem::path assets;
     std::string assets_missing;
+    // The window's icon (a picture resource, like "Desktop/Icon"; empty: none), and its class (the name a
+    // desktop shell matches with the menu entry's StartupWMClass and file name; empty: SDL's default).
+    std::string window_icon;
+    std::string window_class;
     // Builds the scene into the engine; `fresh` asks it to clear the saved progress at start-up.
     std::function<void(platform::Engine&, bool fresh)> build;
 };
