@@ -259,6 +259,16 @@ void GameMenu::PlayTutorialAgain() {
     tutorial->StartTutorial();
 }
 
+void GameMenu::LayOutEntries() {
+    float y = entryTop;
+    for (platform::Node* entry : entries) {
+        if (!entry->active_self()) continue;
+        platform::Vec3 at = entry->local_position();
+        entry->set_local_position({at.x, y, at.z});
+        y -= entryStep;
+    }
+}
+
 void GameMenu::UpdateSlider(Slider& slider, const char* name, int volume, bool muted) {
     if (!slider.track) return;
     float share = muted ? 0.0f : static_cast<float>(volume) / 100.0f;
@@ -295,6 +305,7 @@ void GameMenu::Sync() {
             shownVibration = vibration;
             vibrationButton->SetActive(vibration >= 0);
             if (vibrationLabel) vibrationLabel->text = vibration > 0 ? kVibrationOn : kVibrationOff;
+            LayOutEntries();
         }
     }
     if (tutorialButton) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/node.h"
@@ -63,6 +64,11 @@ class GameMenu : public platform::Component {
     platform::Node* vibrationButton = nullptr;  // shown only where the device can vibrate
     platform::Text* vibrationLabel = nullptr;
     platform::Button* tutorialButton = nullptr;
+    // The buttons of the right column, top to bottom, and where they stand in the panel: the ones shown
+    // close up, so that a hidden entry leaves no hole.
+    std::vector<platform::Node*> entries;
+    float entryTop = 0;
+    float entryStep = 0;
     platform::Image* tutorialButtonImage = nullptr;
 
     bool IsOpen() const { return panel && panel->active_self(); }
@@ -106,6 +112,7 @@ class GameMenu : public platform::Component {
     void Sync();
     void UpdateSlider(Slider& slider, const char* name, int volume, bool muted);
     void HoldPause();
+    void LayOutEntries();
     static void PlayTutorialAgain();
     // Whether a combat is being fought on screen, which leaving would lose.
     static bool CombatUnderWay();

@@ -297,6 +297,11 @@ void BuildDefeatPopup(platform::Node& combatNode, CombatUI& combat) {
 constexpr float kTopButtonY = 509;
 constexpr float kTopButtonHeight = 62;
 
+// The pause banner: under the grid, whose lowest gauges end 74 pixels above the screen's bottom.
+constexpr float kPauseBannerY = 37;
+constexpr float kPauseBannerHeight = 72;
+constexpr float kPauseBannerWidth = 540;
+
 void BuildCombatControls(platform::Node& combatNode, CombatUI& combat) {
     auto mode = AddButton(combatNode, "ControlModeButton", {}, {170, kTopButtonHeight}, "Image/UI/Button",
                           ControlModeButton::kAutoText, kBodyText);
@@ -325,13 +330,15 @@ void BuildPaceControls(platform::Node& combatNode, platform::Node& canvas) {
     platform::Node& holder = Screen(canvas, "PaceControls");
     auto& controls = holder.AddComponent<PaceControls>();
     platform::Node& screen = Child(holder, "PauseScreen");
-    Backdrop(screen, "", kDim);
-    platform::Node& band = Child(screen, "Band", {0, 30, 0});
-    AddImage(band, "Image/UI/TextPanel", {520, 220}, true);
-    AddText(Child(band, "PausedText", {0, 50, 0}), PaceControls::kPausedTitle, 40, {480, 60},
+    // A paused player may study the fight: nothing dims it, and the banner keeps below the grid's lowest
+    // gauges (the screen's bottom 73 pixels). The grid takes no touches meanwhile.
+    Backdrop(screen, "", {0, 0, 0, 0});
+    platform::Node& band = Child(screen, "Band", {0, kPauseBannerY - kScreenCentre.y, 0});
+    AddImage(band, "Image/UI/TextPanel", {kPauseBannerWidth, kPauseBannerHeight}, true);
+    AddText(Child(band, "PausedText", {-130, 0, 0}), PaceControls::kPausedTitle, 30, {220, 48},
             platform::TextAlign::Center, kLight)
         .bold = true;
-    auto resume = AddButton(band, "ResumeButton", {0, -45, 0}, {260, 64}, "Image/UI/Button",
+    auto resume = AddButton(band, "ResumeButton", {125, 0, 0}, {230, kTopButtonHeight}, "Image/UI/Button",
                             PaceControls::kResumeText, 26);
     resume.label->color = kInk;
     resume.button->on_click = [&controls] { controls.OnResumeClick(); };
@@ -418,8 +425,11 @@ void BuildMenu(platform::Node& canvas) {
                              {"MenuTutorialButton", GameMenu::kTutorialAgain, &GameMenu::OnTutorialAgain},
                              {"MenuQuitButton", GameMenu::kQuit, &GameMenu::OnQuit}};
     float y = 124;
+    menu.entryTop = y;
+    menu.entryStep = 72;
     for (const Entry& e : entries) {
         auto b = AddButton(panelNode, e.name, {190, y, 0}, {320, 64}, "Image/UI/Button", e.label, 24);
+        menu.entries.push_back(b.node);
         b.label->color = kInk;
         auto act = e.act;
         b.button->on_click = [&menu, act] { (menu.*act)(); };
@@ -492,15 +502,20 @@ void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialMana
     BuildMenu(canvas);
 }
 
+// The save notice's middle: the bottom of the screen, where no screen has its title.
+constexpr float kSaveNoticeY = 40;
+
 void BuildSaveNotice(platform::Node& canvas) {
-    platform::Node& node = canvas.AddChild("SaveNotice");
+    // Centred on the screen, whatever the canvas's own place.
+    platform::Node& node = Screen(canvas, "SaveNotice");
     auto& notice = node.AddComponent<SaveNotice>();
-    // At the top, clear of the map's title and the combat's gauges: a dark panel with light text (about
+    // At the bottom, under every screen's title and the combat's grid: a dark panel with light text (about
     // 14:1).
-    platform::Node& box = Child(node, "SaveNoticeBox", {0, 222, 0});
-    AddImage(box, "Image/UI/TextPanel", {620, 76});
-    AddText(Child(box, "Text"), SaveNotice::kText, 26, {580, 60}, platform::TextAlign::Center, kLight).bold =
-        true;
+    platform::Node& box = Child(node, "SaveNoticeBox", {0, kSaveNoticeY - kScreenCentre.y, 0});
+    AddImage(box, "Image/UI/TextPanel", {620, 66});
+    notice.text =
+        &AddText(Child(box, "Text"), SaveNotice::kText, 26, {580, 50}, platform::TextAlign::Center, kLight);
+    notice.text->bold = true;
     box.SetActive(false);
     notice.box = &box;
 }

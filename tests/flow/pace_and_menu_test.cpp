@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game_session.h"
+#include "grid/PathManager.h"
+#include "grid/Square.h"
 #include "platform/focus.h"
 #include "presentation/CreatureUI.h"
 #include "scene/GameMenu.h"
@@ -73,6 +75,70 @@ TEST(PauseTest, APauseStopsEveryClockOfTheCombatAndGoesOnExactlyWhereItStopped) 
         EXPECT_FALSE(PaceOf(game).paused());
     });
     EXPECT_EQ(paused, unpaused) << "the same combat, step for step";
+}
+
+// The screen rectangles of what a node and those under it draw (pictures that show, texts with letters).
+std::vector<platform::Rect> DrawnRects(const platform::Node& node) {
+    std::vector<platform::Rect> out;
+    if (!node.active_self()) return out;
+    if (auto* image = node.GetComponent<platform::Image>(); image && image->color.a > 0)
+        out.push_back(image->ScreenRect());
+    if (auto* text = node.GetComponent<platform::Text>(); text && !text->text.empty())
+        out.push_back(text->ScreenRect());
+    for (auto& child : node.children())
+        for (const platform::Rect& r : DrawnRects(*child)) out.push_back(r);
+    return out;
+}
+
+bool Meet(const platform::Rect& a, const platform::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(PauseTest, APauseLeavesTheGridInViewWithTheCombatsPicturesUnderItsBanner) {
+    Session game(OpeningSeen());
+    game.PlayToMap();
+    ASSERT_TRUE(game.Touch("LevelButton(Clone)", 0));
+    // Paused while an action's sparkle shows.
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("UiEffect(Clone)"); }, 30.0f));
+    ASSERT_TRUE(game.Touch("PauseButton"));
+    ASSERT_TRUE(game.Shown("PauseScreen"));
+    ASSERT_TRUE(game.Shown("UiEffect(Clone)"));
+    auto& engine = game.fe().engine();
+
+    // Nothing of the pause lies over a square, a combatant or its gauge.
+    std::vector<platform::Rect> field;
+    for (auto& column : PathManager::i->square)
+        for (Square* square : column) {
+            auto* sprite = square->node().GetComponent<platform::Sprite>();
+            platform::Vec3 p = engine.camera().WorldToScreen(square->node().world_position());
+            const float w = sprite->size.x * engine.camera().pixels_per_unit;
+            field.push_back({p.x - w / 2, p.y - w / 2, w, w});
+        }
+    for (Creature* c : game.combat().creatures->GetComponentsInChildren<Creature>())
+        for (const platform::Rect& r : DrawnRects(CreatureUI::Of(*c)->node())) field.push_back(r);
+    const std::vector<platform::Rect> pause = DrawnRects(*game.fe().FindActive("PauseScreen"));
+    ASSERT_FALSE(pause.empty());
+    for (const platform::Rect& p : pause)
+        for (const platform::Rect& f : field)
+            EXPECT_FALSE(Meet(p, f)) << "the pause covers (" << f.x << ", " << f.y << ", " << f.w << " x "
+                                     << f.h << ") with (" << p.x << ", " << p.y << ", " << p.w << " x " << p.h
+                                     << ")";
+
+    // The sparkle is drawn under the banner, not over its button.
+    std::vector<platform::DrawItem> list;
+    platform::BuildDrawList(engine.scene(), engine.camera(), list);
+    const std::string* resume =
+        &game.fe().FindActive("ResumeButton")->GetComponent<platform::Image>()->picture;
+    std::size_t sparkle = list.size(), button = list.size();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].picture && *list[i].picture == "Image/Effect/UiEffect") sparkle = i;
+        if (list[i].picture == resume) button = i;
+    }
+    ASSERT_LT(sparkle, list.size());
+    ASSERT_LT(button, list.size());
+    EXPECT_LT(sparkle, button);
+    EXPECT_TRUE(game.Touch("ResumeButton"));
+    EXPECT_FALSE(game.Shown("PauseScreen"));
 }
 
 TEST(PauseTest, LosingTheFocusPausesUntilThePlayerGoesOn) {
@@ -483,6 +549,10 @@ TEST(VibrationEntryTest, AGameThatCannotVibrateOffersNone) {
     ASSERT_TRUE(game.Shown("MenuPanel"));
     EXPECT_TRUE(game.Shown("MenuTutorialButton"));
     EXPECT_FALSE(game.Shown("MenuVibrationButton"));
+    // The entries below it close up: no hole where it would be.
+    const float fullscreen = game.fe().FindActive("MenuFullscreenButton")->local_position().y;
+    EXPECT_FLOAT_EQ(game.fe().FindActive("MenuTutorialButton")->local_position().y,
+                    fullscreen - GameMenu::i->entryStep);
 }
 
 TEST(EndingTest, TheEndingSaysHowToLeaveIt) {
