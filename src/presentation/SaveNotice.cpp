@@ -9,6 +9,7 @@ void SaveNotice::OnFrame() {
         if (save.failed_writes() == 0 && save.writable()) return;
         told_ = true;
         remaining_ = kSeconds;
+        if (text) text->text = save.held_elsewhere() ? kHeldElsewhereText : kText;
         if (box) box->SetActive(true);
         return;
     }

@@ -62,11 +62,13 @@ TEST(FighterFiguresTest, LessThanAThirdOfTheHitPointsShowsInWarningColours) {
     EXPECT_TRUE(figures->Warning());
     EXPECT_EQ(figures->hpText->color, FighterFigures::kWarning);
     EXPECT_EQ(figures->band->color, figures->bandWarningColor);
+    EXPECT_EQ(figures->band->color.a, 1.0f) << "nothing of the map shows through the strip";
     game->fighter().SetHp(10);
     game->fe().Step();
     EXPECT_FALSE(figures->Warning());
     EXPECT_EQ(figures->hpText->color, FighterFigures::kNormal);
     EXPECT_EQ(figures->band->color, figures->bandColor);
+    EXPECT_EQ(figures->band->color.a, 1.0f);
 }
 
 TEST(FighterFiguresTest, TheStatusViewShowsTheSameFiguresBesideTheFeatures) {

@@ -76,4 +76,30 @@ TEST(SaveNoticeTest, ASaveThatCanOnlyBeReadIsToldAtStartAndItsProgressShows) {
     EXPECT_EQ(game.LevelState(1), SavedProgress::kPlayable);
 }
 
+TEST(SaveNoticeTest, ASaveOpenInAnotherGameIsToldAtOnceWithTheReasonCentredAndUnderNoTitle) {
+    auto save = std::make_unique<platform::MemorySettingsStore>(*flow::StrongSave({0, 1}));
+    save->set_held_elsewhere();
+    Session game(std::move(save));
+    EXPECT_EQ(NoticeText(game), SaveNotice::kHeldElsewhereText) << "told from the first frame";
+    platform::Node* box = game.fe().FindActive("SaveNoticeBox");
+    ASSERT_TRUE(box);
+    const platform::Rect notice = box->GetComponent<platform::Image>()->ScreenRect();
+    EXPECT_FLOAT_EQ(notice.Centre().x, platform::Camera::kScreenWidth / 2) << "centred on the screen";
+    auto covers = [&](const char* title) {
+        platform::Node* node = game.fe().FindActive(title);
+        if (!node) return false;
+        const platform::Rect r = node->GetComponent<platform::Text>()->ScreenRect();
+        return notice.x < r.x + r.w && r.x < notice.x + notice.w && notice.y < r.y + r.h &&
+               r.y < notice.y + notice.h;
+    };
+    // Over the title screen, the map and the status view.
+    EXPECT_FALSE(covers("TitleText"));
+    game.PlayToMap();
+    ASSERT_TRUE(game.Shown("SaveNoticeBox"));
+    EXPECT_FALSE(covers("MapTitle"));
+    UI::i->statusView->node().SetActive(true);
+    game.fe().Step();
+    EXPECT_FALSE(covers("StatusTitle"));
+}
+
 }  // namespace

@@ -209,8 +209,9 @@ std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
             std::cerr << "gridfighter: " << notice << "\n";
             if (!AskToPlayWithoutSaving()) return nullptr;
             notice.clear();
+            // The game's own notice tells the player why, from the first frame.
+            opened.snapshot->set_held_elsewhere();
             store = std::move(opened.snapshot);
-            summary = "저장 파일이 다른 곳에서 열려 있어 이번 게임의 진행은 저장되지 않습니다.";
             break;
         case Access::Failed:
             notice += " Progress will not be saved in this session.";

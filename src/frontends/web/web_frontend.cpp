@@ -63,6 +63,8 @@ namespace {
 // What the player reads when progress cannot be written, and when the back key asks to quit: a page cannot
 // close its own tab, so the game says how to leave instead.
 constexpr const char* kSaveFailedNotice = "진행 상황을 저장할 수 없습니다";
+// A second tab on the same save is told why it saves nothing as soon as the browser says so.
+constexpr const char* kHeldElsewhereNotice = "다른 곳에서 열려 있어 저장되지 않습니다";
 constexpr const char* kQuitNotice = "게임을 종료하려면 탭을 닫으세요";
 
 void AppendJsonString(std::string& out, const std::string& s) {
@@ -165,7 +167,10 @@ WebFrontend::WebFrontend() {
     engine_->log().set_recording(false);
     engine_->log().set_sink(
         [](std::string_view line) { std::printf("%.*s\n", int(line.size()), line.data()); });
-    settings_->set_on_write_failed([this] { save_notice_ = kNoticeSeconds; });
+    settings_->set_on_write_failed([this] {
+        // A tab that was told another one saves is not told again at every write.
+        if (save_notice_text_ != kHeldElsewhereNotice) save_notice_ = kNoticeSeconds;
+    });
     if (!settings_->saving()) save_notice_ = kNoticeSeconds;
     gf_warm_sounds((std::string(kAssetsRoot) + "/Sound").c_str());
     current_ = this;
@@ -234,6 +239,11 @@ void WebFrontend::Frame() {
     if (engine_->device().quit_requested()) {
         engine_->device().ClearQuitRequest();
         quit_notice_ = kNoticeSeconds;
+    }
+    if (!held_elsewhere_told_ && settings_->held_elsewhere()) {
+        held_elsewhere_told_ = true;
+        save_notice_text_ = kHeldElsewhereNotice;
+        save_notice_ = kNoticeSeconds;
     }
     save_notice_ = std::max(0.0f, save_notice_ - frame_time);
     quit_notice_ = std::max(0.0f, quit_notice_ - frame_time);
@@ -354,7 +364,7 @@ void WebFrontend::Draw() {
     for (std::size_t i = from; i < draw_list_.size(); ++i) DrawItem(draw_list_[i]);
     int slot = 0;
     auto fade = [](float left) { return std::min(1.0f, left / 0.5f); };
-    if (save_notice_ > 0) gf_draw_notice(kSaveFailedNotice, slot++, fade(save_notice_));
+    if (save_notice_ > 0) gf_draw_notice(save_notice_text_, slot++, fade(save_notice_));
     if (quit_notice_ > 0) gf_draw_notice(kQuitNotice, slot++, fade(quit_notice_));
     gf_end_frame();
 }
@@ -401,7 +411,7 @@ const std::string& WebFrontend::Snapshot() {
     snapshot_ += ",\"notices\":[";
     bool first_notice = true;
     for (auto [left, text] :
-         {std::pair{save_notice_, kSaveFailedNotice}, std::pair{quit_notice_, kQuitNotice}}) {
+         {std::pair{save_notice_, save_notice_text_}, std::pair{quit_notice_, kQuitNotice}}) {
         if (left <= 0) continue;
         if (!first_notice) snapshot_ += ',';
         first_notice = false;

@@ -83,6 +83,8 @@ class WebFrontend {
     // The first frame went out without some of its pictures because they took too long.
     bool first_wait_gave_up_ = false;
     float save_notice_ = 0.0f;
+    const char* save_notice_text_ = "진행 상황을 저장할 수 없습니다";
+    bool held_elsewhere_told_ = false;
     float quit_notice_ = 0.0f;
 
     // The last frames' work and intervals in milliseconds, for the figures.

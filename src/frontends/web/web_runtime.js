@@ -907,7 +907,7 @@ var GFWeb = {
     GFWeb.probeBoxes = [];
   },
 
-  // A one-line notice over the game (saving failed, how to quit), in slot 0 or 1 from the top.
+  // A one-line notice over the game (saving failed, how to quit), in slot 0 or 1 from the bottom.
   drawNotice: function (text, slot, alpha) {
     if (alpha <= 0) return;
     var ctx = GFWeb.ctx, L = GFWeb.layout;
@@ -915,7 +915,8 @@ var GFWeb = {
     var font = GFWeb.fontFor(24, true);
     ctx.font = font;
     var w = Math.min(GFWeb.W - 40, ctx.measureText(text).width + 48);
-    var h = 44, x = (GFWeb.W - w) / 2, top = 16 + slot * (h + 8);
+    // From the bottom up: no screen has its title there.
+    var h = 44, x = (GFWeb.W - w) / 2, top = GFWeb.H - 16 - h - slot * (h + 8);
     ctx.globalAlpha = Math.min(alpha, 1) * 0.82;
     ctx.fillStyle = '#000';
     ctx.fillRect(x, top, w, h);

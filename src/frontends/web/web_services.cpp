@@ -33,6 +33,7 @@ EM_JS(void, gf_set_volumes, (float music, float effects), { GFWeb.setVolumes(mus
 EM_JS(void, gf_toggle_fullscreen, (), { GFWeb.toggleFullscreen(); });
 EM_JS(int, gf_fullscreen, (), { return GFWeb.isFullscreen(); });
 EM_JS(int, gf_can_vibrate, (), { return GFWeb.canVibrate() ? 1 : 0; });
+EM_JS(int, gf_save_held_elsewhere, (), { return GFWeb.saveOwner === false ? 1 : 0; });
 EM_JS(void, gf_open_url, (const char* url), { GFWeb.openUrl(UTF8ToString(url)); });
 // clang-format on
 
@@ -110,6 +111,10 @@ void WebSettingsStore::CloseBatch() {
     if (!staged_) return;
     staged_ = false;
     Written(gf_storage_commit() != 0);
+}
+
+bool WebSettingsStore::held_elsewhere() const {
+    return gf_save_held_elsewhere() != 0;
 }
 
 void WebSettingsStore::Written(bool ok) {

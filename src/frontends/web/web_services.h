@@ -44,6 +44,8 @@ class WebSettingsStore : public platform::SettingsStore {
 
     // False when the storage could not be read at start or the last write was refused.
     bool saving() const { return saving_; }
+    // Another tab plays on this save (it holds the browser's lock): this one writes nothing.
+    bool held_elsewhere() const override;
     // Saved keys whose values could not be read (they read as missing).
     const std::vector<std::string>& unreadable_keys() const { return unreadable_; }
     void set_on_write_failed(std::function<void()> f) { on_write_failed_ = std::move(f); }
