@@ -157,8 +157,8 @@ void CombatManager::StartCombat() {
         if (child->removal_pending()) continue;
         if (auto* c = child->GetComponent<Creature>()) all.push_back(c);
     }
-    // Every creature's features hear that the combat starts: "SecondWind" counts its turns from 0 again,
-    // "ManaShield" queues its shield.
+    // Every creature's features hear that the combat starts (a per-combat count starts again, a shield is
+    // raised).
     for (Creature* c : all) c->Announce([](Feature& f) { f.OnCombatStart(); });
 }
 

@@ -93,8 +93,8 @@ void Creature::UpdateState() {
 }
 
 void Creature::StartTurn() {
-    // The features that act at a turn's start ("Slow", then "Haste", each with its own roll) come before the
-    // target is drawn.
+    // The features that act at a turn's start (in the registry's order, each with its own roll) come before
+    // the target is drawn.
     Announce([](Feature& f) { f.OnTurnStart(); });
 
     CombatManager* manager = CombatManager::i;
@@ -182,8 +182,8 @@ void Creature::EndTurn() {
     attackTime = 0.0f;
     combat::Emit({.kind = Kind::AttackGauge, .creature = this, .added = false});
 
-    // The features that act at a turn's end: "ExtraAttack" forgets the turn's attacks, then
-    // "SurvivalInstinct", "SecondWind" and "Punishment" may each queue their action.
+    // The features that act at a turn's end, in the registry's order: a count of the turn's attacks is
+    // forgotten before any of them queues its action.
     Announce([](Feature& f) { f.OnTurnEnd(); });
     if (state != State::Dead) state = State::Standing;
 }

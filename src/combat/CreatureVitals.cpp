@@ -75,7 +75,7 @@ void Creature::Die() {
     // Only the first creature of the enemy list answers a death.
     if (enemy && !enemy->empty()) {
         Creature* first = enemy->front().get();
-        // Its features answer: "DisasterEcho" queues the burst around the dead, then "AbsorbBlood" the heal.
+        // Its features answer, in the registry's order (a burst around the dead, then a heal).
         if (first) first->Announce([this](Feature& f) { f.OnEnemyDeath(*this); });
     }
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 
+#include "frame/ProgressDigest.h"
 #include "frame/SavedProgress.h"
 #include "platform/engine.h"
 
@@ -19,6 +21,29 @@ void GameManager::OnCreated() {
     TakeInterfaceFrames();
     closedSquareShowing = true;
     i = this;
+    // Before any component reads or writes progress: was the save changed since the game last wrote it?
+    auto& save = platform::Engine::Get().settings();
+    if (!deleteAll) CheckSavedProgress(save);
+    // From here every game step carries the digest of the progress it leaves.
+    save.SetBeforeCommit(SavedProgress::WriteDigest);
+}
+
+void GameManager::CheckSavedProgress(platform::SettingsStore& save) {
+    if (SavedProgress::CheckDigest(save) != SavedProgress::DigestCheck::Changed) return;
+    progressChanged = true;
+    // The file as it was found is kept; the game plays on from what it holds, and seals it again so that the
+    // player is told once.
+    std::string error;
+    const std::string copy = save.KeepCopyAside(error);
+    std::string kept = copy.empty() ? "" : "; the save as found is kept at " + copy;
+    if (!error.empty()) kept = "; no copy of it could be kept (" + error + ")";
+    std::fprintf(
+        stderr,
+        "gridfighter: the saved progress was changed outside the game (it does not match the digest the "
+        "game wrote)%s; play goes on from what it holds\n",
+        kept.c_str());
+    platform::SettingsBatch sealed(save);
+    SavedProgress::WriteDigest(save);
 }
 
 void GameManager::OnFirstFrame() {

@@ -1,8 +1,10 @@
-// The game manager: seeds the random source, keeps the screen awake, clears the save on request, knows
-// whether the opening was seen, and quits on the back key.
+// The game manager: seeds the random source, keeps the screen awake, checks the save against its digest
+// and has every game step carry it, clears the save on request, knows whether the opening was seen, and
+// quits on the back key.
 #pragma once
 
 #include "platform/component.h"
+#include "platform/settings_store.h"
 
 class GameManager : public platform::Component {
   public:
@@ -17,6 +19,8 @@ class GameManager : public platform::Component {
     // Scene switches: clear the whole save before the first frame; give the Fighter three extra features.
     bool deleteAll = false;
     bool featureDebugging = false;
+    // The save was found changed outside the game at start (its digest did not match); the player is told.
+    bool progressChanged = false;
 
     bool ClosedSquareShowing() const { return closedSquareShowing; }
     void ClosedSquareShowing(bool value) { closedSquareShowing = value; }
@@ -28,5 +32,7 @@ class GameManager : public platform::Component {
     void OnInterfaceFrame() override;
 
   private:
+    void CheckSavedProgress(platform::SettingsStore& save);
+
     bool closedSquareShowing = true;
 };

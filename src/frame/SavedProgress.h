@@ -10,6 +10,8 @@ inline constexpr const char* kFighterAttackDamage = "fighterAttackDamage";
 inline constexpr const char* kFighterHpMaxBase = "fighterHpMaxBase";
 inline constexpr const char* kFighterHp = "fighterHp";
 inline constexpr const char* kOpeningShowed = "openingShowed";
+// The digest of all the keys above as they were last written (frame/ProgressDigest.h): 16 hexadecimal digits.
+inline constexpr const char* kProgressDigest = "progressDigest";
 
 // "featureLevel[" index "]": the Fighter's level of the feature in that row of the feature table; -1 when
 // missing.
@@ -18,6 +20,8 @@ std::string FeatureLevelKey(int featureIndex);
 std::string LevelStateKey(int levelIndex);
 
 inline constexpr int kFeatureLevelMissing = -1;
+// Levels whose state is saved: levelState[0] to levelState[20].
+inline constexpr int kLevelStates = 21;
 
 // What a restored Fighter may hold: no more than a million victories could give (each adds one level, at most
 // 2 base hit points and 1 attack damage to the 12 and 10 a Fighter starts with), a base of at least 1 and no

@@ -19,12 +19,29 @@ class SettingsStore {
     // never a part. Batches nest; only the outermost one commits. Reads inside a batch see its writes.
     // Outside a batch every write is committed on its own, as before.
     void BeginBatch() {
-        if (batch_depth_++ == 0) OpenBatch();
+        if (batch_depth_++ > 0) return;
+        failed_before_batch_ = failed_writes_;
+        OpenBatch();
     }
     void CommitBatch() {
+        // What the program adds to every step goes in before it commits, as part of it; a step whose writes
+        // already failed is not added to.
+        if (batch_depth_ == 1 && before_commit_ && failed_writes_ == failed_before_batch_)
+            before_commit_(*this);
         if (batch_depth_ > 0 && --batch_depth_ == 0) CloseBatch();
     }
     bool in_batch() const { return batch_depth_ > 0; }
+    // Called at the end of every outermost batch, inside it (the game writes the digest of its progress
+    // there); empty: nothing is.
+    void SetBeforeCommit(void (*before_commit)(SettingsStore&)) { before_commit_ = before_commit; }
+
+    // Keeps a copy of the store as it is now, byte for byte, beside it (a store found changed from outside);
+    // returns where, or an empty string with `error` saying why not. A store with no file of its own keeps
+    // none and says nothing.
+    virtual std::string KeepCopyAside(std::string& error) {
+        error.clear();
+        return "";
+    }
 
     // Whether writes reach a lasting save (false for a save opened read-only).
     virtual bool writable() const { return true; }
@@ -53,6 +70,8 @@ class SettingsStore {
 
   private:
     int batch_depth_ = 0;
+    void (*before_commit_)(SettingsStore&) = nullptr;
+    std::uint64_t failed_before_batch_ = 0;
     std::uint64_t failed_writes_ = 0;
     std::string last_write_error_;
 };

@@ -32,7 +32,8 @@ std::string ErrorOf(sqlite3* db) {
 // What a look at a file found: nothing wrong, a file that is not a store of ours (or a damaged one), or a
 // file that could not be looked at (busy, not allowed, an input/output error), which says nothing about it.
 struct Verdict {
-    enum Kind { Fine, Damaged, Unreachable } kind = Fine;
+    // Misplaced: readable, but a key lies out of its order, where a lookup passes it by.
+    enum Kind { Fine, Damaged, Unreachable, Misplaced } kind = Fine;
     int code = SQLITE_OK;  // the SQLite result when Unreachable
     std::string error;
 };
@@ -89,10 +90,46 @@ Verdict Validate(sqlite3* db) {
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW) return Failure(db, rc);
     if (verdict != "ok") return {Verdict::Damaged, SQLITE_OK, "it is damaged (" + verdict + ")"};
+    // The quick check does not look at the order of the keys. A key changed on the disk (a flipped bit) can
+    // leave its row out of place, and a lookup of that key or of its neighbours then finds nothing. The rows
+    // are walked as they are stored, which finds each of them whatever the order.
+    rc = sqlite3_prepare_v2(db, "SELECT key FROM settings;", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return Failure(db, rc);
+    std::string previous;
+    bool first = true, ordered = true;
+    while (ordered && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        auto key = static_cast<const char*>(sqlite3_column_blob(st, 0));
+        std::string current(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+        if (!first && current <= previous) ordered = false;
+        previous = std::move(current);
+        first = false;
+    }
+    sqlite3_finalize(st);
+    if (ordered && rc != SQLITE_DONE) return Failure(db, rc);
+    if (!ordered) return {Verdict::Misplaced, SQLITE_OK, "a key lies out of its order"};
     return {};
 }
 
-std::filesystem::path AsidePath(const std::filesystem::path& file) {
+// Puts every row of the settings table back in the order of its keys, in one transaction.
+bool Reorder(sqlite3* db, std::string& error) {
+    const char* sql =
+        "BEGIN IMMEDIATE;"
+        "CREATE TEMP TABLE reordered AS SELECT key, value FROM main.settings;"
+        "DELETE FROM main.settings;"
+        "INSERT INTO main.settings(key, value) SELECT key, value FROM reordered"
+        "  WHERE key IS NOT NULL AND value IS NOT NULL ON CONFLICT(key) DO UPDATE SET value = excluded.value;"
+        "DROP TABLE reordered;"
+        "COMMIT;";
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    error = message ? message : ErrorOf(db);
+    sqlite3_free(message);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    return false;
+}
+
+// "<file>.<label>-<date>", with a number after it when that name is taken.
+std::filesystem::path AsidePath(const std::filesystem::path& file, const std::string& label = "unreadable") {
     std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
@@ -101,9 +138,33 @@ std::filesystem::path AsidePath(const std::filesystem::path& file) {
     std::error_code ec;
     for (int n = 0;; ++n) {
         std::filesystem::path candidate = file;
-        candidate += ".unreadable-" + std::string(stamp) + (n ? "-" + std::to_string(n) : "");
+        candidate += "." + label + "-" + std::string(stamp) + (n ? "-" + std::to_string(n) : "");
         if (!std::filesystem::exists(candidate, ec)) return candidate;
     }
+}
+
+// Copies a store as it is now, byte for byte, to "<file>.<label>-<date>": the file holds every step up to
+// the last checkpoint and its journal the steps since, so both are kept, and the copy opens as the store did.
+// Returns the copy's name, or an empty string with `error` saying why.
+std::string CopyAside(const std::filesystem::path& file, const std::string& label, std::string& error) {
+    error.clear();
+    const std::filesystem::path aside = AsidePath(file, label);
+    std::error_code ec;
+    std::filesystem::copy_file(file, aside, ec);
+    if (ec) {
+        error = "it could not be copied to " + aside.string() + " (" + ec.message() + ")";
+        return "";
+    }
+    std::filesystem::path wal = file, wal_aside = aside;
+    wal += "-wal";
+    wal_aside += "-wal";
+    if (std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0)
+        std::filesystem::copy_file(wal, wal_aside, ec);
+    if (ec) {
+        error = "its journal could not be copied to " + wal_aside.string() + " (" + ec.message() + ")";
+        return "";
+    }
+    return aside.string();
 }
 
 // A file name as an SQLite URI ("file:" and the path with its special characters escaped).
@@ -187,7 +248,8 @@ std::unique_ptr<MemorySettingsStore> ReadOnlySnapshot(const std::filesystem::pat
         if (!db) continue;
         Verdict verdict = Validate(db);
         std::unique_ptr<MemorySettingsStore> snapshot;
-        if (verdict.kind == Verdict::Fine)
+        // Rows out of their order are read all the same: the snapshot walks them as they are stored.
+        if (verdict.kind == Verdict::Fine || verdict.kind == Verdict::Misplaced)
             snapshot = ReadSnapshot(db, error);
         else
             error = verdict.error;
@@ -374,6 +436,23 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
         Verdict verdict;
         if (db) {
             verdict = Validate(db);
+            if (verdict.kind == Verdict::Misplaced) {
+                // Kept as found, then every row put back in its place; whether the rows still say what the
+                // program wrote is the program's to check.
+                std::string copy_error, reorder_error;
+                const std::string copy = CopyAside(file, "damaged", copy_error);
+                if (!copy.empty() && Reorder(db, reorder_error)) {
+                    verdict = {};
+                    result.notice =
+                        name +
+                        " was damaged (a key lay out of its order); a copy of it as found is kept at " +
+                        copy + " and its rows were put back in order.";
+                } else {
+                    verdict = {Verdict::Unreachable, SQLITE_OK,
+                               "a key lies out of its order and it could not be put back (" +
+                                   (copy.empty() ? copy_error : reorder_error) + ")"};
+                }
+            }
             if (verdict.kind != Verdict::Fine) {
                 sqlite3_close(db);
                 db = nullptr;
@@ -550,6 +629,10 @@ void SqliteSettingsStore::DeleteAll() {
     if (in_batch() && batch_broken_) return;
     sqlite3_reset(delete_all_);
     Write(delete_all_, "(all keys)");
+}
+
+std::string SqliteSettingsStore::KeepCopyAside(std::string& error) {
+    return CopyAside(file_, "changed", error);
 }
 
 void SqliteSettingsStore::Write(sqlite3_stmt* statement, const std::string& what) {

@@ -70,6 +70,8 @@ class SqliteSettingsStore : public SettingsStore {
     void SetInt(const std::string& key, std::int32_t value) override;
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteAll() override;
+    // Copies the file (and its journal, when there is one) to "<file>.changed-<date>".
+    std::string KeepCopyAside(std::string& error) override;
 
     const std::filesystem::path& file() const { return file_; }
     // The last write error (empty when the last write succeeded).

@@ -5,7 +5,6 @@
 
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
-#include "combat/Logic.h"
 #include "platform/engine.h"
 #include "presentation/CreatureUI.h"
 
@@ -27,13 +26,36 @@ void ActionCue::Build() {
 
 void ActionCue::Listen(CombatManager& manager) {
     listening = manager.events().Listen([this](const combat::CombatEvent& e) {
-        if (e.kind != combat::CombatEvent::Kind::Logic || !e.creature) return;
-        caster = e.creature;
-        target = e.other;
-        casterGauge = CreatureUI::Of(*e.creature);
-        targetGauge = e.other ? CreatureUI::Of(*e.other) : nullptr;
-        age = 0.0f;
+        using Kind = combat::CombatEvent::Kind;
+        switch (e.kind) {
+            case Kind::Logic:
+                if (!e.creature) return;
+                caster = e.creature;
+                target = e.other;
+                casterGauge = CreatureUI::Of(*e.creature);
+                targetGauge = e.other ? CreatureUI::Of(*e.other) : nullptr;
+                age = 0.0f;
+                break;
+            case Kind::ActionEnd:
+                // Only the end of the action it shows: a later action of another caster cannot have begun.
+                if (e.creature == caster.get()) End();
+                break;
+            case Kind::Open:    // the actions of an earlier combat are swept away
+            case Kind::Closed:  // a combat left while an action played
+                End();
+                break;
+            default:
+                break;
+        }
     });
+}
+
+void ActionCue::End() {
+    caster.reset();
+    target.reset();
+    casterGauge.reset();
+    targetGauge.reset();
+    Hide();
 }
 
 void ActionCue::Hide() {
@@ -45,14 +67,9 @@ void ActionCue::Hide() {
 
 void ActionCue::OnFrame() {
     const Creature* from = caster.get();
-    // The cue lasts as long as the action that began it: the caster's action still playing.
-    const Logic* playing = CombatManager::i ? CombatManager::i->currentLogic.get() : nullptr;
-    if (!from || !playing || playing->caster.get() != from || !glow) {
-        caster.reset();
-        target.reset();
-        casterGauge.reset();
-        targetGauge.reset();
-        Hide();
+    // The cue lasts from its action's cause to its end (the events say both), or until its caster goes.
+    if (!from || !glow) {
+        if (glow && glow->node().active_self()) End();
         return;
     }
     age += platform::Engine::Get().clock().frame_time();

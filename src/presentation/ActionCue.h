@@ -1,6 +1,7 @@
 // Who acts on whom: while an action plays, its caster's square is lit and a row of dots runs from the caster
 // to its target, ending in a larger dot at the target's edge. An action a creature uses on itself (a heal,
-// a shield) lights its caster only. The cue starts with the action's event and goes when the action ends.
+// a shield) lights its caster only. The cue starts with the action's cause and goes with its end, as the
+// events tell them (or when its caster goes); it never asks the combat what plays.
 //
 // Drawn on the interface layer under the gauges; its pictures are made once, when the scene is built.
 #pragma once
@@ -43,6 +44,7 @@ class ActionCue : public platform::Component {
 
   private:
     void Hide();
+    void End();
 
     combat::CombatEvents::Subscription listening;
     platform::Ref<const Creature> caster;

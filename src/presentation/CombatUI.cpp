@@ -40,6 +40,15 @@ CreatureUI* CombatUI::GaugeOf(const Creature& creature) const {
     return nullptr;
 }
 
+void CombatUI::ShowTargetMarks(const Creature* seeker) {
+    if (!creatureUIs) return;
+    // Any combatant but the one waiting takes the pick (a dead monster too, while it lies on the grid). Only
+    // the Fighter's party picks, and the Fighter stands in it alone, so one waits at a time.
+    for (auto& child : creatureUIs->children())
+        if (auto* gauge = child->GetComponent<CreatureUI>())
+            gauge->ShowTargetMark(seeker && gauge->creature.get() != seeker);
+}
+
 // The combat interface holds the gauges, so it is the one that finds a creature's.
 CreatureUI* CreatureUI::Of(const Creature& creature) {
     return UI::i && UI::i->combat ? UI::i->combat->GaugeOf(creature) : nullptr;
@@ -145,9 +154,14 @@ void CombatUI::HearScreen(const combat::CombatEvent& e) {
     switch (e.kind) {
         case Kind::Select:
             if (targetText) targetText->node().SetActive(true);
+            ShowTargetMarks(e.creature);
             break;
         case Kind::Picked:
             if (targetText) targetText->node().SetActive(false);
+            ShowTargetMarks(nullptr);
+            break;
+        case Kind::Open:
+            ShowTargetMarks(nullptr);
             break;
         case Kind::Victory:
             if (playTimeText)
@@ -158,6 +172,7 @@ void CombatUI::HearScreen(const combat::CombatEvent& e) {
             break;
         case Kind::Closed:
             if (e.added && playTimeText) playTimeText->text.clear();
+            ShowTargetMarks(nullptr);
             break;
         default:
             break;

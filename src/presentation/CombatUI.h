@@ -48,6 +48,8 @@ class CombatUI : public platform::Component {
     // The prompts and popups of the combat screen: the target prompt, the play time, the defeat popup.
     void HearScreen(const combat::CombatEvent& e);
     void MakeGauge(const Creature& creature);
+    // Frames every combatant but `seeker` as a target to touch; none when it is null.
+    void ShowTargetMarks(const Creature* seeker);
 
     CombatManager* manager_ = nullptr;
     combat::CombatEvents::Subscription listening_;

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "combat/CombatManager.h"
 #include "combat/Creature.h"
 #include "features/SpellRegistry.h"
 #include "platform/engine.h"
@@ -45,7 +44,7 @@ void CreatureUI::UpdateBar() {
     if (hpBarFrame) hpBarFrame->SetActive(hpShown);
     if (hpBarBack) hpBarBack->SetActive(hpShown);
     if (hpText) hpText->node().SetActive(hpShown);
-    UpdateTargetMark(*c);
+    UpdateTargetMark();
 }
 
 void CreatureUI::ShowHitRecovery(bool shown) {
@@ -56,13 +55,8 @@ void CreatureUI::ShowDeath(bool shown) {
     ShowBar(deadBar, deadBarBack, shown);
 }
 
-void CreatureUI::UpdateTargetMark(const Creature& c) {
-    if (!targetMark) return;
-    // Any combatant but the one waiting takes the pick (a dead monster too, while it lies on the grid).
-    Creature* seeker = CombatManager::i ? CombatManager::i->AttackTargetSeeker() : nullptr;
-    const bool shown = seeker && seeker != &c;
-    targetMark->SetActive(shown);
-    if (!shown) return;
+void CreatureUI::UpdateTargetMark() {
+    if (!targetMark || !targetMarkShown) return;
     // A slow pulse on the frame clock, so the frame keeps moving while combat time stands still.
     const double t = platform::Engine::Get().clock().time_since_load();
     const float pulse = 1.0f + 0.04f * static_cast<float>(std::sin(t * 6.0));
@@ -98,6 +92,12 @@ char* CreatureUI::CompactNumber(std::int32_t value, char* out) {
     }
     *out++ = unit->name;
     return out;
+}
+
+void CreatureUI::ShowTargetMark(bool shown) {
+    targetMarkShown = shown;
+    if (targetMark) targetMark->SetActive(shown);
+    UpdateTargetMark();
 }
 
 void CreatureUI::ShowHp(std::int32_t hp, std::int32_t hpMax) {

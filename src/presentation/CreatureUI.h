@@ -3,7 +3,7 @@
 // on the screen whenever the combatant is moved, and redraws its gauges of time (stamina, attack, hit
 // recovery, death) every frame. What an event tells, it takes from the event and never reads back from the
 // combatant: the hit points and their numbers (Vitals), its place (Place), whether it recovers from a hit
-// (Hit) or lies dead (Death, Revive).
+// (Hit) or lies dead (Death, Revive), whether it can be picked as the target (Select, Picked).
 //
 // Everything of a gauge stays inside its combatant's own square on the screen (140 x 140 pixels around the
 // combatant's point), so that with every square taken no gauge lies over a neighbour or its gauge: spell
@@ -72,6 +72,9 @@ class CreatureUI : public platform::Component {
     // The hit-recovery bar shows while a hit's reaction runs, the death bar while the combatant lies dead.
     void ShowHitRecovery(bool shown);
     void ShowDeath(bool shown);
+    // The frame of a combatant the player may touch as the target (while another waits for the pick, as the
+    // Select and Picked events say); it pulses while shown.
+    void ShowTargetMark(bool shown);
     // The gauge of `creature` on the combat interface, or nullptr (no interface, or no gauge yet).
     static CreatureUI* Of(const Creature& creature);
 
@@ -103,10 +106,11 @@ class CreatureUI : public platform::Component {
         list.reserve(count);
         return list;
     }
-    void UpdateTargetMark(const Creature& c);
+    void UpdateTargetMark();
 
     std::vector<platform::Ref<SpellIcon>> spellIcon = Reserved(4);
     // The hit points last written into hpText (the text changes only when they do).
     std::int32_t shownHp = -1;
     std::int32_t shownHpMax = -1;
+    bool targetMarkShown = false;
 };

@@ -1,5 +1,7 @@
 #include "progression/Map.h"
 
+#include <cstdio>
+
 #include "combat/CombatManager.h"
 #include "frame/GameManager.h"
 #include "frame/SavedProgress.h"
@@ -54,8 +56,21 @@ void Map::OnFirstFrame() {
 }
 
 std::string Map::GetLevelState(int levelIndex) const {
-    return platform::Engine::Get().settings().GetString(SavedProgress::LevelStateKey(levelIndex),
-                                                        SavedProgress::kLocked);
+    std::string state = platform::Engine::Get().settings().GetString(SavedProgress::LevelStateKey(levelIndex),
+                                                                     SavedProgress::kLocked);
+    if (state == SavedProgress::kLocked || state == SavedProgress::kPlayable ||
+        state == SavedProgress::kCleared)
+        return state;
+    // Any other text (a damaged save: "plaxable") reads as locked, the state that gives nothing away and that
+    // the game opens again: the first level is unlocked when the map is built, any other by a victory on the
+    // level before it. Told once a run on the terminal.
+    auto& told = unknownStateTold[static_cast<std::size_t>(levelIndex)];
+    if (!told) {
+        told = true;
+        std::fprintf(stderr, "gridfighter: saved %s = \"%s\" is not a level state; read as \"%s\"\n",
+                     SavedProgress::LevelStateKey(levelIndex).c_str(), state.c_str(), SavedProgress::kLocked);
+    }
+    return SavedProgress::kLocked;
 }
 
 void Map::UnlockLevel(int levelIndex) {

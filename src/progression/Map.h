@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "frame/SavedProgress.h"
 #include "platform/component.h"
 #include "platform/node.h"
 #include "platform/object.h"
@@ -15,6 +16,7 @@ class LevelButton;
 class Map : public platform::Component {
   public:
     static constexpr int kLevelCount = 21;
+    static_assert(kLevelCount == SavedProgress::kLevelStates, "every level has its saved state");
     static constexpr int kColumns = 7;
 
     // Parent of all level buttons and lock icons; set in the scene. The scene's sample button under it is
@@ -34,7 +36,11 @@ class Map : public platform::Component {
     void OnFirstFrame() override;
 
   private:
+    // The stored state, one of the three words; any other text reads as "locked".
     std::string GetLevelState(int levelIndex) const;
     void UnlockLevel(int levelIndex);
     void ClearLevel(int levelIndex);
+
+    // The levels whose unknown stored state was told on the terminal this run.
+    mutable std::array<bool, kLevelCount> unknownStateTold{};
 };

@@ -24,6 +24,8 @@ void PlayButton::OnClick() {
     }
     // The opening (and with it the tutorial) runs once per install.
     GameManager::i->openingShowed = true;
+    // A step of its own, so that it carries the progress's digest.
+    platform::SettingsBatch step(platform::Engine::Get().settings());
     platform::Engine::Get().settings().SetString(SavedProgress::kOpeningShowed, "True");
     UI::i->opening->SetActive(true);
 }

@@ -72,6 +72,29 @@ TEST_F(Motion, AnActionOnItselfLightsTheCasterOnly) {
     for (auto* dot : Cue().dots) EXPECT_FALSE(dot->node().active_self());
 }
 
+// The cue follows the events of an action, from its cause to its end, and asks the combat nothing: told of
+// a cause with no action queued, it shows; told of the end of another caster's action, it stays; told of its
+// own caster's end, it goes.
+TEST_F(Motion, TheCueFollowsTheEventsOfAnAction) {
+    using Kind = combat::CombatEvent::Kind;
+    Fighter& f = game.fighter();
+    auto& events = game.manager().events();
+    events.Emit({.kind = Kind::Logic, .creature = &f, .other = monster, .feature = f.GetFeature("Attack")});
+    game.Step(3);
+    EXPECT_EQ(Cue().Caster(), &f);
+    EXPECT_TRUE(Cue().head->node().active_self());
+    events.Emit({.kind = Kind::ActionEnd, .creature = monster});
+    game.Step();
+    EXPECT_EQ(Cue().Caster(), &f) << "another caster's end";
+    events.Emit({.kind = Kind::ActionEnd, .creature = &f});
+    EXPECT_EQ(Cue().Caster(), nullptr);
+    EXPECT_FALSE(Cue().glow->node().active_self());
+    events.Emit({.kind = Kind::Logic, .creature = &f, .other = monster, .feature = f.GetFeature("Attack")});
+    game.Step();
+    events.Emit({.kind = Kind::Open});
+    EXPECT_EQ(Cue().Caster(), nullptr) << "a new combat sweeps the actions away";
+}
+
 TEST_F(Motion, PicturesMoveWhileTheCreaturesStayWhereTheRulesPutThem) {
     Fighter& f = game.fighter();
     auto* sprite = monster->node().GetComponent<platform::Sprite>();

@@ -184,8 +184,10 @@ TEST(MonsterCreation, TakesItsRowAndIsTheLastOfItsParty) {
     EXPECT_EQ(game.manager().partyCreature[1]->back(), &m);
     EXPECT_EQ(m.GetEnemy(), game.fighter().GetAlly());
     EXPECT_EQ(game.At(3, 0)->creature, &m);
-    // A monster's gains write nothing.
-    EXPECT_EQ(game.settings->values().size(), 1u);
+    // A monster's gains write nothing: the Fighter's "Attack" is all the progress saved.
+    auto saved = game.settings->values();
+    saved.erase(SavedProgress::kProgressDigest);
+    EXPECT_EQ(saved.size(), 1u);
     // Leaving a party list is seen through every creature's lists.
     first.Destroy();
     EXPECT_EQ(game.fighter().GetEnemy()->size(), 1u);

@@ -324,5 +324,32 @@ TEST(GaugeLayout, TheFocusRingOnATargetLooksLikeNoneOfTheTargetFrames) {
     }
 }
 
+// The frames follow the Select and Picked events alone: told that a creature waits, every other gauge is
+// framed, whether or not the combat has a seeker; told of the pick (or of a new combat), none is.
+TEST(GaugeLayout, TheTargetFramesFollowTheSelectAndPickedEvents) {
+    using Kind = combat::CombatEvent::Kind;
+    Game game;
+    Creature& a = game.AddMonster(0, 3, 1);
+    Creature& b = game.AddMonster(0, 4, 2);
+    game.Step();
+    auto framed = [](Creature& c) { return CreatureUI::Of(c)->targetMark->active_self(); };
+    auto& events = game.manager().events();
+    struct Case {
+        Kind kind;
+        bool fighter, a, b;
+    };
+    for (const Case& c : std::vector<Case>{{Kind::Select, false, true, true},
+                                           {Kind::Picked, false, false, false},
+                                           {Kind::Select, false, true, true},
+                                           {Kind::Open, false, false, false}}) {
+        events.Emit({.kind = c.kind, .creature = &game.fighter(), .other = &a});
+        game.Step();
+        EXPECT_EQ(game.manager().AttackTargetSeeker(), nullptr) << "nobody waits in the rules";
+        EXPECT_EQ(framed(game.fighter()), c.fighter);
+        EXPECT_EQ(framed(a), c.a);
+        EXPECT_EQ(framed(b), c.b);
+    }
+}
+
 }  // namespace
 }  // namespace combat_test

@@ -48,7 +48,7 @@ TEST(MapTest, TheFirstBuildLaysOutTwentyOneLabelledButtonsAndOpensOnlyTheFirstLe
     EXPECT_EQ(game.LevelState(0), "playable");
 }
 
-TEST(MapTest, StoredStatesShowAsTheyAreAndOnlyExactlyLockedOpensTheFirstLevel) {
+TEST(MapTest, StoredStatesShowAsTheyAreAndAnyOtherTextReadsAsLocked) {
     struct Case {
         const char* level0;  // stored text for level 0; nullptr: none
         const char* level3;
@@ -59,7 +59,12 @@ TEST(MapTest, StoredStatesShowAsTheyAreAndOnlyExactlyLockedOpensTheFirstLevel) {
         {nullptr, nullptr, false, false, true, false, "playable"},
         {"playable", "cleared", false, false, false, true, "playable"},
         {"cleared", "playable", false, true, false, false, "cleared"},
-        {"Cleared", "CLEARED", true, false, true, false, "Cleared"},
+        // A text that is none of the three words is read as "locked": the first level opens all the same.
+        {"Cleared", "CLEARED", false, false, true, false, "playable"},
+        {"plaxable",
+         "clea\xf2"
+         "ed",
+         false, false, true, false, "playable"},
         {"locked", "locked", false, false, true, false, "playable"},
     };
     for (const Case& c : cases) {
@@ -76,6 +81,27 @@ TEST(MapTest, StoredStatesShowAsTheyAreAndOnlyExactlyLockedOpensTheFirstLevel) {
         EXPECT_EQ(Leaf(3), c.leaf3);
         EXPECT_EQ(game.LevelState(0), c.after0);
     }
+}
+
+// A damaged state ("plaxable") is told on the terminal once and stops nothing: a victory on the level before
+// it opens it again.
+TEST(MapTest, AnUnknownStateIsToldOnceAndAVictoryBeforeItOpensItAgain) {
+    auto store = StrongSave({0});
+    store->SetString(SavedProgress::LevelStateKey(1), "plaxable");
+    Session game(std::move(store));
+    ::testing::internal::CaptureStderr();
+    game.PlayToMap();
+    ASSERT_TRUE(game.FightLevel(0));
+    ASSERT_TRUE(game.Touch("RewardButton0"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string line =
+        "gridfighter: saved levelState[1] = \"plaxable\" is not a level state; read as \"locked\"\n";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << "told once";
+    EXPECT_EQ(game.LevelState(1), SavedProgress::kPlayable);
+    EXPECT_FALSE(Locked(1));
+    ASSERT_TRUE(game.Touch("StatusCloseButton"));
+    EXPECT_TRUE(game.FightLevel(1)) << "the campaign goes on";
 }
 
 TEST(MapTest, ALockedLevelTakesNoTouchAndAPlayableOneOpensItsCombat) {

@@ -126,9 +126,9 @@ TEST(RewardOfferTest, WithNothingToOfferOkClosesTheCombatWithoutAGainAndThePopup
     EXPECT_FALSE(game.Shown("VictoryPopup"));
     EXPECT_TRUE(game.Shown("Map"));
     EXPECT_EQ(game.LevelState(0), "cleared");
-    // Only the level states changed.
+    // Only the level states changed (and with them the digest of the progress).
     for (auto& [key, value] : saved.values()) {
-        if (key.rfind("levelState[", 0) == 0) continue;
+        if (key.rfind("levelState[", 0) == 0 || key == SavedProgress::kProgressDigest) continue;
         EXPECT_TRUE(before.contains(key) && before.at(key) == value) << key;
     }
     ASSERT_TRUE(game.Touch("StatusCloseButton"));

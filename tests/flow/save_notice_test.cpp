@@ -71,6 +71,11 @@ TEST(SaveNoticeTest, ASaveThatCanOnlyBeReadIsToldAtStartAndItsProgressShows) {
     Session game(std::move(save));
     game.fe().Step();
     EXPECT_EQ(NoticeText(game), SaveNotice::kText);
+    // Across the middle of the bottom of the 960 x 540 screen (under every title), whatever screen is up.
+    platform::Node* box = game.fe().FindActive("SaveNoticeBox");
+    ASSERT_TRUE(box);
+    EXPECT_FLOAT_EQ(box->world_position().x, 480.0f);
+    EXPECT_FLOAT_EQ(box->world_position().y, 40.0f);
     game.PlayToMap();
     EXPECT_EQ(game.fighter().Level(), 30) << "the saved Fighter is there";
     EXPECT_EQ(game.LevelState(1), SavedProgress::kPlayable);

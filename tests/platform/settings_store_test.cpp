@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "platform/sqlite_settings_store.h"
@@ -384,4 +385,53 @@ TEST(SqliteSettingsStoreTest, ADiskFullAtOpenSaysSoAndLeavesNoFilesBehind) {
     ASSERT_TRUE(opened.snapshot) << "the game plays on, without saving";
     EXPECT_FALSE(opened.snapshot->writable());
     EXPECT_TRUE(fs::is_empty(dir.path())) << "no empty save, -wal or -shm file";
+}
+
+// A flipped bit in a key can leave its row out of the keys' order, where a lookup of it (or of a key after
+// it) finds nothing, and SQLite's quick check does not see it. The file is kept as found and its rows put
+// back in order; every row is still there, the changed key under its changed name.
+TEST(SqliteSettingsStoreTest, ARowOutOfItsOrderIsPutBackAndTheFileKeptAsFound) {
+    TempDir dir;
+    const fs::path file = dir.path() / "progress.db";
+    {
+        auto store = OpenOrFail(file);
+        store->SetInt("fighterLevel", 3);
+        store->SetString("levelState[8]", "cleared");
+        store->SetString("progressDigest", "0123456789abcdef");
+    }
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const auto at = bytes.find("levelState[8]");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find("levelState[8]", at + 1), std::string::npos) << "one copy of the key on the disk";
+    bytes[at] = '\xec';  // "l" with its top bit flipped: the row now sorts after every other
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = 'progressDigest';", -1, &st, nullptr);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << "out of order, the lookup passes the row by";
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+
+    auto opened = SqliteSettingsStore::Open(file);
+    ASSERT_TRUE(opened.store) << opened.notice;
+    EXPECT_NE(opened.notice.find("a key lay out of its order"), std::string::npos) << opened.notice;
+    EXPECT_EQ(opened.store->GetString("progressDigest", ""), "0123456789abcdef");
+    EXPECT_EQ(opened.store->GetInt("fighterLevel", 0), 3);
+    EXPECT_EQ(opened.store->GetString("\xec" "evelState[8]", ""), "cleared");
+    EXPECT_FALSE(opened.store->HasKey("levelState[8]"));
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().filename().string().starts_with("progress.db.damaged-")) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(opened.notice.find(kept[0].string()), std::string::npos) << opened.notice;
+    std::ifstream in(kept[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), bytes)
+        << "kept byte for byte";
 }
