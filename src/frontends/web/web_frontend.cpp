@@ -60,10 +60,9 @@ namespace frontends::web {
 
 namespace {
 
-// What the player reads when progress cannot be written, and when the back key asks to quit: a page cannot
-// close its own tab, so the game says how to leave instead.
-constexpr const char* kSaveFailedNotice = "진행 상황을 저장할 수 없습니다";
-// A second tab on the same save is told why it saves nothing as soon as the browser says so.
+// What the player reads when a second tab on the same save is told why it saves nothing (as soon as the
+// browser says so), and when the back key asks to quit: a page cannot close its own tab, so the game says how
+// to leave instead.
 constexpr const char* kHeldElsewhereNotice = "다른 곳에서 열려 있어 저장되지 않습니다";
 constexpr const char* kQuitNotice = "게임을 종료하려면 탭을 닫으세요";
 

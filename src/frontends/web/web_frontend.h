@@ -83,6 +83,7 @@ class WebFrontend {
     // The first frame went out without some of its pictures because they took too long.
     bool first_wait_gave_up_ = false;
     float save_notice_ = 0.0f;
+    // What the save notice says: that progress cannot be written, or why another tab's game saves it.
     const char* save_notice_text_ = "진행 상황을 저장할 수 없습니다";
     bool held_elsewhere_told_ = false;
     float quit_notice_ = 0.0f;
