@@ -31,6 +31,8 @@ namespace {
 constexpr platform::Vec3 kScreenCentre{480, 270, 0};
 // Dark brown for texts on the parchment pictures, light for texts on dark pictures.
 constexpr platform::Color kInk{0.24f, 0.16f, 0.09f, 1.0f};
+// The paper of the map's picture.
+constexpr platform::Color kParchment{234 / 255.0f, 216 / 255.0f, 174 / 255.0f, 1.0f};
 constexpr platform::Color kLight{1.0f, 0.97f, 0.9f, 1.0f};
 constexpr platform::Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
 
@@ -57,11 +59,12 @@ FighterFigures& AddFighterFigures(platform::Node& screen, platform::Vec3 at) {
     platform::Node& node = Child(screen, "FighterFigures", at);
     auto& figures = node.AddComponent<FighterFigures>();
     figures.band = &AddImage(node, "", {480, 32}, false, figures.bandColor);
-    figures.levelText = &AddText(Child(node, "FighterLevel", {-160, 0, 0}), "", kBodyText, {150, 32},
+    // The hit points take the widest part: "체력 99.9k/99.9k" at the most.
+    figures.levelText = &AddText(Child(node, "FighterLevel", {-170, 0, 0}), "", kBodyText, {140, 32},
                                  platform::TextAlign::Center, FighterFigures::kNormal);
-    figures.hpText = &AddText(Child(node, "FighterHp", {0, 0, 0}), "", kBodyText, {170, 32},
+    figures.hpText = &AddText(Child(node, "FighterHp", {0, 0, 0}), "", kBodyText, {200, 32},
                               platform::TextAlign::Center, FighterFigures::kNormal);
-    figures.attackText = &AddText(Child(node, "FighterAttack", {160, 0, 0}), "", kBodyText, {150, 32},
+    figures.attackText = &AddText(Child(node, "FighterAttack", {170, 0, 0}), "", kBodyText, {140, 32},
                                   platform::TextAlign::Center, FighterFigures::kNormal);
     figures.hpText->bold = true;
     return figures;
@@ -117,6 +120,9 @@ void BuildMap(platform::Node& canvas, UI& ui) {
     auto& map = mapNode.AddComponent<Map>();
     // Blocking: while the map shows, nothing of the combat beneath it can be touched.
     Backdrop(mapNode, "Image/Map/Background");
+    // The title on a patch of the map's own paper, so that no mountain or tree drawn on the map runs into
+    // its letters.
+    AddImage(Child(mapNode, "MapTitlePlate", {0, 225, 0}), "", {290, 48}, false, kParchment);
     AddText(Child(mapNode, "MapTitle", {0, 225, 0}), texts::kMapTitle, 30, {600, 50},
             platform::TextAlign::Center, kInk)
         .bold = true;
@@ -151,10 +157,11 @@ void BuildStatusView(platform::Node& canvas, UI& ui) {
             platform::TextAlign::Center, kInk)
         .bold = true;
     // The Fighter's figures under the title, over its features.
-    AddFighterFigures(viewNode, {0, 163, 0});
+    AddFighterFigures(viewNode, {0, 166, 0});
+    // Room for four lines of text inside the panel's frame, between the figures and the features.
     platform::Node& des = Child(viewNode, "DesText", {0, 74, 0});
-    AddImage(des, "Image/UI/TextPanel", {700, 128});
-    view.desText = &AddText(Child(des, "Text"), texts::kStatusHint, kBodyText, {660, 116},
+    AddImage(des, "Image/UI/TextPanel", {700, 144});
+    view.desText = &AddText(Child(des, "Text"), texts::kStatusHint, kBodyText, {660, 124},
                             platform::TextAlign::Left, kLight);
     // Eight columns from x = -140 in steps of 76 and rows from y = -86 down: placed so that the grid (two
     // rows hold all sixteen features of the table) sits between the description and the closing button.
@@ -296,6 +303,15 @@ void BuildDefeatPopup(platform::Node& combatNode, CombatUI& combat) {
 // it; the target prompt stands left of them.
 constexpr float kTopButtonY = 509;
 constexpr float kTopButtonHeight = 62;
+// The top row from the right edge, 8 pixels apart, each wide enough to leave its label a finger's breadth of
+// its own colour on both sides: the menu, the control mode, the speed, the pause; the prompt left of them.
+constexpr float kMenuButtonWidth = 84, kModeButtonWidth = 174, kSpeedButtonWidth = 100,
+                kPauseButtonWidth = 140;
+constexpr float kMenuButtonX = 956 - kMenuButtonWidth / 2;
+constexpr float kModeButtonX = kMenuButtonX - kMenuButtonWidth / 2 - 8 - kModeButtonWidth / 2;
+constexpr float kSpeedButtonX = kModeButtonX - kModeButtonWidth / 2 - 8 - kSpeedButtonWidth / 2;
+constexpr float kPauseButtonX = kSpeedButtonX - kSpeedButtonWidth / 2 - 8 - kPauseButtonWidth / 2;
+constexpr float kPromptX = 266;
 
 // The pause banner: under the grid, whose lowest gauges end 74 pixels above the screen's bottom.
 constexpr float kPauseBannerY = 37;
@@ -303,9 +319,9 @@ constexpr float kPauseBannerHeight = 72;
 constexpr float kPauseBannerWidth = 540;
 
 void BuildCombatControls(platform::Node& combatNode, CombatUI& combat) {
-    auto mode = AddButton(combatNode, "ControlModeButton", {}, {170, kTopButtonHeight}, "Image/UI/Button",
-                          ControlModeButton::kAutoText, kBodyText);
-    mode.node->set_world_position({800, kTopButtonY, 0});
+    auto mode = AddButton(combatNode, "ControlModeButton", {}, {kModeButtonWidth, kTopButtonHeight},
+                          "Image/UI/Button", ControlModeButton::kAutoText, kBodyText);
+    mode.node->set_world_position({kModeButtonX, kTopButtonY, 0});
     mode.label->color = kInk;
     auto& button = mode.node->AddComponent<ControlModeButton>();
     // Every run starts in automatic combat, and the label says so before the first touch.
@@ -318,7 +334,7 @@ void BuildCombatControls(platform::Node& combatNode, CombatUI& combat) {
             &AddText(prompt, texts::kTargetPrompt, 26, {330, 44}, platform::TextAlign::Center, kLight);
     }
     // Left of the pause button, in body text on its dark plate.
-    combat.targetText->node().set_world_position({330, kTopButtonY, 0});
+    combat.targetText->node().set_world_position({kPromptX, kTopButtonY, 0});
     combat.targetText->size = {300, 44};
     combat.targetText->font_size = kBodyText;
     if (auto* plate = combat.targetText->node().GetComponent<platform::Image>()) plate->size = {316, 56};
@@ -344,15 +360,15 @@ void BuildPaceControls(platform::Node& combatNode, platform::Node& canvas) {
     resume.button->on_click = [&controls] { controls.OnResumeClick(); };
     controls.pauseScreen = &screen;
 
-    auto speed = AddButton(combatNode, "SpeedButton", {}, {96, kTopButtonHeight}, "Image/UI/Button",
-                           PaceControls::SpeedText(1), kBodyText);
-    speed.node->set_world_position({664, kTopButtonY, 0});
+    auto speed = AddButton(combatNode, "SpeedButton", {}, {kSpeedButtonWidth, kTopButtonHeight},
+                           "Image/UI/Button", PaceControls::SpeedText(1), kBodyText);
+    speed.node->set_world_position({kSpeedButtonX, kTopButtonY, 0});
     speed.label->color = kInk;
     speed.button->on_click = [&controls] { controls.OnSpeedClick(); };
     controls.speedLabel = speed.label;
-    auto pause = AddButton(combatNode, "PauseButton", {}, {118, kTopButtonHeight}, "Image/UI/Button",
-                           PaceControls::kPauseText, kBodyText);
-    pause.node->set_world_position({551, kTopButtonY, 0});
+    auto pause = AddButton(combatNode, "PauseButton", {}, {kPauseButtonWidth, kTopButtonHeight},
+                           "Image/UI/Button", PaceControls::kPauseText, kBodyText);
+    pause.node->set_world_position({kPauseButtonX, kTopButtonY, 0});
     pause.label->color = kInk;
     pause.button->on_click = [&controls] { controls.OnPauseClick(); };
     // Shown by the pace controls when the game waits for the player.
@@ -392,9 +408,9 @@ void BuildMenu(platform::Node& canvas) {
     platform::Node& root = canvas.AddChild("GameMenu");
     auto& menu = root.AddComponent<GameMenu>();
 
-    auto corner = AddButton(root, "MenuButton", {}, {66, kTopButtonHeight}, "Image/UI/Button",
+    auto corner = AddButton(root, "MenuButton", {}, {kMenuButtonWidth, kTopButtonHeight}, "Image/UI/Button",
                             GameMenu::kMenuText, kBodyText);
-    corner.node->set_world_position({924, kTopButtonY, 0});
+    corner.node->set_world_position({kMenuButtonX, kTopButtonY, 0});
     corner.label->color = kInk;
     corner.button->on_click = [&menu] { menu.Toggle(); };
 

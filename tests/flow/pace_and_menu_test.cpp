@@ -10,6 +10,7 @@
 #include "presentation/CreatureUI.h"
 #include "scene/GameMenu.h"
 #include "scene/PaceControls.h"
+#include "support/text_width.h"
 
 namespace flow {
 namespace {
@@ -139,6 +140,36 @@ TEST(PauseTest, APauseLeavesTheGridInViewWithTheCombatsPicturesUnderItsBanner) {
     EXPECT_LT(sparkle, button);
     EXPECT_TRUE(game.Touch("ResumeButton"));
     EXPECT_FALSE(game.Shown("PauseScreen"));
+}
+
+TEST(PauseTest, TheCombatsTopButtonsLeaveTheirLabelsRoomAndNoneMeetsAnother) {
+    Session game(OpeningSeen());
+    game.PlayToMap();
+    ASSERT_TRUE(game.Touch("LevelButton(Clone)", 0));
+    constexpr float kPadding = 12;  // of the button's own colour, on either side of its label
+    std::vector<platform::Rect> row;
+    for (const char* name : {"PauseButton", "SpeedButton", "ControlModeButton", "MenuButton"}) {
+        platform::Node* node = game.fe().FindActive(name);
+        ASSERT_TRUE(node) << name;
+        const platform::Rect r = node->GetComponent<platform::Button>()->ScreenRect();
+        auto* label = node->FindChild("Label")->GetComponent<platform::Text>();
+        // The control mode's other label too, and the fastest speed's.
+        std::vector<std::string> texts{label->text};
+        if (std::string(name) == "ControlModeButton") texts.push_back("수동 전투중");
+        if (std::string(name) == "SpeedButton") texts.push_back(PaceControls::SpeedText(3));
+        for (const std::string& text : texts)
+            EXPECT_LE(
+                testsupport::EstimatedTextWidth(text, static_cast<float>(label->font_size)) + 2 * kPadding,
+                r.w)
+                << name << " \"" << text << "\"";
+        EXPECT_GE(r.x, 0) << name;
+        EXPECT_LE(r.x + r.w, platform::Camera::kScreenWidth) << name;
+        row.push_back(r);
+    }
+    row.push_back(UI::i->combat->targetText->node().GetComponent<platform::Image>()->ScreenRect());
+    for (std::size_t a = 0; a < row.size(); ++a)
+        for (std::size_t b = a + 1; b < row.size(); ++b)
+            EXPECT_FALSE(Meet(row[a], row[b])) << a << " and " << b;
 }
 
 TEST(PauseTest, LosingTheFocusPausesUntilThePlayerGoesOn) {
