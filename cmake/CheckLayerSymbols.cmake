@@ -3,9 +3,10 @@
 # ours (the standard library, SQLite, SDL). A function, a variable, a class's virtual table or type
 # information of a higher layer that a lower library refers to is named, with the object file that asks for it.
 #
-#   cmake -DNM=<nm> -DLAYERS="<name>=<archive>|<name>=<archive>|..." [-DSTAMP=<file>] -P CheckLayerSymbols.cmake
+#   cmake -DNM=<nm> -DLAYERS="<name>=<archive>[,<archive>...]|<name>=..." [-DSTAMP=<file>] -P CheckLayerSymbols.cmake
 #
-# The layers come bottom first, one archive each. STAMP, when given, is written once the check has passed.
+# The layers come bottom first; the archives of one layer (the front ends) may use each other. STAMP, when
+# given, is written once the check has passed.
 cmake_minimum_required(VERSION 3.25)
 if(NOT NM OR NOT LAYERS)
   message(FATAL_ERROR "CheckLayerSymbols.cmake needs -DNM=<nm> and -DLAYERS=<name>=<archive>|...")
@@ -47,9 +48,16 @@ set(index 0)
 set(names "")
 foreach(entry IN LISTS layers)
   string(REGEX REPLACE "=.*" "" name "${entry}")
-  string(REGEX REPLACE "^[^=]*=" "" archive "${entry}")
+  string(REGEX REPLACE "^[^=]*=" "" archives "${entry}")
+  string(REPLACE "," ";" archives "${archives}")
   list(APPEND names "${name}")
-  read_symbols("${archive}" layer${index})
+  set(layer${index}_defined "")
+  set(layer${index}_undefined "")
+  foreach(archive IN LISTS archives)
+    read_symbols("${archive}" one)
+    list(APPEND layer${index}_defined ${one_defined})
+    list(APPEND layer${index}_undefined ${one_undefined})
+  endforeach()
   foreach(symbol IN LISTS layer${index}_defined)
     string(MAKE_C_IDENTIFIER "${symbol}" key)
     if(NOT DEFINED home_${key})

@@ -145,7 +145,7 @@ def main():
                 figures["digest_only"] += 1
             else:
                 figures["silent"] += 1
-                changed = sorted(set(before.items()) ^ set(after.items())) if isinstance(after, dict) else after
+                changed = sorted(set(before.items()) ^ set(after.items()), key=repr) if isinstance(after, dict) else after
                 silent.append({"byte": at, "bit": bit, "changed": str(changed)})
         figures["silent_flips"] = silent
         print(json.dumps(figures))

@@ -42,7 +42,10 @@ constexpr const char* kUsage =
     "(the Fighter as it stands after the reward, or at the moment of the defeat), then\n"
     "  {\"summary\": true, \"cleared\": n, \"levels\": 21, \"attempts\": [per level played], \"seconds\": "
     "T}\n"
-    "Exit code: 0 when the campaign ran, 1 when the game could not be driven, 2 for bad arguments.\n";
+    "Exit code: 0 when the campaign ran, 1 when the game could not be driven or FILE could not be saved to\n"
+    "(\"the campaign cannot save to FILE: it is open in another game\", \"...: the disk is full\"; a game\n"
+    "reaching the same file through a symbolic or a hard link holds it too) or a write to it failed,\n"
+    "2 for bad arguments.\n";
 
 using tools::ParseNumber;
 

@@ -18,7 +18,7 @@ constexpr const char* kUsage =
     "  {\"int\": 12}       a whole number\n"
     "  {\"float\": 3.5}    a decimal number (single precision)\n"
     "  {\"text\": \"...\"}   anything else\n"
-    "A row holds only the columns its line supplied.\n";
+    "A row holds only the columns its line supplied. FILE must be a regular file of at most 8 MiB.\n";
 
 void AppendCell(std::string& out, const TableCell& cell) {
     switch (cell.kind()) {

@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "usage: gridfighter-tools encounters (--level N | --all-levels) [--monsters FILE] [--seed S]\n"
     "\n"
     "Runs the encounter search of level index N (0 to 20) on the monster table FILE (default: the game's\n"
-    "Monster.csv; only its \"XP\" column is read) and prints\n"
+    "Monster.csv; only its \"XP\" column is read; a regular file of at most 8 MiB) and prints\n"
     "  {\"candidates\": [[row,...],...], \"passes\": P, \"log\": \"<line>\" or null, \"chosen\": [row,...] "
     "or null}\n"
     "where P counts the passes made and \"log\" is the end line the game writes to its debug log (none when\n"

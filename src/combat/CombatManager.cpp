@@ -24,6 +24,9 @@ CombatManager* CombatManager::i = nullptr;
 
 namespace {
 
+// A spell's template path is composed here; its room is made at start-up, not in a frame.
+std::string spellPath(64, '\0');
+
 // The highest level whose value column ("0", "1", ...) the feature row holds as a whole number; -1 when it
 // has none.
 std::int32_t HighestTableLevel(const TableRow& row) {
@@ -381,12 +384,23 @@ std::int32_t CombatManager::GetAdjustedXp(const std::vector<int>& monsterIndex) 
 // Spells and effects
 
 Spell* CombatManager::CreateSpell(const std::string& spellName) {
-    platform::Node& object = platform::Engine::Get().scene().CreateNode(spellName);
     // A name without a row is a plain spell of no duration, which ends at its first countdown.
     const SpellKind* kind = SpellRegistry::Find(spellName);
-    Spell& spell = kind ? kind->attach(object) : object.AddComponent<Spell>();
-    spell.time = kind ? kind->duration : 0.0f;
-    return &spell;
+    auto& templates = platform::Engine::Get().templates();
+    std::string& path = spellPath;
+    path.assign(kSpellTemplate).append(spellName);
+    Spell* spell = nullptr;
+    if (kind && templates.Has(path)) {
+        platform::Node& object = templates.Instantiate(path);
+        object.rename(spellName);  // the spell's object is named after it, as its icon and events read it
+        spell = object.GetComponent<Spell>();
+    }
+    if (!spell) {
+        platform::Node& object = platform::Engine::Get().scene().CreateNode(spellName);
+        spell = kind ? &kind->attach(object) : &object.AddComponent<Spell>();
+    }
+    spell->time = kind ? kind->duration : 0.0f;
+    return spell;
 }
 
 void CombatManager::ShowWorldEffect(std::string_view effectName, platform::Vec3 pos, float scale) {

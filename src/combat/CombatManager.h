@@ -124,8 +124,11 @@ class CombatManager : public platform::Component {
     combat::CombatEvents& events() { return events_; }
 
     // --- Spells and effects ---
-    // A spell that is not yet on any creature, with its duration.
+    // A spell that is not yet on any creature, with its duration. A spell of the table is taken from the
+    // copies of its template (kSpellTemplate + its name) kept ready when there is one, so that casting it in
+    // a frame allocates nothing; any other is built here.
     Spell* CreateSpell(const std::string& spellName);
+    static constexpr std::string_view kSpellTemplate = "Prefab/Spell/";
     // Asks the screens for a world effect ("CreatureEffect", "AreaEffect") at a point, at a scale.
     void ShowWorldEffect(std::string_view effectName, platform::Vec3 pos, float scale = 1.0f);
 

@@ -20,6 +20,9 @@ float Creature::staminaMax = 100.0f;
 
 namespace {
 
+// An action's name is composed here; its room is made at start-up, not in a frame.
+std::string actionName(96, '\0');
+
 using Kind = combat::CombatEvent::Kind;
 
 }  // namespace
@@ -50,7 +53,7 @@ void Creature::CreateLogic(Feature* value, Creature* target) {
         platform::Engine::Get().templates().Instantiate("Prefab/Logic", &manager->node(), false);
     // Composed in a kept buffer and written over the name's own text, so that making an action allocates
     // nothing.
-    thread_local std::string name;
+    std::string& name = actionName;
     name.assign(value->TypeName()).append(" ").append(node().name()).append(" to ");
     if (target) name.append(target->node().name());
     object.rename(name);

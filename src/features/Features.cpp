@@ -74,9 +74,9 @@ void DisasterEcho::Result() {
     std::int32_t damage = GetPropertyValue();
     platform::Vec3 centre = dead->node().world_position();
     // A copy of the dead creature's party list: creatures caught by the burst die during the loop and leave
-    // the list.
-    std::vector<platform::Ref<Creature>> caught =
-        dead->GetAlly() ? *dead->GetAlly() : std::vector<platform::Ref<Creature>>{};
+    // the list. (Kept between bursts, so that a burst in a frame allocates nothing.)
+    caught.clear();
+    if (dead->GetAlly()) caught.assign(dead->GetAlly()->begin(), dead->GetAlly()->end());
     for (auto& ref : caught) {
         Creature* c = ref.get();
         if (!c || c == dead) continue;

@@ -30,11 +30,15 @@ class AbsorbBlood : public Feature {
 // The burst around a dead creature: every creature of the dead one's party within 3 units takes the value.
 class DisasterEcho : public Feature {
   public:
+    DisasterEcho() { caught.reserve(8); }
     void OnEnemyDeath(Creature& dead) override;
     void Result() override;
     // Creatures nearer than this to the dead creature are caught (squares are 2 units apart, so the eight
     // neighbours are, at most 2.83 away, and a creature two squares away is not).
     static constexpr float kReach = 3.0f;
+
+  private:
+    std::vector<platform::Ref<Creature>> caught;  // the burst's copy of the party list
 };
 
 // A chance in percent of one more attack after an attack that leaves its target alive.

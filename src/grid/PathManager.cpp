@@ -53,6 +53,9 @@ void PathManager::OnCreated() {
 
 void PathManager::InitSquare() {
     auto& engine = platform::Engine::Get();
+    // The search's lists with room for a whole grid's worth, made now and not in a frame's search.
+    openSquare.reserve(static_cast<std::size_t>(4 * xMax * yMax));
+    route.reserve(kRouteLimit + 1);
     platform::Node* texts = squareTexts;
 
     for (std::int32_t y = 0; y < yMax; ++y) {

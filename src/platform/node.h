@@ -44,6 +44,8 @@ class Node : public Object {
     Node* parent() const { return parent_; }
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
     std::size_t child_count() const { return children_.size(); }
+    // Makes room for `count` children, so that adding them in play allocates nothing.
+    void reserve_children(std::size_t count) { children_.reserve(count); }
     Node* child(std::size_t i) const { return children_[i].get(); }
     // Position of this node among its parent's children.
     std::size_t sibling_index() const;

@@ -91,6 +91,7 @@ void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>
                 item.color = image->color;
                 item.slice = image->slice;
                 item.opaque = image->opaque && image->color.a >= 1.0f;
+                item.node = &node;
                 item.color.r *= shade;
                 item.color.g *= shade;
                 item.color.b *= shade;
@@ -102,6 +103,7 @@ void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>
                 item.text = text;
                 item.rect = text->ScreenRect();
                 item.color = text->color;
+                item.node = &node;
                 out.push_back(item);
             }
         }
@@ -175,6 +177,7 @@ void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& ou
         item.rect.y += ws.sprite->offset.y * camera.pixels_per_unit;
         item.color = ws.sprite->color;
         item.world = true;
+        item.node = &ws.sprite->node();
         out.push_back(item);
     }
     CollectInterface(scene.root(), false, out, Engine::Get().clock().real_time());

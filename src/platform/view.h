@@ -24,7 +24,8 @@ struct DrawItem {
     Color color;
     float slice = 0;  // Picture: corner size of a nine-part panel (see Image::slice), 0 for a whole picture
     bool world = false;
-    bool opaque = false;  // Picture: covers its whole rectangle (Image::opaque at full alpha)
+    bool opaque = false;         // Picture: covers its whole rectangle (Image::opaque at full alpha)
+    const Node* node = nullptr;  // the node whose widget it is
 };
 
 // Touches on an interface element in the first moments after it, or a screen or popup it sits on, was shown

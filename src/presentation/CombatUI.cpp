@@ -14,6 +14,13 @@
 #include "presentation/SpellIcon.h"
 #include "presentation/WorldEffect.h"
 
+namespace {
+
+// The path of an effect's template is composed here; its room is made at start-up, not in a frame.
+std::string effectPath(64, '\0');
+
+}  // namespace
+
 void CombatUI::Listen(CombatManager& manager) {
     manager_ = &manager;
     listening_ = manager.events().Listen([this](const combat::CombatEvent& e) { Hear(e); });
@@ -135,10 +142,9 @@ bool CombatUI::HearAction(const combat::CombatEvent& e, CreatureUI* gauge) {
             if (gauge && gauge->featureIcon) gauge->featureIcon->node().SetActive(false);
             return true;
         case Kind::Effect: {
-            thread_local std::string path;
-            path.assign("Prefab/Effect/").append(e.name);
+            effectPath.assign("Prefab/Effect/").append(e.name);
             platform::Node& object = platform::Engine::Get().templates().Instantiate(
-                path, manager_ ? manager_->effects : nullptr, false);
+                effectPath, manager_ ? manager_->effects : nullptr, false);
             object.rename(e.name);
             object.set_world_position(e.at);
             if (e.scale != 1.0f) object.set_local_scale({e.scale, e.scale, e.scale});

@@ -86,5 +86,7 @@ void CreatureMotion::OnFrame() {
             }
         }
     }
+    // Never lower than its bob takes it: the gauge's bars lie just below the picture.
+    offset.y = std::max(offset.y, -kBob);
     sprite->offset = offset;
 }

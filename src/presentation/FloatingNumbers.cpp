@@ -6,8 +6,10 @@
 
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
+#include "frame/UI.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "presentation/CombatUI.h"
 #include "presentation/CreatureUI.h"
 
 void FloatingNumbers::Build() {
@@ -54,6 +56,20 @@ bool OnScreen(const platform::Rect& r) {
 
 }  // namespace
 
+bool FloatingNumbers::MeetsAGaugesHitPoints(const platform::Rect& sweep) {
+    const CombatUI* combat = UI::i ? UI::i->combat : nullptr;
+    if (!combat || !combat->creatureUIs) return false;
+    for (auto& child : combat->creatureUIs->children()) {
+        const CreatureUI* gauge = child->GetComponent<CreatureUI>();
+        if (!gauge || !child->active_self() || !gauge->hpBarFrame || !gauge->hpBarFrame->active_self())
+            continue;
+        if (const auto* frame = gauge->hpBarFrame->GetComponent<platform::Image>();
+            frame && Meet(sweep, frame->ScreenRect()))
+            return true;
+    }
+    return false;
+}
+
 platform::Vec3 FloatingNumbers::FreePlace(platform::Vec3 point, float plateWidth, const Slot* self) const {
     constexpr int kColumns[] = {0, -1, 1, -2, 2};
     constexpr int kRows = 4;
@@ -67,7 +83,7 @@ platform::Vec3 FloatingNumbers::FreePlace(platform::Vec3 point, float plateWidth
             const platform::Rect sweep = Sweep(at, plateWidth);
             if (!OnScreen(sweep)) continue;
             if (!onScreen) onScreen = at;
-            bool free = true;
+            bool free = !MeetsAGaugesHitPoints(sweep);
             for (const Slot& s : slots) {
                 if (&s == self || !s.shown) continue;
                 if (Meet(sweep, Sweep(s.start, s.plate->size.x))) {
@@ -152,14 +168,12 @@ void FloatingNumbers::Show(const Creature& creature, Kind kind, std::int32_t amo
 
 void FloatingNumbers::Place(Slot& slot) {
     const float t = std::clamp(slot.age / kLifetime, 0.0f, 1.0f);
-    // Quick at first, slowing towards the top; a short pop as it appears; at full strength all its life, it
-    // shrinks away at the end instead of fading (a faded number is one the player cannot read).
+    // Quick at first, slowing towards the top; a short pop as it appears; at full strength and size all its
+    // life, it goes at its end instead of fading or shrinking (such a number is one the player cannot read).
     const float rise = kRise * (1.0f - (1.0f - t) * (1.0f - t));
     slot.node->set_world_position(slot.start + platform::Vec3{0, rise, 0});
     float scale = 1.0f;
     if (slot.age < 0.1f) scale = kPopScale - (kPopScale - 1.0f) * slot.age / 0.1f;
-    const float left = kLifetime - slot.age;
-    if (left < kShrinkTime) scale = std::max(0.0f, left / kShrinkTime);
     slot.node->set_local_scale({scale, scale, 1});
 }
 

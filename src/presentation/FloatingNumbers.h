@@ -3,9 +3,10 @@
 // the game's clock (so they stand still in a pause and run faster at a higher battle speed).
 //
 // A number must be read wherever it lands (a red plume, green grass, a bright burst), so each sits on an
-// opaque dark plate, at full strength for its whole life: it never fades, it pops in and shrinks away. It is
-// born above the burst of the hit that made it and drawn over every other picture of the combat. Numbers
-// that would meet (on one combatant, or on neighbours) take the next free place: higher up, or beside.
+// opaque dark plate, at full strength for its whole life: it pops in, never fades or shrinks, and goes at its
+// end. It is born above the burst of the hit that made it and drawn over every other picture of the combat.
+// Numbers that would meet each other or the hit points of a gauge take the next free place: higher up, or
+// beside.
 //
 // The texts are made once, in a pool, when the scene is built: showing a number allocates nothing.
 #pragma once
@@ -28,9 +29,8 @@ class FloatingNumbers : public platform::Component {
     enum class Kind { Damage, Poison, Absorbed, Heal };
 
     static constexpr std::size_t kPoolSize = 24;
-    static constexpr float kLifetime = 1.1f;     // seconds from appearing to gone
-    static constexpr float kShrinkTime = 0.15f;  // the last part of the life, shrinking away
-    static constexpr float kRise = 12.0f;        // pixels risen over the lifetime
+    static constexpr float kLifetime = 1.1f;  // seconds from appearing to gone
+    static constexpr float kRise = 12.0f;     // pixels risen over the lifetime
     // Where a number's centre appears above its combatant's point: its plate clears the hit's burst (a
     // picture of 112 pixels around the same point) even while the number pops in larger.
     static constexpr float kStartY = 80.0f;
@@ -88,6 +88,8 @@ class FloatingNumbers : public platform::Component {
     // Where a new number over `point` goes: the first place, going up and then to the sides, whose sweep
     // meets no number still shown and stays on the screen.
     platform::Vec3 FreePlace(platform::Vec3 point, float plateWidth, const Slot* self) const;
+    // Whether a sweep meets the hit-point bar (with its numbers) of any gauge on the field.
+    static bool MeetsAGaugesHitPoints(const platform::Rect& sweep);
 
     std::array<Slot, kPoolSize> slots{};
     combat::CombatEvents::Subscription listening;

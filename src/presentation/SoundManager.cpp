@@ -39,7 +39,7 @@ const Clip& ClipOf(std::string_view folder, std::string_view name) {
         clips.clear();
         clipsFrom = from;
     }
-    thread_local std::string key;
+    static std::string key(64, '\0');  // its room made with the first clip looked for, at start-up
     key.assign(folder).append(name);
     auto it = clips.find(key);
     if (it == clips.end()) {

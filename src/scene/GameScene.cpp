@@ -9,6 +9,7 @@
 #include "combat/Logic.h"
 #include "data/Monster.h"
 #include "features/Feature.h"
+#include "features/SpellRegistry.h"
 #include "frame/GameManager.h"
 #include "frame/UI.h"
 #include "grid/PathManager.h"
@@ -37,6 +38,10 @@ using platform::Node;
 using platform::Vec2;
 using platform::Vec3;
 
+std::string SpellTemplate(std::string_view spellName) {
+    return std::string(CombatManager::kSpellTemplate).append(spellName);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Creature templates
 
@@ -44,6 +49,7 @@ using platform::Vec3;
 // it below the combatant's point, 38 pixels.
 constexpr float kCreaturePicture = 96.0f / 70.0f;
 constexpr float kCreaturePivotY = 0.4f;
+constexpr std::size_t kSpellRoom = 8;  // spells on one creature at once, with room to spare
 
 // The parts every combatant template shares: its picture, its touch area (the target pick's handler is put
 // on it by the interface code) and the nodes its features and spells hang under.
@@ -59,7 +65,9 @@ void FillCreature(Node& node, Creature& creature, const std::string& picture) {
     // Drawn motion only: the bob, the steps, the shake, the lunge and the death's fade.
     node.AddComponent<CreatureMotion>();
     platform::Node& featureNode = node.AddChild("Features");
-    creature.SetPartNodes(&featureNode, &node.AddChild("Spells"));
+    platform::Node& spells = node.AddChild("Spells");
+    spells.reserve_children(kSpellRoom);
+    creature.SetPartNodes(&featureNode, &spells);
     // One world unit and seven tenths a second: a square (2 units) takes a little over a second.
     creature.SetMoveRatio(1.0f);
 }
@@ -87,12 +95,15 @@ std::unique_ptr<Node> BuildMonsterTemplate() {
 //
 //   y  +58  spell icons, a row going right from the top left corner     feature icon  (+40, +36)
 //        0  the hit mark and the death mark over the combatant's picture; the attack badge at (+36, -20)
-//      -51  hit points: a tall bar in a dark frame (-61 to -41), with "11/12" on it
+//      -51  hit points: a tall bar in a dark frame (-61 to -41, from x -50 to +66), with "11/12" on it
 //      -64  stamina
 //      -68  attack, or hit recovery, or death (one row: they never run together)
 
-constexpr float kBarLeft = -60.0f;
-constexpr float kBarWidth = 120.0f;
+// The bars start right of the square's reservation mark (its lower left corner, from 64 to 50 pixels left
+// of the point) and reach nearly to the square's right edge.
+constexpr float kBarLeft = -48.0f;
+constexpr float kBarWidth = 112.0f;
+constexpr float kBarMiddle = kBarLeft + kBarWidth / 2;
 constexpr float kHpBarY = -51.0f;
 constexpr float kHpBarHeight = 18.0f;
 // The hit points' numbers: 17 reference pixels are 12 CSS pixels on the smallest phone screen the game
@@ -146,7 +157,8 @@ std::unique_ptr<Node> BuildCreatureUITemplate() {
     gauge.targetMark->SetActive(false);
     // The hit points stand out: the tallest bar, in a dark frame, with their numbers on it.
     gauge.hpBarFrame =
-        &AddImage(*node, "HpBarFrame", "", {0, kHpBarY, 0}, {kBarWidth + 4, kHpBarHeight + 2}).node();
+        &AddImage(*node, "HpBarFrame", "", {kBarMiddle, kHpBarY, 0}, {kBarWidth + 4, kHpBarHeight + 2})
+             .node();
     gauge.hpBarFrame->GetComponent<Image>()->color = {0.05f, 0.04f, 0.03f, 0.9f};
     gauge.hpBarBack = &AddImage(*node, "HpBarBack", "Image/Gauge/BarBack", {kBarLeft, kHpBarY, 0},
                                 {kBarWidth, kHpBarHeight}, {0.0f, 0.5f})
@@ -154,7 +166,7 @@ std::unique_ptr<Node> BuildCreatureUITemplate() {
     gauge.hpBar = &AddImage(*node, "HpBar", "Image/Gauge/HpBar", {kBarLeft, kHpBarY, 0},
                             {kBarWidth, kHpBarHeight}, {0.0f, 0.5f});
     Node& hpText = node->AddChild("HpText");
-    hpText.set_local_position({0, kHpBarY, 0});
+    hpText.set_local_position({kBarMiddle, kHpBarY, 0});
     auto& text = hpText.AddComponent<platform::Text>();
     text.font_size = kHpTextSize;
     text.bold = true;
@@ -177,6 +189,7 @@ std::unique_ptr<Node> BuildCreatureUITemplate() {
     gauge.featureIcon = &AddImage(*node, "FeatureIcon", "", {40, 36, 0}, {32, 32});
     gauge.featureIcon->picture.reserve(48);  // room for each action's icon, named when it begins
     gauge.spellIcons = &node->AddChild("SpellIcons");
+    gauge.spellIcons->reserve_children(kSpellRoom);
     gauge.spellIcons->set_local_position(kSpellRowAt);
     gauge.spellIcons->set_local_scale({kSpellRowScale, kSpellRowScale, 1});
     return node;
@@ -194,9 +207,10 @@ std::unique_ptr<Node> BuildSpellIconTemplate() {
 // ---------------------------------------------------------------------------------------------------------
 // Action and effect templates
 
-constexpr std::size_t kKeptActions = 64;     // the longest combats use 45
-constexpr std::size_t kKeptBursts = 16;      // 6
-constexpr std::size_t kKeptSpellIcons = 32;  // 12
+constexpr std::size_t kKeptActions = 64;  // the longest combats use 45
+constexpr std::size_t kKeptBursts = 16;   // 6
+constexpr std::size_t kKeptSpellIcons = 32;
+constexpr std::size_t kKeptSpells = 12;  // of each spell  // 12
 
 std::unique_ptr<Node> BuildLogicTemplate() {
     // An action is named after its feature, caster and target when it is made: room for that name.
@@ -276,6 +290,9 @@ CombatManager& BuildCombatManager(platform::Scene& scene) {
     auto& manager = node.AddComponent<CombatManager>();
     manager.creatures = &node.AddChild("Creatures");
     manager.effects = &node.AddChild("Effects");
+    // Room for the actions and effects of a busy moment (they hang here while they play).
+    node.reserve_children(kKeptActions);
+    manager.effects->reserve_children(kKeptActions);
     return manager;
 }
 
@@ -294,6 +311,8 @@ void KeepCombatCopies(platform::Templates& templates) {
     templates.Keep("Prefab/Effect/CreatureEffect", kKeptActions);
     templates.Keep("Prefab/Effect/AreaEffect", kKeptBursts);
     templates.Keep("Prefab/CreatureUI/SpellIcon", kKeptSpellIcons);
+    for (const SpellKind& kind : SpellRegistry::Kinds())
+        templates.Keep(SpellTemplate(kind.name), kKeptSpells);
 }
 
 }  // namespace
@@ -313,6 +332,14 @@ void RegisterGameTemplates(platform::Templates& templates) {
     templates.Register("Prefab/Effect/AreaEffect", [] {
         return BuildWorldEffectTemplate("AreaEffect", {4.0f, 4.0f});
     });
+    // Each spell of the table: its object named after it, with its row's class.
+    for (const SpellKind& kind : SpellRegistry::Kinds()) {
+        templates.Register(SpellTemplate(kind.name), [name = kind.name, attach = kind.attach] {
+            auto node = std::make_unique<Node>(name);
+            attach(*node);
+            return node;
+        });
+    }
 }
 
 void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {

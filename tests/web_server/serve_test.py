@@ -43,9 +43,9 @@ class ServerTest(unittest.TestCase):
         cls.server.stdout.close()
         cls.site.cleanup()
 
-    def get(self, path, accept=None):
+    def get(self, path, accept=None, headers=None):
         conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
-        conn.request("GET", path, headers={"Accept-Encoding": accept} if accept else {})
+        conn.request("GET", path, headers={**({"Accept-Encoding": accept} if accept else {}), **(headers or {})})
         response = conn.getresponse()
         body = response.read()
         conn.close()
@@ -77,6 +77,51 @@ class ServerTest(unittest.TestCase):
         response, body = self.get("/game.js", "gzip")
         self.assertEqual(response.getheader("Content-Encoding"), "gzip")
         self.assertEqual(body, self.ready_js)
+
+    def test_a_conditional_request_for_an_unchanged_compressed_file_costs_a_304(self):
+        # The copy made in memory (the module) and the build's own copy (the script), in every coding.
+        for path, accept in [("/game.wasm", "br, gzip"), ("/game.wasm", "gzip"), ("/game.js", "gzip"), ("/", "gzip")]:
+            with self.subTest(path=path, accept=accept):
+                first, _ = self.get(path, accept)
+                tag, modified = first.getheader("ETag"), first.getheader("Last-Modified")
+                self.assertTrue(tag and modified)
+                cases = [
+                    ({"If-None-Match": tag}, 304),
+                    ({"If-None-Match": f'"other", W/{tag}'}, 304),
+                    ({"If-None-Match": "*"}, 304),
+                    ({"If-Modified-Since": modified}, 304),
+                    ({"If-None-Match": '"other"'}, 200),
+                    # The tag decides when both are there.
+                    ({"If-None-Match": '"other"', "If-Modified-Since": modified}, 200),
+                    ({"If-Modified-Since": "Thu, 01 Jan 1998 00:00:00 GMT"}, 200),
+                    ({"If-Modified-Since": "not a date"}, 200),
+                ]
+                for headers, status in cases:
+                    response, body = self.get(path, accept, headers)
+                    self.assertEqual(response.status, status, headers)
+                    if status == 304:
+                        self.assertEqual(body, b"")
+                        self.assertEqual(response.getheader("ETag"), tag)
+                        self.assertIn("Accept-Encoding", response.getheader("Vary", ""))
+                    else:
+                        self.assertEqual(int(response.getheader("Content-Length")), len(body))
+                        self.assertGreater(len(body), 0)
+
+    def test_a_changed_file_is_sent_again_to_a_conditional_request(self):
+        site = pathlib.Path(self.site.name)
+        (site / "later.json").write_text('{"a": 1}' * 100)
+        first, _ = self.get("/later.json", "gzip")
+        tag = first.getheader("ETag")
+        (site / "later.json").write_text('{"b": 2}' * 100)
+        later = os.stat(site / "later.json").st_mtime + 5
+        os.utime(site / "later.json", (later, later))
+        response, body = self.get("/later.json", "gzip",
+                                  {"If-None-Match": tag, "If-Modified-Since": first.getheader("Last-Modified")})
+        self.assertEqual(response.status, 200)
+        self.assertNotEqual(response.getheader("ETag"), tag)
+        self.assertEqual(gzip.decompress(body), b'{"b": 2}' * 100)
+        response, _ = self.get("/later.json", "gzip", {"If-Modified-Since": first.getheader("Last-Modified")})
+        self.assertEqual(response.status, 200)
 
     def test_pictures_go_out_as_they_are(self):
         response, body = self.get("/picture.png", "gzip, br")

@@ -6,10 +6,14 @@ Text, scripts, the module, the asset package and the manifest go out with Conten
 client accepts it and brotli is there) or gzip, and "Vary: Accept-Encoding"; a pre-compressed FILE.br or
 FILE.gz beside a file (the build writes them) is sent as it is, otherwise the file is compressed once and kept
 in memory until it changes. Pictures, sounds and fonts are compressed already and go out as they are.
+A compressed answer carries an ETag (the file's time and size, and the coding) and Last-Modified; a
+conditional request (If-None-Match, else If-Modified-Since) for a file that has not changed gets a 304 with
+no body, so a browser's or the offline worker's revalidation costs no second download.
 
 Usage: serve.py --directory DIR [--port N] [--bind ADDRESS]   (port 0: any free port)
 """
 import argparse
+import email.utils
 import errno
 import functools
 import gzip
@@ -69,6 +73,34 @@ class CompressedCache:
         return body
 
 
+def entity_tag(stat, coding, copy=None):
+    """A strong tag for one coding of one version of a file (and of its compressed copy, when one is sent)."""
+    tag = f"{stat.st_mtime_ns:x}-{stat.st_size:x}-{coding}"
+    if copy is not None:
+        tag += f"-{copy.st_mtime_ns:x}-{copy.st_size:x}"
+    return f'"{tag}"'
+
+
+def unchanged(headers, tag, mtime):
+    """Whether a conditional request's copy is the current one: If-None-Match decides when it is there
+    (a list of tags or "*", weak tags compared weakly), else If-Modified-Since against the file's time in
+    whole seconds."""
+    match = headers.get("If-None-Match")
+    if match is not None:
+        tags = [t.strip() for t in match.split(",")]
+        return "*" in tags or any(t.removeprefix("W/") == tag for t in tags)
+    since = headers.get("If-Modified-Since")
+    if since is None:
+        return False
+    try:
+        when = email.utils.parsedate_to_datetime(since)
+    except (TypeError, ValueError, IndexError, OverflowError):
+        return False
+    if when is None or when.tzinfo is None:
+        return False
+    return int(mtime) <= when.timestamp()
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     protocol_version = "HTTP/1.1"  # kept-alive connections, as a browser meets them on a real host
     cache = CompressedCache()
@@ -96,18 +128,29 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             if coding not in accepted:
                 continue
             ready = path + suffix
-            if os.path.isfile(ready) and os.stat(ready).st_mtime_ns >= os.stat(path).st_mtime_ns:
+            stat = os.stat(path)
+            fresh_copy = os.path.isfile(ready) and os.stat(ready).st_mtime_ns >= stat.st_mtime_ns
+            if not fresh_copy and not can_make:
+                continue
+            tag = entity_tag(stat, coding, os.stat(ready) if fresh_copy else None)
+            last_modified = self.date_time_string(int(stat.st_mtime))
+            if unchanged(self.headers, tag, stat.st_mtime):
+                self.send_response(304)
+                self.send_header("ETag", tag)
+                self.send_header("Last-Modified", last_modified)
+                self.end_headers()
+                return None
+            if fresh_copy:
                 with open(ready, "rb") as f:
                     body = f.read()
-            elif can_make:
-                body = self.cache.body(path, coding)
             else:
-                continue
+                body = self.cache.body(path, coding)
             self.send_response(200)
             self.send_header("Content-Type", self.guess_type(path))
             self.send_header("Content-Encoding", coding)
             self.send_header("Content-Length", str(len(body)))
-            self.send_header("Last-Modified", self.date_time_string(int(os.stat(path).st_mtime)))
+            self.send_header("ETag", tag)
+            self.send_header("Last-Modified", last_modified)
             self.end_headers()
             return io.BytesIO(body)
         return super().send_head()

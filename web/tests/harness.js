@@ -120,6 +120,79 @@ function serve(port = 0, root = SITE) {
   });
 }
 
+// The site as scripts/run-web.sh serves it (tools/web/serve.py on a free port), behind a proxy that counts the
+// bytes of every answer's body as it came over the wire (compressed), and the 304s, as serve() counts them.
+async function serveAsHost(root = SITE) {
+  const { spawn } = require('node:child_process');
+  const python = fs.existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
+  const host = spawn(python, [path.join(__dirname, '..', '..', 'tools', 'web', 'serve.py'), '--directory', root, '--port', '0'],
+                     { stdio: ['ignore', 'pipe', 'ignore'] });
+  const hostPort = await new Promise((resolve, reject) => {
+    let seen = '';
+    host.stdout.on('data', (d) => {
+      seen += d;
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(seen);
+      if (m) resolve(Number(m[1]));
+    });
+    host.on('exit', (code) => reject(new Error(`serve.py ended (${code}) before it listened`)));
+  });
+  const files = [];
+  let sent = 0;
+  let notModified = 0;
+  const proxy = http.createServer((req, res) => {
+    const ahead = http.request({ host: '127.0.0.1', port: hostPort, method: req.method, path: req.url, headers: req.headers },
+                               (answer) => {
+      let bytes = 0;
+      answer.on('data', (d) => { bytes += d.length; });
+      answer.on('end', () => {
+        if (answer.statusCode === 304) notModified++;
+        else if (answer.statusCode === 200) {
+          sent += bytes;
+          files.push([decodeURIComponent(new URL(req.url, 'http://x').pathname), bytes]);
+        }
+      });
+      res.writeHead(answer.statusCode, answer.headers);
+      answer.pipe(res);
+    });
+    ahead.on('error', () => { res.writeHead(502); res.end(); });
+    req.pipe(ahead);
+  });
+  const sockets = new Set();
+  proxy.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
+  await new Promise((resolve) => proxy.listen(0, '127.0.0.1', resolve));
+  const close = () => new Promise((done) => {
+    opened.delete(close);
+    sockets.forEach((s) => s.destroy());
+    host.kill();
+    proxy.close(() => done());
+  });
+  opened.add(close);
+  return {
+    url: `http://127.0.0.1:${proxy.address().port}/`,
+    sent: () => sent,
+    files: () => files.slice(),
+    notModified: () => notModified,
+    close,
+  };
+}
+
+// One whole first visit of a phone (844 x 390 at 3x): every file the page and its offline worker fetched
+// until the worker is ready and the later assets have come, as the server sent them.
+const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+async function firstVisit(browser, server) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.Module && Module.gfFirstFrameAt && Module.gfFirstFrameAt() >= 0, null,
+                             { timeout: 60000 });
+  await page.evaluate(() => new Promise((done) => {
+    const settled = () => navigator.serviceWorker.ready.then(() => setTimeout(done, 3000));
+    if (window.gfLoadedAll) settled(); else window.addEventListener('gridfighter:loaded', settled, { once: true });
+  }));
+  await context.close();
+  return { files: server.files(), sent: server.sent(), notModified: server.notModified() };
+}
+
 function findOnPath(name) {
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
     const candidate = path.join(dir, name);
@@ -323,6 +396,6 @@ async function seedStorageOnce(context, items) {
 }
 
 module.exports = {
-  BrowserCannotStart, checkBrowser, closeEverything, SHOTS, seedStorageOnce, startSuite, stopSuite, SITE, REF_W, REF_H, serve, launch, newContext, openGame, waitForFirstFrame, snapshot, stats, layout,
+  BrowserCannotStart, checkBrowser, closeEverything, SHOTS, seedStorageOnce, serveAsHost, firstVisit, PHONE, startSuite, stopSuite, SITE, REF_W, REF_H, serve, launch, newContext, openGame, waitForFirstFrame, snapshot, stats, layout,
   activeNode, toPage, pixelAt, tapReference, tapNode, waitForSnapshot, hasActive, missingGlyphs,
 };

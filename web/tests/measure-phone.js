@@ -175,33 +175,25 @@ async function main() {
     }
     // The bytes of one whole first visit at 3x: every file the page and its worker fetched while the title
     // stood, as sent and as gzip -9 of each file.
-    const visit = await h.serve();
-    const context = await browser.newContext(PHONE);
-    const page = await context.newPage();
-    await page.goto(visit.url);
-    await page.waitForFunction(() => window.Module && Module.gfFirstFrameAt && Module.gfFirstFrameAt() >= 0, null,
-                               { timeout: 60000 });
-    await page.evaluate(() => new Promise((done) => {
-      const settled = () => navigator.serviceWorker.ready.then(() => setTimeout(done, 3000));
-      if (window.gfLoadedAll) settled(); else window.addEventListener('gridfighter:loaded', settled, { once: true });
-    }));
-    await context.close();
-    const sent = new Map(visit.files());
-    let raw = 0;
-    let gz = 0;
-    let bytes = 0;
-    for (const [rel, n] of sent) {
-      const file = path.join(h.SITE, rel);
-      if (!fs.existsSync(file)) continue;
-      const body = fs.readFileSync(file);
-      raw += body.length;
-      bytes += n;
-      gz += zlib.gzipSync(body, { level: 9 }).length;
+    for (const [through, visit] of [['the tests\' server', await h.serve()], ['run-web.sh\'s server', await h.serveAsHost()]]) {
+      const { files } = await h.firstVisit(browser, visit);
+      const sent = new Map(files);
+      let raw = 0;
+      let gz = 0;
+      // Every answer counts, a file sent twice twice.
+      const bytes = files.reduce((n, [, b]) => n + b, 0);
+      for (const [rel] of sent) {
+        const file = path.join(h.SITE, rel);
+        if (!fs.existsSync(file)) continue;
+        const body = fs.readFileSync(file);
+        raw += body.length;
+        gz += zlib.gzipSync(body, { level: 9 }).length;
+      }
+      await visit.close();
+      const biggest = [...sent].sort((a, b) => b[1] - a[1]).slice(0, 6).map(([f, n]) => `${f} ${n}`).join(', ');
+      console.log(`a first visit at 3x through ${through} fetches ${sent.size} files (${files.length} answers): ${raw} bytes; sent ${bytes} bytes; ` +
+                  `${gz} bytes gzip -9; biggest as sent: ${biggest}`);
     }
-    await visit.close();
-    const biggest = [...sent].sort((a, b) => b[1] - a[1]).slice(0, 6).map(([f, n]) => `${f} ${n}`).join(', ');
-    console.log(`a first visit at 3x fetches ${sent.size} files: ${raw} bytes; sent ${bytes} bytes; ` +
-                `${gz} bytes gzip -9; biggest as sent: ${biggest}`);
   }
   if (!args.includes('--skip-combat')) {
     const combat = await busyCombat(browser, server);

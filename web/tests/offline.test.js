@@ -135,3 +135,19 @@ test('a new build is taken on the next load, with a short "새 버전" notice', 
   await server.close();
   fs.rmSync(root, { recursive: true, force: true });
 });
+
+test('through the local server of scripts/run-web.sh a first visit downloads each file once: the worker\'s copies cost 304s',
+     async () => {
+  const host = await h.serveAsHost();
+  const visit = await h.firstVisit(browser, host);
+  await host.close();
+  const times = new Map();
+  for (const [file] of visit.files) times.set(file, (times.get(file) || 0) + 1);
+  const twice = [...times].filter(([, n]) => n > 1).map(([f, n]) => `${f} x${n}`);
+  assert.deepEqual(twice, [], 'files sent in full more than once');
+  for (const f of ['/gridfighter.js', '/gridfighter.wasm', '/gridfighter.data'])
+    assert.equal(times.get(f), 1, `${f} sent once`);
+  assert.ok(visit.notModified >= 3, `the worker's copies of the page's files were answered 304 (${visit.notModified})`);
+  console.log(`a first visit at 3x through run-web.sh's server: ${visit.files.length} files, ${visit.sent} bytes sent, ` +
+              `${visit.notModified} answered 304`);
+});

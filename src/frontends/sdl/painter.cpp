@@ -309,8 +309,16 @@ void Painter::DrawItems(const std::vector<platform::DrawItem>& items, const Lett
         }
         if (item.kind == platform::DrawItem::Picture)
             DrawPicture(item, box, beyond);
-        else if (item.text)
+        else if (item.text) {
+            SDL_Rect reach{};
+            if (watch_) {
+                reach = Covering(box, platform::PaintExtent(item));
+                SDL_IntersectRect(&reach, &inner, &reach);
+                watch_(i, reach, false);
+            }
             DrawText(*item.text, item.rect, item.color, box);
+            if (watch_) watch_(i, reach, true);
+        }
     }
 }
 

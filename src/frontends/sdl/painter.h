@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -101,6 +102,11 @@ class Painter {
                      const std::vector<platform::Rect>& regions);
     // A strip of text across the top of the screen, over everything (notices of the desktop program).
     void DrawBanner(std::string_view text, const Letterbox& box, float alpha);
+    // A test view (the screen audit): called around every label drawn, before it (`after` false) and right
+    // after it, with its place in the list and the window pixels its letters may reach, so that the caller
+    // can read back what the text was drawn over and what it drew. Empty (the default): no calls.
+    using TextWatch = std::function<void(std::size_t item, const SDL_Rect& reach, bool after)>;
+    void set_text_watch(TextWatch watch) { watch_ = std::move(watch); }
     // Ends the frame for the caches (lets go of what has not been drawn for a while).
     void EndFrame() {
         texts_.EndFrame();
@@ -125,6 +131,7 @@ class Painter {
     TextCache& texts_;
     std::vector<char> hidden_;         // per item of the frame; kept between frames
     std::vector<SDL_Rect> occluders_;  // kept between frames
+    TextWatch watch_;
 };
 
 }  // namespace frontends
