@@ -9,7 +9,7 @@ if(NOT SOURCE_DIR)
 endif()
 
 # One entry a layer; folders joined by "+" share a layer.
-set(layers platform frame data encounter grid combat+features presentation progression tutorial scene frontends)
+set(layers platform frame data encounter grid combat+features replay presentation progression tutorial scene frontends)
 set(rules combat features grid)
 
 set(below "")

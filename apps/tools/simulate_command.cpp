@@ -19,13 +19,15 @@
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
 #include "combat/Fighter.h"
+#include "combat_lines.h"
 #include "command.h"
 #include "features/Feature.h"
 #include "frontends/headless/headless_frontend.h"
 #include "grid/Square.h"
-#include "json.h"
 #include "platform/clock.h"
 #include "platform/input_file.h"
+#include "replay/Replay.h"
+#include "replay/ReplayRecorder.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -33,7 +35,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: gridfighter-tools simulate --level N --seed S [--dt SECONDS] [--max-seconds T]\n"
     "                                  [--feature NAME[=LEVEL]]... [--manual-picks FILE] [--check]\n"
-    "                                  [--speed 1|2|3]\n"
+    "                                  [--speed 1|2|3] [--record FILE]\n"
     "\n"
     "Plays the combat of level index N (0 to 20) from its arrangement to its shown result, with the random\n"
     "source seeded with S (a whole number), at a fixed frame time (default 1/60 s, from 0.0001 to 5), for at "
@@ -48,6 +50,7 @@ constexpr const char* kUsage =
     "invariants after every frame and stops at the first broken one. --speed plays at that battle speed\n"
     "(1, 2 or 3 steps of the frame time per drawn frame, as the game's speed button does); in automatic\n"
     "control the lines are the same at every speed, and the player would watch for seconds / speed.\n"
+    "--record writes the combat's replay to FILE (see gridfighter-tools replay).\n"
     "\n"
     "Prints one JSON object a line, {\"t\": seconds, \"frame\": n, \"event\": ..., ...}, with the events\n"
     "arrange, turn, pick (manual mode), move, logic, result, damage, heal, spell, death, invariant and last "
@@ -65,6 +68,7 @@ struct Args {
     double maxSeconds = 600.0;
     std::vector<std::pair<std::string, int>> features;
     std::optional<std::string> picksFile;
+    std::optional<std::string> recordFile;
     bool check = false;
     int speed = 1;
 };
@@ -114,6 +118,9 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Args& out
             if (!ParseNumber(*v, out.speed) || out.speed < platform::Pace::kMinSpeed ||
                 out.speed > platform::Pace::kMaxSpeed)
                 return "--speed must be 1, 2 or 3, not \"" + *v + "\"";
+        } else if (a == "--record") {
+            if (v->empty()) return "--record needs a file name";
+            out.recordFile = *v;
         } else if (a == "--manual-picks") {
             out.picksFile = *v;
         } else {
@@ -142,7 +149,8 @@ class Simulation {
 
         CombatManager& manager = *CombatManager::i;
         Fighter& fighter = *manager.fighter;
-        names_[&fighter] = "Fighter";
+        tools::CombatLines lines(out_, frontend.engine(), fighter);
+        lines_ = &lines;
         for (auto& [name, level] : args_.features) {
             if (!Feature::typeIndex.contains(name))
                 throw std::runtime_error("no feature \"" + name + "\" in Feature.csv");
@@ -152,10 +160,14 @@ class Simulation {
         }
         if (args_.picksFile) manager.SetControlMode(CombatManager::ControlMode::Manual);
 
-        auto listening = manager.events().Listen([this](const combat::CombatEvent& e) { Report(e); });
-        start_ = frontend.engine().clock().time_since_load();
-        startFrame_ = frontend.engine().scene().frame_count();
-        engine_ = &frontend.engine();
+        std::optional<replay::Replay> recorded;
+        replay::ReplayRecorder recorder;
+        if (args_.recordFile)
+            recorder.Listen(manager, [&recorded](const replay::Replay& r, const replay::CombatSummary&) {
+                recorded = r;
+            });
+        auto listening = manager.events().Listen([&lines](const combat::CombatEvent& e) { lines.Report(e); });
+        lines.StartClock();
         manager.currentLevelIndex = args_.level;
         manager.ArrangeCreature();
         manager.OpenCombat();
@@ -164,7 +176,7 @@ class Simulation {
         std::size_t nextPick = 0;
         bool broken = false;
         while (manager.GetState() == CombatManager::State::Playing) {
-            if (Elapsed() >= args_.maxSeconds) break;
+            if (lines.Elapsed() >= args_.maxSeconds) break;
             if (args_.picksFile && manager.AttackTargetSeeker() == &fighter) {
                 Pick(manager, fighter, nextPick < picks.size() ? picks[nextPick] : std::string());
                 ++nextPick;
@@ -172,7 +184,7 @@ class Simulation {
             frontend.Step();
             if (args_.check) {
                 for (const std::string& problem : combat::CheckInvariants(manager)) {
-                    Line("invariant").Text("problem", problem).End();
+                    tools::CombatLines::Line(lines, "invariant").Text("problem", problem).End();
                     broken = true;
                 }
                 if (broken) break;
@@ -184,27 +196,50 @@ class Simulation {
         const char* result = !ended                                                  ? "none"
                              : manager.GetResult() == CombatManager::Result::Victory ? "victory"
                                                                                      : "defeat";
-        Line("end")
+        tools::CombatLines::Line(lines, "end")
             .Text("result", result)
-            .Num("seconds", Elapsed())
-            .Num("frames", Frames())
+            .Num("seconds", lines.Elapsed())
+            .Num("frames", lines.Frames())
             .Num("hp", fighter.GetHp())
             .End();
         Feature::ResetClass();
+        lines_ = nullptr;
+        if (args_.recordFile && !WriteReplay(recorded)) return 2;
         return ended && !broken ? 0 : 1;
     }
 
+    const std::string& problem() const { return problem_; }
+
   private:
+    bool WriteReplay(const std::optional<replay::Replay>& recorded) {
+        if (!recorded) {
+            problem_ = "the combat did not end, so there is no replay to write to " + *args_.recordFile;
+            return false;
+        }
+        std::ofstream file(*args_.recordFile, std::ios::binary | std::ios::trunc);
+        std::string bytes = replay::Encode(*recorded);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        file.close();
+        if (!file) {
+            problem_ = "cannot write the replay to " + *args_.recordFile;
+            return false;
+        }
+        return true;
+    }
+
     // The player's touch: the named creature becomes the seeker's target, as the combatant's touch does.
     void Pick(CombatManager& manager, Fighter& fighter, const std::string& wanted) {
         Creature* target = nullptr;
-        for (auto& [creature, name] : names_)
+        for (auto& [creature, name] : lines_->names())
             if (name == wanted && creature != &fighter && Present(creature))
                 target = const_cast<Creature*>(creature);
         if (!target && fighter.GetEnemy() && !fighter.GetEnemy()->empty())
             target = fighter.GetEnemy()->front().get();
         if (!target) return;
-        Line("pick").Text("creature", "Fighter").Text("target", Name(target)).End();
+        tools::CombatLines::Line(*lines_, "pick")
+            .Text("creature", "Fighter")
+            .Text("target", lines_->Name(target))
+            .End();
         manager.PickTarget(target);
     }
 
@@ -214,116 +249,10 @@ class Simulation {
         return false;
     }
 
-    double Elapsed() const { return engine_ ? engine_->clock().time_since_load() - start_ : 0.0; }
-    std::uint64_t Frames() const { return engine_ ? engine_->scene().frame_count() - startFrame_ : 0; }
-
-    std::string Name(const Creature* c) {
-        if (!c) return "";
-        auto it = names_.find(c);
-        if (it != names_.end()) return it->second;
-        return c->node().name();
-    }
-
-    // One JSON line under construction.
-    struct LineBuilder {
-        Simulation& sim;
-        std::string text;
-        LineBuilder& Text(const char* key, std::string_view value) {
-            text += ", ";
-            tools::json::AppendString(text, key);
-            text += ": ";
-            tools::json::AppendString(text, value);
-            return *this;
-        }
-        template <class T>
-        LineBuilder& Num(const char* key, T value) {
-            text += ", ";
-            tools::json::AppendString(text, key);
-            text += ": " + tools::json::Number(value);
-            return *this;
-        }
-        LineBuilder& Square(const char* key, const ::Square* s) {
-            text += ", ";
-            tools::json::AppendString(text, key);
-            text += s ? ": [" + std::to_string(s->x) + ", " + std::to_string(s->y) + "]" : ": null";
-            return *this;
-        }
-        void End() { sim.out_ << text << "}\n"; }
-    };
-
-    LineBuilder Line(const char* event) {
-        // Times to the microsecond, so that the lines do not depend on how a build prints a float.
-        char t[32];
-        std::snprintf(t, sizeof t, "%.6f", Elapsed());
-        LineBuilder line{*this, std::string("{\"t\": ") + t + ", \"frame\": " + std::to_string(Frames())};
-        line.Text("event", event);
-        return line;
-    }
-
-    void Report(const combat::CombatEvent& e) {
-        using Kind = combat::CombatEvent::Kind;
-        switch (e.kind) {
-            case Kind::Arrange:
-                names_[e.creature] = "Monster#" + std::to_string(++monsterCount_);
-                Line("arrange")
-                    .Text("creature", Name(e.creature))
-                    .Num("row", e.monsterIndex)
-                    .Square("square", e.square)
-                    .End();
-                break;
-            case Kind::Turn:
-                Line("turn").Text("creature", Name(e.creature)).Text("target", Name(e.other)).End();
-                break;
-            case Kind::Move:
-                // A monster's first square is reported by its arrangement.
-                if (!names_.contains(e.creature)) break;
-                Line("move").Text("creature", Name(e.creature)).Square("square", e.square).End();
-                break;
-            case Kind::Logic:
-            case Kind::Result:
-                Line(e.kind == Kind::Logic ? "logic" : "result")
-                    .Text("feature", e.feature ? e.feature->TypeName() : "")
-                    .Text("caster", Name(e.creature))
-                    .Text("target", Name(e.other))
-                    .End();
-                break;
-            case Kind::Damage:
-                Line("damage")
-                    .Text("creature", Name(e.creature))
-                    .Num("amount", e.amount)
-                    .Num("hp", e.hpAfter)
-                    .Num("absorbed", e.absorbed)
-                    .End();
-                break;
-            case Kind::Heal:
-                Line("heal")
-                    .Text("creature", Name(e.creature))
-                    .Num("amount", e.amount)
-                    .Num("hp", e.hpAfter)
-                    .End();
-                break;
-            case Kind::Spell:
-                Line("spell")
-                    .Text("creature", Name(e.creature))
-                    .Text("name", e.name)
-                    .Text("change", e.added ? "added" : "ended")
-                    .End();
-                break;
-            case Kind::Death:
-                Line("death").Text("creature", Name(e.creature)).End();
-                break;
-            default:  // what only the screens follow
-                break;
-        }
-    }
-
     const Args& args_;
     std::ostream& out_;
-    platform::Engine* engine_ = nullptr;
-    double start_ = 0.0;
-    std::uint64_t startFrame_ = 0;
-    int monsterCount_ = 0;
-    std::map<const Creature*, std::string> names_;
+    tools::CombatLines* lines_ = nullptr;
+    std::string problem_;
 };
 
 int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -350,7 +279,9 @@ int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
     }
     Simulation simulation(parsed, out);
-    return simulation.Run(std::move(picks));
+    int code = simulation.Run(std::move(picks));
+    if (!simulation.problem().empty()) err << "gridfighter-tools simulate: " << simulation.problem() << "\n";
+    return code;
 }
 
 tools::RegisterCommand registerSimulate({"simulate",

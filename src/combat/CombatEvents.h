@@ -51,6 +51,10 @@ struct CombatEvent {
         Victory,      // the victory is decided and shown, after the Fighter's level-up
         Defeat,       // the defeat is shown
         Closed,       // a combat was closed (added = true: after a victory, by the player's reward or OK)
+        // What a replay keeps (nobody else needs them):
+        Arranging,    // a level's combatants are about to be arranged; no random number is drawn yet
+        ControlMode,  // the control mode changed: amount = the new mode (0 automatic, 1 manual)
+        Step,         // a step of a playing combat is over: amount = steps played since the combat opened
     };
     Kind kind;
     const Creature* creature = nullptr;

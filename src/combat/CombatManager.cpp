@@ -99,7 +99,12 @@ void CombatManager::OnFirstFrame() {
 
 void CombatManager::OnFrame() {
     if (state != State::Playing) return;
+    ++playedSteps;
+    PlayStep();
+    events_.Emit({.kind = combat::CombatEvent::Kind::Step, .amount = static_cast<std::int32_t>(playedSteps)});
+}
 
+void CombatManager::PlayStep() {
     CheckAttackTargetSelectingCreature();
 
     if (!attackTargetSelectingCreature && !currentLogic) {
@@ -140,6 +145,7 @@ void CombatManager::OnFrame() {
 // Lifecycle
 
 void CombatManager::OpenCombat() {
+    playedSteps = 0;
     timeFlowing = true;
     result = Result::None;
     for (auto& ref : logic)
@@ -202,6 +208,12 @@ void CombatManager::CloseCombatWithVictory() {
     events_.Emit({.kind = combat::CombatEvent::Kind::Closed, .added = true});
 }
 
+void CombatManager::LeaveCombat() {
+    CloseCombat();
+    SetState(State::None);
+    attackTargetSelectingCreature.reset();
+}
+
 void CombatManager::CheckAttackTargetSelectingCreature() {
     attackTargetSelectingCreature.reset();
     if (!creatures) return;
@@ -225,6 +237,13 @@ void CombatManager::PickTarget(Creature* target) {
     timeFlowing = true;
     // Another creature may be waiting too; it becomes the seeker and stops time again.
     CheckAttackTargetSelectingCreature();
+}
+
+void CombatManager::SetControlMode(ControlMode value) {
+    if (value == controlMode) return;
+    controlMode = value;
+    events_.Emit(
+        {.kind = combat::CombatEvent::Kind::ControlMode, .amount = static_cast<std::int32_t>(value)});
 }
 
 std::string PlayTimeText(double secondsSinceLoad) {
@@ -326,6 +345,7 @@ Creature* CombatManager::CreateMonster(std::int32_t monsterIndex, Square* square
 }
 
 void CombatManager::ArrangeCreature() {
+    events_.Emit({.kind = combat::CombatEvent::Kind::Arranging});
     ArrangeMonster();
     if (!fighter) return;
     // A Fighter left walking, attacking or recovering by the last combat starts this one standing: its walk

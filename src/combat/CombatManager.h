@@ -90,6 +90,9 @@ class CombatManager : public platform::Component {
     Result GetResult() const { return result; }
     void CloseCombat();
     void CloseCombatWithVictory();
+    // Leaves a combat before its result (a replay that stops being watched): it closes and nothing more of it
+    // plays.
+    void LeaveCombat();
     void CheckAttackTargetSelectingCreature();
     // The player's touch on `target` while a creature waits for its pick: it becomes the seeker's target, the
     // seeker goes on with its turn and time flows again (until the next seeker, if any, stops it). Nothing
@@ -99,7 +102,9 @@ class CombatManager : public platform::Component {
     void AttackTargetSeeker(Creature* value) { attackTargetSelectingCreature = value; }
     State GetState() const { return state; }
     ControlMode GetControlMode() const { return controlMode; }
-    void SetControlMode(ControlMode value) { controlMode = value; }
+    void SetControlMode(ControlMode value);
+    // Steps of the combat loop played since the combat opened (a replay stamps the player's inputs with it).
+    std::uint32_t PlayedSteps() const { return playedSteps; }
 
     // --- Creation and arrangement ---
     Creature* CreateCreature(const std::string& name, std::int32_t partyIndex, Square* square);
@@ -139,6 +144,7 @@ class CombatManager : public platform::Component {
 
   private:
     void StartCombat();
+    void PlayStep();
     void SetState(State value) { state = value; }
     void ShowVictory();
     void ShowDefeat();
@@ -146,6 +152,7 @@ class CombatManager : public platform::Component {
     void DestroySample();
 
     combat::CombatEvents events_;
+    std::uint32_t playedSteps = 0;
     // Reused every frame for the set of creatures ticked in one frame.
     std::vector<Creature*> tickBuffer;
 };

@@ -11,6 +11,7 @@
 #include "features/Feature.h"
 #include "features/Features.h"
 #include "features/Spell.h"
+#include "features/SpellRegistry.h"
 #include "grid/PathManager.h"
 #include "grid/Square.h"
 #include "platform/engine.h"
@@ -46,9 +47,10 @@ void Creature::UpdateCreature() {
 
 float Creature::StaminaMultiplier() const {
     float multiplier = 1.0f;
-    if (auto* slow = FirstSpell<SpellSlow>()) multiplier += slow->Ratio();
-    if (auto* haste = FirstSpell<SpellHaste>()) multiplier += haste->Ratio();
-    if (auto* frenzy = FirstSpell<SpellFrenzy>()) multiplier += frenzy->Ratio();
+    // The ratio of each stamina-rate spell (the oldest of its kind), in the spell registry's order. A kind
+    // the creature does not carry adds 0, which leaves the sum as it is.
+    for (const SpellKind& kind : SpellRegistry::Kinds())
+        if (kind.staminaRatio) multiplier += kind.staminaRatio(*this);
     return multiplier;
 }
 

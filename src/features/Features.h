@@ -9,8 +9,8 @@
 #include "features/Feature.h"
 #include "features/Spell.h"
 
-// The hit: the target reacts, takes the owner's total attack damage, may return "SpikeArmor" damage, sets
-// off the owner's Frenzy on a kill and keeps the owner's "Poison" when it survives.
+// The hit: the target reacts and takes the owner's total attack damage; then the target's features hear the
+// hit (spikes strike back) and the owner's hear whether it killed (a frenzy) or wounded (a poison is left).
 class Attack : public Feature {
   public:
     // The basic attack, which every creature gains when it is made.

@@ -1,5 +1,6 @@
-// The one table of the game's spells: for every spell name, its class, its duration and its icon. The
-// feature that casts a spell names it in its own row (FeatureRegistry.h).
+// The one table of the game's spells: for every spell name, its class, its duration, its icon and, for the
+// stamina-rate spells, what it adds to the stamina rate. The feature that casts a spell names it in its own
+// row (FeatureRegistry.h).
 #pragma once
 
 #include <span>
@@ -8,6 +9,7 @@
 
 #include "platform/node.h"
 
+class Creature;
 class Spell;
 
 struct SpellKind {
@@ -18,6 +20,9 @@ struct SpellKind {
     float duration = 0.0f;
     // The picture of its icon on the holder's gauge.
     std::string icon;
+    // A stamina-rate spell: the ratio it adds to its holder's stamina rate (that of the oldest spell of its
+    // kind on the holder, 0 when it carries none); null for the others.
+    float (*staminaRatio)(const Creature& holder) = nullptr;
 };
 
 template <class T>

@@ -49,7 +49,8 @@ void GameManager::CheckSavedProgress(platform::SettingsStore& save) {
 void GameManager::OnFirstFrame() {
     auto& engine = platform::Engine::Get();
     // Every run draws a different sequence: the seed is the local date and time in ticks, low 32 bits.
-    engine.random().Seed(static_cast<std::int32_t>(static_cast<std::uint32_t>(engine.clock().NowTicks())));
+    seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(engine.clock().NowTicks()));
+    engine.random().Seed(seed);
     engine.device().KeepScreenAwake(true);
     if (deleteAll) engine.settings().DeleteAll();
 

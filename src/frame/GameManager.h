@@ -13,6 +13,8 @@ class GameManager : public platform::Component {
     GameManager();
     ~GameManager() override;
 
+    // The seed the random source started this run with.
+    std::int32_t seed = 0;
     bool openingShowed = false;
     // Shown once per run after the last level; never stored.
     bool endingShowed = false;

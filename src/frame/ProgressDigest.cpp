@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "frame/RecordKeys.h"
 #include "frame/SavedProgress.h"
 
 namespace SavedProgress {
@@ -54,6 +55,18 @@ std::string DigestOf(const platform::SettingsStore& save) {
         AddKey(digest, save, key);
     for (int row = 0; row < kFeatureRowsDigested; ++row) AddKey(digest, save, FeatureLevelKey(row));
     for (int level = 0; level < kLevelStates; ++level) AddKey(digest, save, LevelStateKey(level));
+    // The kept combats, those that are there: a save from before they were kept keeps its digest.
+    auto record = [&](const std::string& key) {
+        if (save.HasKey(key)) AddKey(digest, save, key);
+    };
+    record(RecordKeys::kCount);
+    record(RecordKeys::kActions);
+    record(RecordKeys::kDamage);
+    for (int slot = 0; slot < RecordKeys::kSlots; ++slot) record(RecordKeys::Slot(slot));
+    for (int level = 0; level < RecordKeys::kLevels; ++level) {
+        record(RecordKeys::Best(level));
+        record(RecordKeys::Level(level));
+    }
     return digest.Hex();
 }
 

@@ -14,8 +14,9 @@ namespace SavedProgress {
 inline constexpr int kFeatureRowsDigested = 64;
 
 // The digest of the progress that `save` holds: the fighter's four values, every feature level, every level
-// state and whether the opening was seen, each with whether it is there and of which kind. The settings
-// that are not progress (volumes, battle speed) are left out.
+// state and whether the opening was seen, each with whether it is there and of which kind, and the kept
+// combats' records that are there (frame/RecordKeys.h). The settings that are not progress (volumes, battle
+// speed) are left out.
 std::string DigestOf(const platform::SettingsStore& save);
 
 // Writes the digest of what `save` holds now; the store calls it at the end of every game step.

@@ -47,6 +47,19 @@ class Device {
     // Only plain http:// and https:// addresses with a host and no spaces or control characters are opened.
     static bool IsOpenableUrl(std::string_view url);
 
+    // Shares a replay as the device does it: the desktop writes it to a file in the player's folder of
+    // replays, a browser copies a link that holds it. `name` is a plain file name ("level5-12.gfr"), `bytes`
+    // the replay and `link` its text for an address. Returns what the player is told. The default only
+    // records it.
+    virtual std::string ShareReplay(const std::string& name, const std::string& bytes,
+                                    const std::string& link) {
+        shared_.push_back(name);
+        (void)bytes;
+        (void)link;
+        return "공유했습니다: " + name;
+    }
+    const std::vector<std::string>& shared() const { return shared_; }
+
   protected:
     // How the front end opens a checked address; the default only records it.
     virtual bool Launch(const std::string&) { return true; }
@@ -58,6 +71,7 @@ class Device {
     bool fullscreen_ = false;
     bool quit_requested_ = false;
     std::vector<std::string> opened_urls_;
+    std::vector<std::string> shared_;
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/engine.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace platform {
@@ -27,10 +29,33 @@ Engine& Engine::Get() {
     return *current_;
 }
 
+int Engine::FixedStepsIn(float frame_time) {
+    // A display's frames come a little early or late; within this much of a step boundary a frame counts as
+    // reaching it, so a 60 Hz display runs one step a frame rather than now none, now two.
+    constexpr double kLeeway = 0.25;
+    // After a stall, the game does not race to catch up: a quarter of a second at most.
+    constexpr double kMostCarried = 0.25;
+    carried_ = std::min(carried_ + frame_time, kMostCarried);
+    double step = game_step_;
+    int steps = static_cast<int>(std::floor(carried_ / step + kLeeway));
+    if (steps < 0) steps = 0;
+    carried_ -= steps * step;
+    return steps;
+}
+
 void Engine::Tick(float frame_time) {
-    const int steps = pace_.StepsThisFrame();
+    int steps = pace_.StepsThisFrame();
+    float step_time = frame_time;
+    if (game_step_ > 0.0f) {
+        if (steps == 0) {
+            carried_ = 0.0;  // a pause does not bank time
+        } else {
+            steps *= FixedStepsIn(frame_time);
+            step_time = game_step_;
+        }
+    }
     for (int step = 0; step < steps; ++step) {
-        Frame(frame_time);
+        Frame(step_time);
         if (services_.device->quit_requested()) return;
     }
     clock_.AdvanceReal(frame_time);

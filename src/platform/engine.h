@@ -51,6 +51,12 @@ class Engine {
 
     // Swaps the settings store (the desktop opens its save after parsing its flags).
     void set_settings(std::unique_ptr<SettingsStore> settings) { services_.settings = std::move(settings); }
+    // Puts another store in its place and gives back the one it held (a replay is watched on a store of its
+    // own, so that nothing it plays is saved).
+    std::unique_ptr<SettingsStore> swap_settings(std::unique_ptr<SettingsStore> settings) {
+        std::swap(services_.settings, settings);
+        return settings;
+    }
 
     // One step of the game of `frame_time` seconds.
     void Frame(float frame_time) {
@@ -63,7 +69,23 @@ class Engine {
     // the player's time. A quit asked for in a step ends the frame there.
     void Tick(float frame_time);
 
+    // A fixed game step for front ends whose frames come at the display's pace: each drawn frame then runs
+    // as many steps of `seconds` as the time it measured holds (what is left over carries to the next frame),
+    // so a combat plays the same steps whatever the display and can be replayed step by step. 0 (the default,
+    // the headless front end and fixed frame times) runs one step of the drawn frame's own time.
+    static constexpr float kDisplayGameStep = 1.0f / 60.0f;
+    void set_game_step(float seconds) {
+        game_step_ = seconds;
+        carried_ = 0.0;
+    }
+    float game_step() const { return game_step_; }
+
   private:
+    // Game steps of `game_step_` that the frame time holds, the rest carried to the next frame.
+    int FixedStepsIn(float frame_time);
+
+    float game_step_ = 0.0f;
+    double carried_ = 0.0;
     static Engine* current_;
     Engine* previous_ = nullptr;
     EngineServices services_;

@@ -39,6 +39,8 @@ class Random {
     std::int32_t Roll() { return Range(1, 101); }
 
     std::uint64_t state() const { return state_; }
+    // Puts the source back where it stood (the stream stays the game's).
+    void set_state(std::uint64_t state) { state_ = state; }
 
   private:
     std::uint64_t state_ = 0;

@@ -443,6 +443,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(const std::filesystem:
                 const std::string copy = CopyAside(file, "damaged", copy_error);
                 if (!copy.empty() && Reorder(db, reorder_error)) {
                     verdict = {};
+                    result.kept_copy = copy;
                     result.notice =
                         name +
                         " was damaged (a key lay out of its order); a copy of it as found is kept at " +

@@ -52,6 +52,8 @@ class SqliteSettingsStore : public SettingsStore {
         // is full"), for a program that says it in a sentence of its own; empty when all was well.
         std::string why;
         std::filesystem::path set_aside;  // where an unreadable file was moved, if one was
+        // Where a copy was kept of a file whose rows were put back in order (it was kept in use).
+        std::filesystem::path kept_copy;
     };
 
     // Opens (or creates) the store at `file`, creating its folder when needed.

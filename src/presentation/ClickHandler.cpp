@@ -2,10 +2,12 @@
 
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
+#include "replay/ReplayWatch.h"
 
 void ClickHandler::OnPointerClick() {
     CombatManager* manager = CombatManager::i;
-    if (!manager) return;
+    // A replay being watched plays its recorded picks; the player's would change it.
+    if (!manager || replay::ReplayWatch::Current()) return;
     Creature* seeker = manager->AttackTargetSeeker();
     // Nobody is waiting for a pick: the touch changes nothing.
     if (!seeker) return;
@@ -17,6 +19,7 @@ void ClickHandler::OnPointerClick() {
 }
 
 bool ClickHandler::TakesPick() const {
+    if (replay::ReplayWatch::Current()) return false;
     Creature* seeker = CombatManager::i ? CombatManager::i->AttackTargetSeeker() : nullptr;
     return seeker && seeker != node().GetComponent<Creature>();
 }

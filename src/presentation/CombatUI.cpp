@@ -13,6 +13,7 @@
 #include "presentation/CreatureUI.h"
 #include "presentation/SpellIcon.h"
 #include "presentation/WorldEffect.h"
+#include "replay/ReplayWatch.h"
 
 namespace {
 
@@ -174,7 +175,8 @@ void CombatUI::HearScreen(const combat::CombatEvent& e) {
                 playTimeText->text = PlayTimeText(platform::Engine::Get().clock().time_since_load());
             break;
         case Kind::Defeat:
-            if (defeatPopup) defeatPopup->SetActive(true);
+            // A replay being watched ends on its own screen.
+            if (defeatPopup && !replay::ReplayWatch::Current()) defeatPopup->SetActive(true);
             break;
         case Kind::Closed:
             if (e.added && playTimeText) playTimeText->text.clear();

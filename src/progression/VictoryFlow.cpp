@@ -7,6 +7,7 @@
 #include "progression/Map.h"
 #include "progression/PartyView.h"
 #include "progression/VictoryPopup.h"
+#include "replay/ReplayWatch.h"
 
 void VictoryFlow::Listen(CombatManager& manager) {
     listening_ = manager.events().Listen([](const combat::CombatEvent& e) {
@@ -20,6 +21,8 @@ void VictoryFlow::Listen(CombatManager& manager) {
                 if (e.creature->GetPartyIndex() == 0 && ui->partyView) ui->partyView->CreateCharacterButton();
                 break;
             case Kind::Victory:
+                // A replay being watched offers nothing: its victory was had when it was played.
+                if (replay::ReplayWatch::Current()) break;
                 // The popup composes its rewards first, then shows itself.
                 if (popup) {
                     popup->ComposeReward();

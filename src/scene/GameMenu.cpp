@@ -10,6 +10,7 @@
 #include "presentation/CombatUI.h"
 #include "presentation/SoundManager.h"
 #include "progression/Map.h"
+#include "progression/ReplayControls.h"
 #include "progression/StatusView.h"
 #include "progression/VictoryPopup.h"
 #include "scene/PaceControls.h"
@@ -233,6 +234,8 @@ void GameMenu::PlayTutorialAgain() {
     CombatManager* combat = CombatManager::i;
     TutorialManager* tutorial = TutorialManager::i;
     if (!combat || !tutorial || !UI::i) return;
+    // A replay being watched is left first: the player's own game comes back.
+    if (ReplayControls::i) ReplayControls::i->Leave();
     // Whatever was on screen goes, as if the opening had just been confirmed: a combat under way is left (it
     // saves nothing, as a defeat saves nothing) and a fallen Fighter stands up again.
     UI* ui = UI::i;

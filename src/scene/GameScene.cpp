@@ -23,6 +23,7 @@
 #include "presentation/UiEffect.h"
 #include "presentation/WorldEffect.h"
 #include "progression/VictoryFlow.h"
+#include "replay/ReplayKeeper.h"
 #include "scene/GridTemplates.h"
 #include "scene/ProgressionTemplates.h"
 #include "scene/ScreenWidgets.h"
@@ -372,6 +373,8 @@ void BuildGameScene(platform::Engine& engine, const GameSceneOptions& options) {
     ListenToCombat(*ui.combat, manager);
     sound.Listen(manager);
     scene.CreateNode("VictoryFlow").AddComponent<VictoryFlow>().Listen(manager);
+    // Every level's combat is kept as a replay.
+    scene.CreateNode("ReplayKeeper").AddComponent<replay::ReplayKeeper>().Listen(manager);
 
     // The 5 x 3 grid at world (2x, 2y) in the middle: the gauges under the bottom row stay on the screen and
     // the top row clears the buttons in the corners.

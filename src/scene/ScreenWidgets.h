@@ -10,6 +10,12 @@
 
 namespace scene::widgets {
 
+inline constexpr platform::Vec3 kScreenCentre{480, 270, 0};
+// Dark brown for texts on the parchment pictures, light for texts on dark pictures.
+inline constexpr platform::Color kInk{0.24f, 0.16f, 0.09f, 1.0f};
+inline constexpr platform::Color kLight{1.0f, 0.97f, 0.9f, 1.0f};
+inline constexpr platform::Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
+
 inline platform::Node& Child(platform::Node& parent, const std::string& name, platform::Vec3 position = {}) {
     platform::Node& node = parent.AddChild(name);
     node.set_local_position(position);

@@ -28,13 +28,8 @@ using namespace widgets;
 
 namespace {
 
-constexpr platform::Vec3 kScreenCentre{480, 270, 0};
-// Dark brown for texts on the parchment pictures, light for texts on dark pictures.
-constexpr platform::Color kInk{0.24f, 0.16f, 0.09f, 1.0f};
 // The paper of the map's picture.
 constexpr platform::Color kParchment{234 / 255.0f, 216 / 255.0f, 174 / 255.0f, 1.0f};
-constexpr platform::Color kLight{1.0f, 0.97f, 0.9f, 1.0f};
-constexpr platform::Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
 
 // Sizes for thumbs: on a phone held sideways (844 x 390 CSS px) the reference screen shows at about 0.72, so
 // every button is at least 64 reference pixels tall and wide (46 CSS px) and body text is at least 24
@@ -503,16 +498,20 @@ void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialMana
     BuildVictoryPopup(combatNode, combat);
     BuildDefeatPopup(combatNode, combat);
     ui.combat = &combat;
+    BuildReplayControls(combatNode, combat);
 
     // Drawing order is hierarchy order: the party view over the combat, the map over both, the status view
     // over the map, then the tutorial panel and the full screens, the title last (on top).
     BuildPartyView(canvas, ui);
     BuildMap(canvas, ui);
     BuildStatusView(canvas, ui);
+    BuildRecordsView(canvas, ui);
     BuildTutorialPanel(canvas, tutorial);
     BuildOpening(canvas, ui);
     BuildEnding(canvas, ui);
     BuildTitle(canvas, ui);
+    // The records over the title too: a shared replay that cannot be played is told there from any screen.
+    if (platform::Node* records = canvas.FindChild("RecordsView")) records->SetParent(&canvas, true);
     // Over everything: the pause screen, then the menu with its question.
     canvas.FindChild("PaceControls")->SetParent(&canvas, true);
     BuildMenu(canvas);

@@ -52,6 +52,11 @@ inline constexpr const char* kTargetPrompt = "공격할 대상을 누르세요";
 // the hierarchy (the canvas precedes it), so its first-frame clearing runs before the Fighter's own
 // character button is made.
 void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialManager& tutorial);
+// The "기록" screen over the map (hidden), its button on the map, and the popups' "다시 보기" buttons
+// (RecordsScreens.cpp).
+void BuildRecordsView(platform::Node& canvas, UI& ui);
+// The bar of a replay being watched, along the bottom of the combat (hidden).
+void BuildReplayControls(platform::Node& combatNode, CombatUI& combat);
 // The notice that progress is not being saved, hidden until a write fails or the save can only be read. Built
 // last under the canvas, over every screen.
 void BuildSaveNotice(platform::Node& canvas);

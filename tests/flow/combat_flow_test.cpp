@@ -153,7 +153,16 @@ TEST(DefeatTest, TheButtonClosesTheCombatHidesThePopupShowsTheMapAndRevivesTheFi
     Session game(WeakSave());
     auto& saved = dynamic_cast<platform::MemorySettingsStore&>(game.save());
     game.PlayToMap();
-    auto before = saved.values();
+    // The progress: the combat's own records ("records." keys, kept beside it) are none of it, and the save's
+    // digest, which seals them with the progress, changes with them.
+    auto progress = [&saved] {
+        auto values = saved.values();
+        std::erase_if(values, [](const auto& entry) {
+            return entry.first.rfind("records.", 0) == 0 || entry.first == SavedProgress::kProgressDigest;
+        });
+        return values;
+    };
+    auto before = progress();
     ASSERT_FALSE(game.FightLevel(10));
     EXPECT_TRUE(game.Shown("DefeatPopup"));
     EXPECT_EQ(game.fighter().GetState(), Creature::State::Dead);
@@ -173,7 +182,7 @@ TEST(DefeatTest, TheButtonClosesTheCombatHidesThePopupShowsTheMapAndRevivesTheFi
     EXPECT_EQ(game.fighter().SpellsNode()->child_count(), 0u);
     // The level stays as it was and nothing was written.
     EXPECT_EQ(game.LevelState(10), "playable");
-    EXPECT_TRUE(saved.values() == before);
+    EXPECT_TRUE(progress() == before);
 
     // The revived Fighter can go again.
     EXPECT_TRUE(game.Touch("LevelButton(Clone)", 10));

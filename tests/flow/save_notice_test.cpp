@@ -2,6 +2,9 @@
 // read, over whatever screen is up, and gone after a few seconds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "game_session.h"
 #include "presentation/SaveNotice.h"
 
@@ -13,13 +16,18 @@ using flow::Session;
 class FillingSave : public platform::MemorySettingsStore {
   public:
     bool full = false;
+    std::vector<std::string> failed;  // the keys whose writes failed, in order
     void SetInt(const std::string& key, std::int32_t value) override {
-        if (full) return WriteFailed("could not save " + key + ": database or disk is full");
+        if (full) return Fail(key);
         MemorySettingsStore::SetInt(key, value);
     }
     void SetString(const std::string& key, const std::string& value) override {
-        if (full) return WriteFailed("could not save " + key + ": database or disk is full");
+        if (full) return Fail(key);
         MemorySettingsStore::SetString(key, value);
+    }
+    void Fail(const std::string& key) {
+        failed.push_back(key);
+        WriteFailed("could not save " + key + ": database or disk is full");
     }
 };
 
@@ -53,7 +61,12 @@ TEST(SaveNoticeTest, AFailedWriteShowsTheNoticeOnceAndTheGamePlaysOn) {
     ASSERT_TRUE(game.FightLevel(0));
     game.fe().Step();
     EXPECT_EQ(NoticeText(game), SaveNotice::kText) << "the level-up could not be saved";
-    EXPECT_EQ(save->last_write_error(), "could not save fighterHp: database or disk is full");
+    // The level-up's keys failed first; the combat's records, kept after it, failed too.
+    ASSERT_FALSE(save->failed.empty());
+    EXPECT_EQ(save->failed.front(), "fighterLevel");
+    EXPECT_NE(std::find(save->failed.begin(), save->failed.end(), "fighterHp"), save->failed.end());
+    EXPECT_EQ(save->last_write_error(),
+              "could not save " + save->failed.back() + ": database or disk is full");
 
     // It goes after a few seconds, and later failures do not bring it back.
     game.RunUntil([&] { return !game.Shown("SaveNoticeBox"); }, SaveNotice::kSeconds + 1);

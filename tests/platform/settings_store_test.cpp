@@ -424,13 +424,18 @@ TEST(SqliteSettingsStoreTest, ARowOutOfItsOrderIsPutBackAndTheFileKeptAsFound) {
     EXPECT_NE(opened.notice.find("a key lay out of its order"), std::string::npos) << opened.notice;
     EXPECT_EQ(opened.store->GetString("progressDigest", ""), "0123456789abcdef");
     EXPECT_EQ(opened.store->GetInt("fighterLevel", 0), 3);
-    EXPECT_EQ(opened.store->GetString("\xec" "evelState[8]", ""), "cleared");
+    EXPECT_EQ(opened.store->GetString("\xec"
+                                      "evelState[8]",
+                                      ""),
+              "cleared");
     EXPECT_FALSE(opened.store->HasKey("levelState[8]"));
     std::vector<fs::path> kept;
     for (const auto& entry : fs::directory_iterator(dir.path()))
-        if (entry.path().filename().string().starts_with("progress.db.damaged-")) kept.push_back(entry.path());
+        if (entry.path().filename().string().starts_with("progress.db.damaged-"))
+            kept.push_back(entry.path());
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_NE(opened.notice.find(kept[0].string()), std::string::npos) << opened.notice;
+    EXPECT_EQ(opened.kept_copy, kept[0]);
     std::ifstream in(kept[0], std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), bytes)
         << "kept byte for byte";

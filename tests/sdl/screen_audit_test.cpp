@@ -259,22 +259,9 @@ std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
 }
 
 // Shortfalls the game has today, each with its defect. A path lists the ones it meets.
-const Known kNoBar{
-    "gauge", "shows no hit-point bar",
-    "skipping or replaying the tutorial leaves the Fighter and a monster without their hit-point bar"};
-const Known kBarOver{"gauge", "lies over its picture",
-                     "the hit-point bar lies over the creature's lower body"};
 const Known kMarkUnder{"covered", "\"C\" at", "the reserved square's mark lies under the gauge's bars"};
-const Known kDamageUnder{"covered", "\"-", "a damage number is drawn under its own shadow copy"};
-const Known kDamageContrast{"contrast", "\"-", "damage numbers have no rim and read at 1.5 : 1"};
 const Known kPressed{"contrast", "of 3.63 : 1", "a touched button's darker shade takes its label to 3.6 : 1"};
 const Known kVictoryUnder{"popup", "over VictoryPopup", "the portrait strip is drawn over the victory popup"};
-const Known kWideFigures{"covered", "Button of",
-                         "the Fighter's figures strip wraps large values under the map's buttons"};
-const Known kWideFiguresContrast{"contrast", "\"체력 ",
-                                 "the Fighter's figures strip wraps large values onto the map"};
-const Known kWideHp{"covered", "/2000012\" at",
-                    "the hit-point numbers wrap onto a second line past five digits"};
 
 std::vector<Path> Paths() {
     std::vector<Path> paths;
@@ -325,6 +312,16 @@ std::vector<Path> Paths() {
                      Then(ToCombat(), {Touch("MenuButton"), Play(1), Touch("MenuResumeButton"), Play(1)}),
                      Returning,
                      {kMarkUnder}});
+    paths.push_back(
+        {"a victory watched again, then the records and their chart",
+         Then(ToCombat(),
+              {Until("VictoryPopup|DefeatPopup", 120), Play(1), Touch("WatchButton"), Play(2),
+               Touch("ReplayStepButton"), Play(1), Touch("ReplayShareButton"), Play(1),
+               Touch("ReplayLeaveButton"), Play(1), Touch("RewardButton0|VictoryOkButton|DefeatButton"),
+               Play(1), TouchIf("StatusCloseButton"), Touch("RecordsButton"), Play(1),
+               Touch("RecordsChartButton"), Play(1), Touch("RecordsCloseButton"), Play(1)}),
+         Returning,
+         {kMarkUnder, kVictoryUnder, kPressed}});
     paths.push_back({"a full grid of 15", {Crowd(), Play(3)}, nullptr, {}});
     paths.push_back(
         {"the largest values of a save",

@@ -10,7 +10,8 @@
 //     many frames were drawn.
 // The combat is the one a fixed clock seeds (the game seeds its random source from the clock): seed 33 draws
 // six monsters on level 10 today; when the rules draw otherwise, levels are opened with the real clock until
-// six come. Usage: node measure-phone.js [--runs N] [--skip-network] [--skip-combat]
+// six come. Usage: node measure-phone.js [--runs N] [--cpu K] [--skip-network] [--skip-combat]
+// (--cpu: how many times slower the CPU is in the combat, 4 unless told)
 'use strict';
 
 const path = require('node:path');
@@ -20,6 +21,7 @@ const h = require('./harness');
 
 const args = process.argv.slice(2);
 const runs = args.includes('--runs') ? Number(args[args.indexOf('--runs') + 1]) : 3;
+const combatCpu = args.includes('--cpu') ? Number(args[args.indexOf('--cpu') + 1]) : 4;
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const NETWORKS = {
@@ -108,7 +110,7 @@ async function busyCombat(browser, server) {
     const monsters = (await h.snapshot(page)).nodes.filter((n) => n.parent === 'Creatures' && n.name !== 'Fighter');
     if (monsters.length === 6) {
       await page.waitForTimeout(1200);
-      await throttled(context, page, { cpu: 4 });
+      await throttled(context, page, { cpu: combatCpu });
       await page.waitForTimeout(1000);
       const before = await h.stats(page);
       const fps = await page.evaluate(() => new Promise((done) => {
@@ -197,7 +199,7 @@ async function main() {
   }
   if (!args.includes('--skip-combat')) {
     const combat = await busyCombat(browser, server);
-    console.log('six-monster combat at 3x density, CPU 4x:', JSON.stringify(combat));
+    console.log(`six-monster combat at 3x density, CPU ${combatCpu}x:`, JSON.stringify(combat));
   }
   await server.close();
   await browser.close();

@@ -36,6 +36,9 @@
 #include "platform/output_file.h"
 #include "platform/sqlite_settings_store.h"
 #include "platform/view.h"
+#include "progression/ReplayControls.h"
+#include "replay/Replay.h"
+#include "replay/ReplayPlayer.h"
 
 namespace frontends {
 namespace {
@@ -84,6 +87,9 @@ class DesktopApp {
         return code;
     }
     bool LoadScript(std::string& error);
+    // Reads and checks the replay of --replay; it is watched after the first frame.
+    bool LoadReplay(std::string& error);
+    void OpenReplay();
     // Empty when the player chose to quit rather than play a save that another game has open.
     std::unique_ptr<platform::SettingsStore> OpenSave();
     bool AskToPlayWithoutSaving();
@@ -136,6 +142,7 @@ class DesktopApp {
     std::uint64_t frames_drawn_ = 0;
 
     std::vector<ScriptAction> script_;
+    std::string replay_bytes_;
     std::size_t next_action_ = 0;  // actions before it have run
     std::size_t next_shot_ = 0;    // screenshot actions before it have been taken
     bool script_failed_ = false;
@@ -171,6 +178,34 @@ DesktopApp::~DesktopApp() {
     }
 }
 
+bool DesktopApp::LoadReplay(std::string& error) {
+    if (!options_.replay) return true;
+    std::string bytes;
+    if (std::string problem = platform::ReadInputFile(*options_.replay, bytes, replay::kLargestReplay);
+        !problem.empty()) {
+        error = "the replay " + problem;
+        return false;
+    }
+    replay::Decoded decoded = replay::Decode(bytes);
+    if (!decoded.replay) {
+        error = "the replay \"" + options_.replay->string() + "\" cannot be played: " + decoded.problem;
+        return false;
+    }
+    replay_bytes_ = std::move(bytes);
+    return true;
+}
+
+void DesktopApp::OpenReplay() {
+    if (replay_bytes_.empty() || !ReplayControls::i) return;
+    replay::Decoded decoded = replay::Decode(replay_bytes_);
+    // Told on the terminal too, in its full words; the game shows the reason on its "기록" screen.
+    if (std::string refusal = replay::ReplayPlayer::Refusal(*decoded.replay); !refusal.empty())
+        std::cerr << "gridfighter: the replay \"" << options_.replay->string()
+                  << "\" cannot be played: " << refusal << "\n";
+    ReplayControls::i->OpenShared(replay_bytes_, false);
+    replay_bytes_.clear();
+}
+
 bool DesktopApp::LoadScript(std::string& error) {
     if (!options_.touch_script) return true;
     std::string text;
@@ -199,6 +234,8 @@ std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
             store = std::move(opened.store);
             if (!opened.set_aside.empty())
                 summary = "저장 파일을 읽을 수 없어 따로 옮겨 두고 새로 시작합니다.";
+            else if (!opened.kept_copy.empty())
+                summary = "저장 파일이 손상되어 바로잡았습니다. 원래 파일은 따로 보관했습니다.";
             break;
         case Access::ReadOnly:
             // The progress shows and plays; nothing is written (the game's own notice says so too).
@@ -363,6 +400,7 @@ int DesktopApp::Run() {
     // Initialization: what the game needs, checked before any window opens.
     std::string error;
     if (!LoadScript(error)) return Fail(2, error);
+    if (!LoadReplay(error)) return Fail(2, error);
 
     std::filesystem::path assets = game_.assets.empty() ? game_files::AssetsRoot() : game_.assets;
     auto resources = std::make_unique<platform::FileResources>(assets);
@@ -403,6 +441,9 @@ int DesktopApp::Run() {
     device->set_window(window_, options_.fullscreen, options_.width, options_.height);
     services.device = std::move(device);
     engine_ = std::make_unique<platform::Engine>(std::move(services));
+    // The game runs fixed steps whatever the display's rate (a fixed frame time of the flags is one step a
+    // frame), so a combat is replayed step by step.
+    if (!options_.fixed_dt) engine_->set_game_step(platform::Engine::kDisplayGameStep);
     if (options_.seed) {
         std::int64_t seed = *options_.seed;
         engine_->clock().set_now_ticks([seed] { return seed; });
@@ -431,6 +472,7 @@ int DesktopApp::Run() {
             back_pending_ = false;
             menu_pending_ = false;
             engine_->Tick(frame_time);
+            if (frames_ == 0) OpenReplay();
             device.set_back_key_down(false);
             device.set_menu_key_down(false);
             ++frames_;

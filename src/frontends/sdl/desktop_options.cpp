@@ -57,6 +57,7 @@ std::string DesktopUsage() {
         "                        'at SECONDS touch-name NAME', 'at SECONDS screenshot FILE',\n"
         "                        'at SECONDS key KEY', 'at SECONDS pad BUTTON' (X and Y in 960x540\n"
         "                        pixels, y up)\n"
+        "  --replay FILE         watch the replay in FILE (one the game exported) once the game has started\n"
         "  --verbose             print the game's debug lines and the sound libraries' own\n"
         "  --stats               print start-up time, CPU time per frame and peak memory at exit\n"
         "  --stats-after SECONDS count CPU time per frame only after SECONDS of game time\n"
@@ -121,9 +122,9 @@ ParsedArgs ParseDesktopArgs(const std::vector<std::string>& args) {
         }
 
         // Flags with a value.
-        static constexpr std::string_view kValued[] = {"--save",         "--seed",       "--size",
-                                                       "--fixed-dt",     "--quit-after", "--screenshot",
-                                                       "--touch-script", "--stats-after"};
+        static constexpr std::string_view kValued[] = {"--save",         "--seed",        "--size",
+                                                       "--fixed-dt",     "--quit-after",  "--screenshot",
+                                                       "--touch-script", "--stats-after", "--replay"};
         bool valued = false;
         for (auto flag : kValued) valued = valued || name == flag;
         if (!valued) return fail("unknown flag '" + std::string(name) + "'");
@@ -143,6 +144,8 @@ ParsedArgs ParseDesktopArgs(const std::vector<std::string>& args) {
             o.screenshot = value;
         } else if (name == "--touch-script") {
             o.touch_script = value;
+        } else if (name == "--replay") {
+            o.replay = value;
         } else if (name == "--seed") {
             std::int64_t seed = 0;
             if (!ParseInt64(value, seed)) return fail("--seed wants a whole number, not '" + value + "'");

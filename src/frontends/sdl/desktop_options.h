@@ -20,6 +20,8 @@ struct DesktopOptions {
     std::optional<std::filesystem::path> screenshot;  // taken at --quit-after
     std::optional<double> quit_after;                 // seconds of frame time
     std::optional<std::filesystem::path> touch_script;
+    // A replay to watch once the game has started.
+    std::optional<std::filesystem::path> replay;
     std::optional<float> fixed_dt;  // seconds per frame instead of the measured time
     bool verbose = false;           // the game's debug log lines go to stderr
     bool stats = false;             // timing and memory figures on stderr at exit

@@ -5,7 +5,13 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "platform/device.h"
+#include "platform/settings_store.h"
 
 namespace frontends {
 
@@ -44,6 +50,30 @@ class SdlDevice : public platform::Device {
         fullscreen_ = false;
     }
     bool fullscreen() const override { return fullscreen_; }
+
+    // A replay goes to a file of its own in the player's folder of replays (beside the save's folder).
+    std::string ShareReplay(const std::string& name, const std::string& bytes, const std::string&) override {
+        // The name is the game's own; anything else would be no plain file name.
+        if (name.empty() ||
+            name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-.") != std::string::npos ||
+            name[0] == '.')
+            return "기록을 저장할 수 없습니다";
+        std::filesystem::path file = platform::UserDataFile("gridfighter/replays", name);
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        // The whole place goes to the terminal; the bar has room for the file's name.
+        if (ec || !out) {
+            std::fprintf(stderr, "gridfighter: the replay could not be written to %s\n",
+                         file.string().c_str());
+            return "기록을 저장할 수 없습니다";
+        }
+        std::printf("gridfighter: the replay is saved at %s\n", file.string().c_str());
+        std::fflush(stdout);
+        return "replays 폴더에 저장: " + name;
+    }
 
   protected:
     bool Launch(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }

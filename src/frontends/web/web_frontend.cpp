@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
+#include "progression/ReplayControls.h"
+#include "replay/Replay.h"
+#include "replay/ReplayWatch.h"
 
 // clang-format off
 EM_JS(void, gf_init, (), { GFWeb.init(); });
@@ -53,6 +57,10 @@ EM_JS(void, gf_warm_sounds, (const char* dir), { GFWeb.warmSounds(UTF8ToString(d
 EM_JS(void, gf_warm_pictures, (const char* dir), { GFWeb.warmPictures(UTF8ToString(dir)); });
 EM_JS(int, gf_picture_settled, (int id), { return GFWeb.pictureSettled(id); });
 EM_JS(double, gf_first_frame_at, (), { return GFWeb.firstFrameAt; });
+EM_JS(char*, gf_take_replay_fragment, (), {
+    var text = GFWeb.takeReplayFragment();
+    return text === null ? 0 : GFWeb.newString(text);
+});
 EM_JS(void, gf_stopped, (const char* what), { GFWeb.stopped(UTF8ToString(what)); });
 // clang-format on
 
@@ -162,6 +170,8 @@ WebFrontend::WebFrontend() {
     services.sound = std::make_unique<WebSoundPlayer>(*services.resources);
     services.device = std::make_unique<WebDevice>();
     engine_ = std::make_unique<platform::Engine>(std::move(services));
+    // Fixed game steps whatever the display's rate, so a combat is replayed step by step on any device.
+    engine_->set_game_step(platform::Engine::kDisplayGameStep);
     // The debug log is for developers: it goes to the browser's console and is not kept.
     engine_->log().set_recording(false);
     engine_->log().set_sink(
@@ -230,6 +240,14 @@ void WebFrontend::Frame() {
 
     TakeInput();
     engine_->Tick(frame_time);
+    // A replay in the address is watched once the game has had its first frame.
+    if (!replay_fragment_taken_ && ReplayControls::i) {
+        replay_fragment_taken_ = true;
+        if (char* text = gf_take_replay_fragment()) {
+            ReplayControls::i->OpenShared(text, true);
+            std::free(text);
+        }
+    }
     // And a victory.
     bool victory = CombatManager::i && CombatManager::i->GetResult() == CombatManager::Result::Victory;
     if (victory && !victory_seen_ && VibrationOn()) gf_vibrate(1);
@@ -473,5 +491,26 @@ EMSCRIPTEN_KEEPALIVE const char* gf_snapshot() {
 EMSCRIPTEN_KEEPALIVE const char* gf_stats() {
     auto* f = frontends::web::WebFrontend::current();
     return f ? f->Stats().c_str() : "{}";
+}
+// Plays a replay (as the text of a link) in the running game to its end and leaves it, as the desktop's
+// checks do: {"steps": n, "problem": "..." or ""}.
+EMSCRIPTEN_KEEPALIVE const char* gf_check_replay(const char* link) {
+    static std::string answer;
+    std::string problem;
+    std::uint32_t steps = 0;
+    auto bytes = replay::FromLinkText(link ? link : "");
+    if (!bytes) {
+        problem = "it is not the text of a replay";
+    } else if (replay::Decoded decoded = replay::Decode(*bytes); !decoded.replay) {
+        problem = decoded.problem;
+    } else {
+        replay::WatchCheck check = replay::CheckInGame(*decoded.replay);
+        steps = check.steps;
+        problem = check.problem;
+    }
+    answer = "{\"steps\":" + std::to_string(steps) + ",\"problem\":";
+    frontends::web::AppendJsonString(answer, problem);
+    answer += '}';
+    return answer.c_str();
 }
 }

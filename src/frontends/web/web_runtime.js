@@ -1138,6 +1138,24 @@ var GFWeb = {
     window.open(url, '_blank', 'noopener');
   },
 
+  // ---- replays -----------------------------------------------------------------------------------
+  // A shared replay travels in the address's fragment ("#replay=..."), which the browser never sends.
+  shareReplay: function (link) {
+    var url = location.origin + location.pathname + location.search + '#replay=' + link;
+    try { history.replaceState(null, '', url); } catch (e) { /* the address stays as it was */ }
+    try {
+      if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(url).catch(function () {});
+    } catch (e) { /* the address bar holds it */ }
+  },
+  // The replay of the address the page was opened with, once; the fragment is taken away, so that a reload
+  // does not open it again.
+  takeReplayFragment: function () {
+    var hash = location.hash || '';
+    if (hash.indexOf('#replay=') !== 0) return null;
+    try { history.replaceState(null, '', location.origin + location.pathname + location.search); } catch (e) {}
+    return hash.substring('#replay='.length);
+  },
+
   // ---- sound -------------------------------------------------------------------------------------
   audio: null,
   musicGain: null,
@@ -1484,6 +1502,11 @@ Module['gfProbeText'] = function () {
   return seen;
 };
 Module['gfSnapshot'] = function () { return JSON.parse(UTF8ToString(_gf_snapshot())); };
+// Plays a replay (the text of its link) in the running game to its end: {steps, problem}.
+Module['gfCheckReplay'] = function (text) {
+  var p = GFWeb.newString(String(text));
+  try { return JSON.parse(UTF8ToString(_gf_check_replay(p))); } finally { _free(p); }
+};
 // The frame figures, with what the canvas was asked to do: whole frames and regions drawn, and draw calls.
 Module['gfStats'] = function () {
   var stats = JSON.parse(UTF8ToString(_gf_stats()));

@@ -35,6 +35,7 @@ EM_JS(int, gf_fullscreen, (), { return GFWeb.isFullscreen(); });
 EM_JS(int, gf_can_vibrate, (), { return GFWeb.canVibrate() ? 1 : 0; });
 EM_JS(int, gf_save_held_elsewhere, (), { return GFWeb.saveOwner === false ? 1 : 0; });
 EM_JS(void, gf_open_url, (const char* url), { GFWeb.openUrl(UTF8ToString(url)); });
+EM_JS(void, gf_share_replay, (const char* link), { GFWeb.shareReplay(UTF8ToString(link)); });
 // clang-format on
 
 namespace frontends::web {
@@ -173,6 +174,11 @@ void WebDevice::KeepScreenAwake(bool on) {
 
 bool WebDevice::CanVibrate() const {
     return gf_can_vibrate() != 0;
+}
+
+std::string WebDevice::ShareReplay(const std::string&, const std::string&, const std::string& link) {
+    gf_share_replay(link.c_str());
+    return "주소창의 링크로 이 전투를 보여 줄 수 있습니다";
 }
 
 bool WebDevice::Launch(const std::string& url) {

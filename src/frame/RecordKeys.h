@@ -1,0 +1,26 @@
+// The keys of the combats the game keeps beside the progress (replay/ReplayShelf.h): in the same store, never
+// among the progress keys, all under "records.". They are here, below the progress digest, so that the
+// digest covers them too: a record changed outside the game is noticed as the progress is.
+#pragma once
+
+#include <string>
+
+namespace RecordKeys {
+
+inline constexpr const char* kCount = "records.count";      // how many combats were ever kept
+inline constexpr const char* kActions = "records.actions";  // the Fighter's actions by feature row
+inline constexpr const char* kDamage = "records.damage";    // damage dealt by feature row, then the rest
+inline constexpr int kSlots = 50;                           // the last 50 combats
+inline constexpr int kLevels = 21;
+
+inline std::string Slot(int slot) {
+    return "records.replay[" + std::to_string(slot) + "]";
+}
+inline std::string Best(int level) {
+    return "records.best[" + std::to_string(level) + "]";
+}
+inline std::string Level(int level) {
+    return "records.level[" + std::to_string(level) + "]";
+}
+
+}  // namespace RecordKeys

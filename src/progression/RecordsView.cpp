@@ -1,0 +1,169 @@
+#include "progression/RecordsView.h"
+
+#include <algorithm>
+
+#include "data/Tables.h"
+#include "features/Feature.h"
+#include "platform/engine.h"
+#include "progression/ReplayControls.h"
+#include "replay/Replay.h"
+
+RecordsView* RecordsView::i = nullptr;
+
+RecordsView::RecordsView() {
+    i = this;
+}
+
+RecordsView::~RecordsView() {
+    if (i == this) i = nullptr;
+}
+
+std::string RecordsView::TimeText(std::int64_t milliseconds) {
+    std::int64_t seconds = std::max<std::int64_t>(0, (milliseconds + 500) / 1000);
+    std::string text;
+    if (seconds >= 60) {
+        text = std::to_string(seconds / 60) + "분 ";
+        std::int64_t rest = seconds % 60;
+        text += (rest < 10 ? "0" : "") + std::to_string(rest) + "초";
+    } else {
+        text = std::to_string(seconds) + "초";
+    }
+    return text;
+}
+
+std::string RecordsView::RowText(const replay::KeptCombat& k) {
+    std::string text = "레벨 " + std::to_string(k.level) + " · ";
+    text += k.outcome == replay::Outcome::Victory ? "승리" : "패배";
+    text += " · " + TimeText(k.milliseconds);
+    text += " · 가한 피해 " + std::to_string(k.dealt) + " · 받은 피해 " + std::to_string(k.taken);
+    if (k.best) text += " · 최고 기록";
+    return text;
+}
+
+void RecordsView::Show() {
+    list_ = replay::ReplayShelf(platform::Engine::Get().settings()).List();
+    page_ = 0;
+    if (messageText) messageText->text.clear();
+    // The run's totals.
+    replay::ReplayShelf shelf(platform::Engine::Get().settings());
+    replay::LevelTotals all;
+    for (int level = 0; level < replay::kLevels; ++level) {
+        replay::LevelTotals t = shelf.Totals(level);
+        all.combats += t.combats;
+        all.victories += t.victories;
+        all.defeats += t.defeats;
+        all.milliseconds += t.milliseconds;
+        all.dealt += t.dealt;
+        all.taken += t.taken;
+        all.healed += t.healed;
+    }
+    if (totalsText)
+        totalsText->text = "전투 " + std::to_string(all.combats) + " · 승리 " +
+                           std::to_string(all.victories) + " · 패배 " + std::to_string(all.defeats) +
+                           " · 시간 " + TimeText(all.milliseconds) + " · 가한 피해 " +
+                           std::to_string(all.dealt) + " · 받은 피해 " + std::to_string(all.taken) +
+                           " · 회복 " + std::to_string(all.healed);
+    node().SetActive(true);
+    chartShown_ = true;
+    ToggleChart();  // the list first
+    FillChart();
+}
+
+void RecordsView::ToggleChart() {
+    chartShown_ = !chartShown_;
+    if (listPart) listPart->SetActive(!chartShown_);
+    if (chartPart) chartPart->SetActive(chartShown_);
+    if (chartButtonLabel) chartButtonLabel->text = chartShown_ ? kList : kChart;
+    if (!chartShown_) Refresh();
+}
+
+void RecordsView::FillChart() {
+    replay::ReplayShelf shelf(platform::Engine::Get().settings());
+    auto damage = shelf.Damage();
+    // The six features that dealt most, largest first.
+    std::vector<int> rows;
+    for (int row = 0; row < static_cast<int>(damage.size()); ++row)
+        if (damage[static_cast<std::size_t>(row)] > 0) rows.push_back(row);
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        return damage[static_cast<std::size_t>(a)] > damage[static_cast<std::size_t>(b)];
+    });
+    std::int64_t most = rows.empty() ? 1 : damage[static_cast<std::size_t>(rows.front())];
+    const Table& table = Feature::data.rows();
+    for (int k = 0; k < kChartFeatures; ++k) {
+        bool shown = k < static_cast<int>(rows.size());
+        if (featureBars[k]) {
+            featureBars[k]->SetActive(shown);
+            if (shown)
+                featureBars[k]->set_local_scale(
+                    {static_cast<float>(damage[static_cast<std::size_t>(rows[k])]) / static_cast<float>(most),
+                     1, 1});
+        }
+        if (!featureTexts[k]) continue;
+        featureTexts[k]->text.clear();
+        if (!shown) continue;
+        int row = rows[k];
+        std::string name = "그 밖";
+        if (row < replay::kFeatureRows && static_cast<std::size_t>(row) < table.size()) {
+            auto cell = table[static_cast<std::size_t>(row)].find("Name");
+            if (cell != table[static_cast<std::size_t>(row)].end() && cell->second.IsText())
+                name = cell->second.AsText();
+        }
+        featureTexts[k]->text = name + " " + std::to_string(damage[static_cast<std::size_t>(row)]);
+    }
+    // The best time of every level, as columns; a level not yet won has none.
+    std::int64_t slowest = 1;
+    for (int level = 0; level < replay::kLevels; ++level)
+        slowest = std::max(slowest, shelf.Totals(level).bestMilliseconds);
+    int won = 0;
+    for (int level = 0; level < replay::kLevels; ++level) {
+        std::int64_t best = shelf.Totals(level).bestMilliseconds;
+        won += best > 0;
+        if (!levelColumns[static_cast<std::size_t>(level)]) continue;
+        levelColumns[static_cast<std::size_t>(level)]->SetActive(best > 0);
+        levelColumns[static_cast<std::size_t>(level)]->set_local_scale(
+            {1, static_cast<float>(best) / static_cast<float>(slowest), 1});
+    }
+    if (levelCaption)
+        levelCaption->text = won ? "가장 긴 최고 시간 " + TimeText(slowest) : "아직 이긴 레벨이 없습니다";
+}
+
+void RecordsView::Hide() {
+    node().SetActive(false);
+}
+
+void RecordsView::Turn(int pages) {
+    int last = list_.empty() ? 0 : static_cast<int>((list_.size() - 1) / kRows);
+    page_ = std::clamp(page_ + pages, 0, last);
+    Refresh();
+}
+
+void RecordsView::Refresh() {
+    for (int row = 0; row < kRows; ++row) {
+        std::size_t at = static_cast<std::size_t>(page_ * kRows + row);
+        bool shown = at < list_.size();
+        if (rows[row]) rows[row]->SetActive(shown);
+        if (shown && rowText[row]) rowText[row]->text = RowText(list_[at]);
+    }
+    int pages = list_.empty() ? 1 : static_cast<int>((list_.size() + kRows - 1) / kRows);
+    if (pageText)
+        pageText->text = list_.empty() ? kEmpty : std::to_string(page_ + 1) + " / " + std::to_string(pages);
+    if (previousButton) previousButton->SetActive(page_ > 0);
+    if (nextButton) nextButton->SetActive(page_ + 1 < pages);
+}
+
+void RecordsView::Watch(int row) {
+    std::size_t at = static_cast<std::size_t>(page_ * kRows + row);
+    if (at >= list_.size() || !ReplayControls::i) return;
+    auto bytes = replay::FromLinkText(list_[at].link);
+    replay::Decoded decoded = bytes ? replay::Decode(*bytes) : replay::Decoded{};
+    if (!decoded.replay) {
+        Tell("이 기록은 열 수 없습니다: 손상되었습니다");
+        return;
+    }
+    std::string refusal = ReplayControls::i->Watch(*decoded.replay, &node());
+    if (!refusal.empty()) Tell("이 기록은 열 수 없습니다: " + refusal);
+}
+
+void RecordsView::Tell(const std::string& message) {
+    if (messageText) messageText->text = message;
+}

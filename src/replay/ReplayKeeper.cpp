@@ -1,0 +1,25 @@
+#include "replay/ReplayKeeper.h"
+
+#include "platform/engine.h"
+#include "replay/ReplayShelf.h"
+
+namespace replay {
+
+ReplayKeeper* ReplayKeeper::i = nullptr;
+
+ReplayKeeper::ReplayKeeper() {
+    i = this;
+}
+
+ReplayKeeper::~ReplayKeeper() {
+    if (i == this) i = nullptr;
+}
+
+void ReplayKeeper::Listen(CombatManager& manager) {
+    recorder_.Listen(manager, [this](const Replay& replay, const CombatSummary& summary) {
+        last_ = replay;
+        ReplayShelf(platform::Engine::Get().settings()).Keep(replay, summary);
+    });
+}
+
+}  // namespace replay

@@ -1,0 +1,30 @@
+// Keeps every level's combat: records it as it is played and puts the finished replay on the shelf beside
+// the progress, with the totals of the run. The last finished one stays at hand for the popups' "다시 보기".
+#pragma once
+
+#include <optional>
+
+#include "platform/component.h"
+#include "replay/Replay.h"
+#include "replay/ReplayRecorder.h"
+
+class CombatManager;
+
+namespace replay {
+
+class ReplayKeeper : public platform::Component {
+  public:
+    static ReplayKeeper* i;
+    ReplayKeeper();
+    ~ReplayKeeper() override;
+
+    void Listen(CombatManager& manager);
+    // The combat that ended last, or none yet.
+    const std::optional<Replay>& last() const { return last_; }
+
+  private:
+    ReplayRecorder recorder_;
+    std::optional<Replay> last_;
+};
+
+}  // namespace replay
