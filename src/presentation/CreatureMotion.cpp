@@ -46,6 +46,8 @@ void CreatureMotion::OnFrame() {
     }
     platform::Vec2 offset{0, 0};
     const Creature::State state = creature->GetState();
+    // Calm motion: the picture stays where its creature stands; only the death's greying is left.
+    const bool calm = platform::Engine::Get().device().reduce_motion();
 
     if (state == Creature::State::Dead) {
         const float dying = creature->GetDeadTimeMax() > 0
@@ -53,7 +55,7 @@ void CreatureMotion::OnFrame() {
                                 : 1.0f;
         sprite->color = Mix(baseColour, kDeadGrey, 0.35f + 0.65f * dying);
         // Sinks a little as it fades, no lower than its bob goes: its bars lie just below.
-        offset.y -= kBob * dying;
+        if (!calm) offset.y -= kBob * dying;
     } else {
         sprite->color = baseColour;
         if (state == Creature::State::Moving)
@@ -62,8 +64,13 @@ void CreatureMotion::OnFrame() {
             offset.y += kBob * std::sin(time * 2.6f + phase);
     }
 
-    if (creature->GetHp() < lastHp) shakeLeft = kShakeSeconds;
+    if (creature->GetHp() < lastHp && !calm) shakeLeft = kShakeSeconds;
     lastHp = creature->GetHp();
+    if (calm) {
+        sprite->offset = {0, 0};
+        shakeLeft = 0.0f;
+        return;
+    }
     if (shakeLeft > 0.0f) {
         offset.x += kShake * std::sin(shakeLeft * 75.0f) * (shakeLeft / kShakeSeconds);
         shakeLeft = std::max(0.0f, shakeLeft - dt);

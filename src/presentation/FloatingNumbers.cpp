@@ -170,10 +170,12 @@ void FloatingNumbers::Place(Slot& slot) {
     const float t = std::clamp(slot.age / kLifetime, 0.0f, 1.0f);
     // Quick at first, slowing towards the top; a short pop as it appears; at full strength and size all its
     // life, it goes at its end instead of fading or shrinking (such a number is one the player cannot read).
-    const float rise = kRise * (1.0f - (1.0f - t) * (1.0f - t));
+    // With calm motion the number keeps its place and size.
+    const bool calm = platform::Engine::Get().device().reduce_motion();
+    const float rise = calm ? 0.0f : kRise * (1.0f - (1.0f - t) * (1.0f - t));
     slot.node->set_world_position(slot.start + platform::Vec3{0, rise, 0});
     float scale = 1.0f;
-    if (slot.age < 0.1f) scale = kPopScale - (kPopScale - 1.0f) * slot.age / 0.1f;
+    if (slot.age < 0.1f && !calm) scale = kPopScale - (kPopScale - 1.0f) * slot.age / 0.1f;
     slot.node->set_local_scale({scale, scale, 1});
 }
 

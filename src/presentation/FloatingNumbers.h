@@ -7,6 +7,8 @@
 // end. It is born above the burst of the hit that made it and drawn over every other picture of the combat.
 // Numbers that would meet each other or the hit points of a gauge take the next free place: higher up, or
 // beside.
+// With calm motion on (the device's `reduce_motion`) a number appears where it would start, neither rising
+// nor popping, and stays as long.
 //
 // The texts are made once, in a pool, when the scene is built: showing a number allocates nothing.
 #pragma once

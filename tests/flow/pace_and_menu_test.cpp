@@ -580,10 +580,16 @@ TEST(VibrationEntryTest, AGameThatCannotVibrateOffersNone) {
     ASSERT_TRUE(game.Shown("MenuPanel"));
     EXPECT_TRUE(game.Shown("MenuTutorialButton"));
     EXPECT_FALSE(game.Shown("MenuVibrationButton"));
-    // The entries below it close up: no hole where it would be.
+    // No hole where it would be: the key screen's entry takes its place where the device has keys to choose,
+    // else the entries below it close up.
     const float fullscreen = game.fe().FindActive("MenuFullscreenButton")->local_position().y;
+    const float step = GameMenu::i->entryStep;
+    const bool keys = game.Shown("MenuKeysButton");
+    if (keys) {
+        EXPECT_FLOAT_EQ(game.fe().FindActive("MenuKeysButton")->local_position().y, fullscreen - step);
+    }
     EXPECT_FLOAT_EQ(game.fe().FindActive("MenuTutorialButton")->local_position().y,
-                    fullscreen - GameMenu::i->entryStep);
+                    fullscreen - step * (keys ? 2 : 1));
 }
 
 TEST(EndingTest, TheEndingSaysHowToLeaveIt) {
