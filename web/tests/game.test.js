@@ -360,6 +360,10 @@ test('the menu\'s volume sliders follow a drag, by the mouse and by a finger', a
   await touch('touchEnd');
   await page.waitForTimeout(200);
   assert.ok(Math.abs((await volumes()).effectVolume - 0.4) < 1e-6, 'the lifted finger leaves it at 40 %');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 // Calm motion: the page's prefers-reduced-motion gives the menu's "움직임 줄이기" its first value; the
 // player's own choice is kept and wins over it after a reload.
 test('calm motion: prefers-reduced-motion turns it on at first, the menu entry turns it off for good', async () => {
