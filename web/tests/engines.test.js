@@ -137,7 +137,8 @@ async function mainPath(d, server) {
     await sleep(500);
     // A reward to pick, or (with every feature at its top) only the OK button.
     await until(d, tap, ['RewardButton0'], 'a touch', 3000).catch(() => until(d, tap, ['VictoryOkButton'], 'a touch'));
-    await until(d, () => localStorage.getItem('gridfighter:levelState[0]') === 's:cleared', null, 'the saved victory');
+    await until(d, () => Module.gfSnapshot().saved && Module.gfSnapshot().nodes.some((n) => n.name === 'StatusView'),
+                null, 'the saved victory');
   } else {
     await until(d, tap, ['DefeatButton'], 'a touch');
   }

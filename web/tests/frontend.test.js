@@ -54,7 +54,8 @@ test('a touch on a button works, is saved at once and survives a reload', async 
   await h.tapNode(page, 'PlayButton');
   await h.tapNode(page, 'PlayButton');
   await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 2회'));
-  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:demoCount')), 'i:2');
+  assert.equal((await h.savedItems(page)).demoCount, 'i:2');
+  assert.equal((await h.snapshot(page)).saved, true);
   // Each touch played the click over whatever sounds.
   await page.waitForFunction(() => Module.gfSound().context === 'running' && Module.gfSound().effects === 2);
   assert.match((await page.evaluate(() => Module.gfSound())).lastEffect, /\/Sound\/Effect\/UI\/Click\.ogg$/);
@@ -66,12 +67,52 @@ test('a touch on a button works, is saved at once and survives a reload', async 
   await context.close();
 });
 
+test('progress shows as saved only once the browser has committed it, and writes go one after another', async () => {
+  const context = await h.newContext(browser);
+  // The browser's word that a transaction has committed is held back while the test says so.
+  await context.addInitScript(() => {
+    window.held = [];
+    window.holding = false;
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (...args) {
+      const tx = transaction.apply(this, args);
+      if (!window.holding) return tx;
+      Object.defineProperty(tx, 'oncomplete', {
+        set(f) {
+          EventTarget.prototype.addEventListener.call(tx, 'complete', (e) => window.held.push(() => f.call(tx, e)));
+        },
+      });
+      return tx;
+    };
+  });
+  const problems = [];
+  const page = await h.openGame(context, server.url, { ...DEMO, problems });
+  await page.evaluate(() => { window.holding = true; });
+  await h.tapNode(page, 'PlayButton');
+  let snap = await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 1회'));
+  assert.equal(snap.saved, false, 'not saved before the commit');
+  await page.waitForFunction(() => window.held.length === 1);
+  await h.tapNode(page, 'PlayButton');
+  snap = await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 2회'));
+  assert.equal(snap.savePending, 2);
+  // The second write waits for the first: only one transaction has been made.
+  assert.equal((await page.evaluate(() => Module.gfStore())).queued, 2);
+  await page.evaluate(() => { window.holding = false; window.held.shift()(); });
+  snap = await h.waitForSnapshot(page, (s) => s.savePending === 0);
+  assert.equal(snap.saved, true);
+  assert.deepEqual(await page.evaluate(() => window.held.length), 0);
+  assert.equal((await h.savedItems(page)).demoCount, 'i:2', 'the later write landed last');
+  assert.deepEqual(snap.notices, []);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('one tab plays on the save: a second tab says progress cannot be saved and never writes over the first', async () => {
   const context = await h.newContext(browser);
   const problems = [];
   const first = await h.openGame(context, server.url, { ...DEMO, problems });
   await h.tapNode(first, 'PlayButton');
-  await h.waitForSnapshot(first, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 1회'));
+  await h.waitForSnapshot(first, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 1회' && s.saved));
   const second = await h.openGame(context, server.url, { ...DEMO, problems });
   assert.equal(counterText(await h.snapshot(second)), '터치 1회', 'the second tab shows the saved progress');
   await h.waitForSnapshot(first, (s) => s.frame > 2);
@@ -79,11 +120,11 @@ test('one tab plays on the save: a second tab says progress cannot be saved and 
   await h.tapNode(first, 'PlayButton');
   await h.waitForSnapshot(first, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 3회'));
   // The second tab, still at one touch, plays on without saving and says so.
-  await second.waitForFunction(() => Module.gfSaveOwner() === false, null, { timeout: 5000 });
+  assert.equal(await second.evaluate(() => Module.gfSaveOwner()), false);
   await h.tapNode(second, 'PlayButton');
   const snap = await h.waitForSnapshot(second, (s) => s.notices.length > 0);
   assert.deepEqual(snap.notices, ['진행 상황을 저장할 수 없습니다']);
-  assert.equal(await first.evaluate(() => localStorage.getItem('gridfighter:demoCount')), 'i:3');
+  assert.equal((await h.savedItems(first)).demoCount, 'i:3');
   assert.equal(await first.evaluate(() => Module.gfSaveOwner()), true);
   assert.deepEqual(problems, []);
   await context.close();
@@ -91,11 +132,7 @@ test('one tab plays on the save: a second tab says progress cannot be saved and 
 
 test('a full or refusing storage keeps the game playing and says progress cannot be saved', async () => {
   const context = await h.newContext(browser);
-  await context.addInitScript(() => {
-    Storage.prototype.setItem = function () {
-      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-    };
-  });
+  await h.refuseSaves(context);
   const problems = [];
   const page = await h.openGame(context, server.url, { ...DEMO, problems });
   let snap = await h.snapshot(page);
@@ -105,33 +142,68 @@ test('a full or refusing storage keeps the game playing and says progress cannot
   snap = await h.waitForSnapshot(page, (s) => s.notices.length > 0);
   assert.deepEqual(snap.notices, ['진행 상황을 저장할 수 없습니다']);
   assert.equal(snap.saving, false);
+  assert.equal(snap.saved, false);
   assert.equal(counterText(snap), '터치 1회', 'the value stays in memory');
+  assert.ok(page.warnings.some((w) => w.includes('QuotaExceededError')), page.warnings.join('\n'));
   await page.screenshot({ path: path.join(SHOTS, 'storage-full.png') });
   // The game goes on; the notice goes after a few seconds.
   await h.tapNode(page, 'PlayButton');
   snap = await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 2회'));
   await h.waitForSnapshot(page, (s) => s.notices.length === 0, null, 8000);
+  assert.deepEqual(await h.savedItems(page), {});
   assert.deepEqual(problems, []);
   await context.close();
 });
 
-test('a storage the browser blocks altogether: the game starts from nothing and says so', async () => {
+test('a batch lands whole: one that fails half-way leaves none of it, and goes again with the next', async () => {
   const context = await h.newContext(browser);
-  await context.addInitScript(() => {
-    Object.defineProperty(window, 'localStorage', {
-      get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
-    });
-  });
+  await h.refuseSaves(context);
+  await context.addInitScript(() => { window.refusing = 'demoCountTwin'; });
   const problems = [];
   const page = await h.openGame(context, server.url, { ...DEMO, problems });
-  const snap = await h.snapshot(page);
-  assert.equal(snap.saving, false);
-  assert.deepEqual(snap.notices, ['진행 상황을 저장할 수 없습니다']);
   await h.tapNode(page, 'PlayButton');
-  await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 1회'));
-  assert.deepEqual(problems, []);
+  await h.waitForSnapshot(page, (s) => s.notices.length > 0 && s.savePending === 0);
+  assert.deepEqual(await h.savedItems(page), {}, 'the first key of the batch did not land alone');
+  // Once the database takes writes again, the next one brings the failed batch with it.
+  await page.evaluate(() => { window.refusing = false; });
+  await page.evaluate(() => GFStore.set('demoLater', 'i:7'));
+  await page.waitForFunction(() => Module.gfStore().queued === 0);
+  assert.deepEqual(await h.savedItems(page), { demoCount: 'i:1', demoCountTwin: 'i:1', demoLater: 'i:7' });
+  assert.equal((await h.snapshot(page)).saving, true);
   await context.close();
 });
+
+// A browser without a database for the game: blocked by its settings, or a private window that has none.
+for (const [name, block] of [
+  ['blocked by the browser', () => Object.defineProperty(window, 'indexedDB', {
+    get() { throw new DOMException('The operation is insecure.', 'SecurityError'); } })],
+  ['that fails to open, as in a private window', () => {
+    IDBFactory.prototype.open = function () {
+      const request = { result: undefined, error: new DOMException('A mutation operation was attempted on a database that did not allow mutations.', 'InvalidStateError') };
+      setTimeout(() => request.onerror && request.onerror(new Event('error')), 0);
+      return request;
+    };
+  }],
+]) {
+  test(`a database ${name}: the game plays on from an older save without saving, says so, and loses nothing`, async () => {
+    const context = await h.newContext(browser);
+    await h.seedStorageOnce(context, { 'gridfighter:demoCount': 'i:4' });
+    await context.addInitScript(block);
+    const problems = [];
+    const page = await h.openGame(context, server.url, { ...DEMO, problems });
+    const snap = await h.snapshot(page);
+    assert.equal(snap.saving, false);
+    assert.deepEqual(snap.notices, ['진행 상황을 저장할 수 없습니다']);
+    assert.equal(counterText(snap), '터치 4회', 'the older save is shown');
+    assert.ok(page.warnings.some((w) => w.includes('IndexedDB')), page.warnings.join('\n'));
+    await page.screenshot({ path: path.join(SHOTS, 'storage-unavailable.png') });
+    await h.tapNode(page, 'PlayButton');
+    await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 5회'));
+    assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:demoCount')), 'i:4', 'the older save stays');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+}
 
 test('a damaged saved value reads as missing, with a warning that names the key', async () => {
   const context = await h.newContext(browser);
@@ -143,40 +215,32 @@ test('a damaged saved value reads as missing, with a warning that names the key'
   assert.ok(page.warnings.some((w) => w.includes('"demoCount"')), page.warnings.join('\n'));
   await h.tapNode(page, 'PlayButton');
   await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 1회'));
-  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:demoCount')), 'i:1');
+  assert.equal((await h.savedItems(page)).demoCount, 'i:1');
   assert.equal(await page.evaluate(() => localStorage.getItem('someone-else')), 'i:5', 'other keys are left alone');
   assert.deepEqual(problems, []);
   await context.close();
 });
 
-test('a batch lands whole: a page that dies half-way through one finds all of it at the next start', async () => {
+test('a save of the older store is moved into the database once, with the batch it had left unfinished', async () => {
   const context = await h.newContext(browser);
-  // On the first visit the page "dies" as it writes the second key of the touch's batch.
-  await context.addInitScript(() => {
-    if (sessionStorage.getItem('died')) return;
-    const setItem = Storage.prototype.setItem;
-    Storage.prototype.setItem = function (key, value) {
-      if (key === 'gridfighter:demoCountTwin') {
-        sessionStorage.setItem('died', '1');
-        throw new Error('the page died here');
-      }
-      return setItem.call(this, key, value);
-    };
+  // The older store died half-way through a batch: its first key and the journal of the whole batch.
+  await h.seedStorageOnce(context, {
+    'gridfighter:demoCount': 'i:6', 'gridfighter:demoCountTwin': 'i:5', 'someone-else': 'i:5',
+    'gridfighter-web:journal': JSON.stringify([['demoCount', 'i:6'], ['demoCountTwin', 'i:6']]),
   });
   const problems = [];
   const page = await h.openGame(context, server.url, { ...DEMO, problems });
-  await h.tapNode(page, 'PlayButton');
-  await page.waitForFunction(() => sessionStorage.getItem('died') === '1');
-  const left = await page.evaluate(() => [localStorage.getItem('gridfighter:demoCount'),
-    localStorage.getItem('gridfighter:demoCountTwin'), localStorage.getItem('gridfighter-web:journal') !== null]);
-  assert.deepEqual(left, ['i:1', null, true], 'half a batch and its journal');
+  assert.equal(counterText(await h.snapshot(page)), '터치 6회');
+  assert.deepEqual(await h.savedItems(page), { demoCount: 'i:6', demoCountTwin: 'i:6' });
+  const left = () => page.evaluate(() => Object.keys(localStorage).sort());
+  assert.deepEqual(await left(), ['someone-else'], 'the old keys are gone');
+  // Moved once: an old key found later (a start killed before it could take them away) changes nothing.
+  await page.evaluate(() => localStorage.setItem('gridfighter:demoCount', 'i:1'));
   await page.reload();
   await h.waitForFirstFrame(page);
-  await h.waitForSnapshot(page, (s) => s.frame > 2);
-  assert.equal(counterText(await h.snapshot(page)), '터치 1회');
-  await page.waitForFunction(() => localStorage.getItem('gridfighter-web:journal') === null);
-  assert.deepEqual(await page.evaluate(() => [localStorage.getItem('gridfighter:demoCount'),
-    localStorage.getItem('gridfighter:demoCountTwin')]), ['i:1', 'i:1'], 'the batch was finished');
+  assert.equal(counterText(await h.waitForSnapshot(page, (s) => s.frame > 2)), '터치 6회');
+  assert.deepEqual(await left(), ['someone-else']);
+  assert.deepEqual(problems, []);
   await context.close();
 });
 

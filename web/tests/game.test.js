@@ -96,7 +96,7 @@ test('a first visit: title, opening, the tutorial in its timed steps, then the m
   await assertStill(page, 'the map after the tutorial');
   const texts = map.nodes.filter((n) => n.text).map((n) => n.text).join('');
   assert.deepEqual(await h.missingGlyphs(page, texts), []);
-  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:openingShowed')), 's:True');
+  assert.equal((await h.savedItems(page)).openingShowed, 's:True');
   console.log(`tutorial OK delays seen: ${timings.map((t) => t.toFixed(2)).join(', ')} s`);
   // The forum button opens its page in a new tab; the game stays as it was.
   // The address is answered here, so the new tab loads with no network.
@@ -175,15 +175,15 @@ test('a level played to its end: combat with its gauges and music, victory, rewa
   assert.ok(vibrations.slice(0, -1).every((v) => v === 30), 'and each hit on the Fighter, shortly');
   const victoryTexts = end.nodes.filter((n) => n.text).map((n) => n.text).join('');
   assert.deepEqual(await h.missingGlyphs(page, victoryTexts), []);
-  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:fighterLevel')), 'i:1');
+  assert.equal((await h.savedItems(page)).fighterLevel, 'i:1');
   await h.tapNode(page, active(end, 'RewardButton0').length ? 'RewardButton0' : 'VictoryOkButton');
   const after = await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'StatusView'), null, 10000);
   await shot(page, 'status-view.png');
   const cleared = levels(after);
   assert.equal(cleared[0].cleared, true, 'level 0 is cleared');
   assert.equal(cleared[1].locked, false, 'level 1 is open');
-  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:levelState[0]')), 's:cleared');
-  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:levelState[1]')), 's:playable');
+  assert.equal((await h.savedItems(page))['levelState[0]'], 's:cleared');
+  assert.equal((await h.savedItems(page))['levelState[1]'], 's:playable');
 
   // A reload keeps all of it.
   await page.reload();
@@ -197,11 +197,7 @@ test('a level played to its end: combat with its gauges and music, victory, rewa
 
 test('with the storage refusing every write the game still plays, and says progress cannot be saved', async () => {
   const context = await h.newContext(browser);
-  await context.addInitScript(() => {
-    Storage.prototype.setItem = function () {
-      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-    };
-  });
+  await h.refuseSaves(context);
   const problems = [];
   const page = await h.openGame(context, server.url, { problems });
   await h.waitForSnapshot(page, isShown('PlayButton'), 'PlayButton');
@@ -275,7 +271,7 @@ test('in a combat: the speed button, the menu and its volumes, the pause of a hi
   const later = await h.snapshot(page);
   const ratio = (later.time - fast.time) / (later.realTime - fast.realTime);
   assert.ok(Math.abs(ratio - 3) < 0.05, `game time ran ${ratio.toFixed(2)} times the player's time`);
-  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:option.battleSpeed')), 'i:3');
+  assert.equal((await h.savedItems(page))['option.battleSpeed'], 'i:3');
 
   // The menu stops the combat; its music slider sets the music's volume at once.
   await h.tapNode(page, 'MenuButton');
@@ -285,7 +281,7 @@ test('in a combat: the speed button, the menu and its volumes, the pause of a hi
   const track = h.activeNode(menu, 'MusicSlider');
   await h.tapReference(page, track.rect[0] + 12 + 0.2 * (track.rect[2] - 24), track.rect[1] + track.rect[3] / 2);
   await page.waitForFunction(() => Math.abs(Module.gfSound().musicVolume - 0.2) < 1e-6);
-  assert.equal(await page.evaluate(() => localStorage.getItem('gridfighter:audio.musicVolume')), 'i:20');
+  assert.equal((await h.savedItems(page))['audio.musicVolume'], 'i:20');
   const stopped = await h.snapshot(page);
   await page.waitForTimeout(300);
   assert.equal((await h.snapshot(page)).time, stopped.time, 'no game time passes while the menu is open');

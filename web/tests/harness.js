@@ -5,6 +5,7 @@
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
+const { spawn } = require('node:child_process');
 const { chromium } = require('playwright-core');
 
 const SITE = path.resolve(process.env.GRIDFIGHTER_SITE || path.join(__dirname, '..', '..', 'build', 'web', 'site'));
@@ -222,9 +223,13 @@ function launchProblem(error) {
 
 class BrowserCannotStart extends Error {}
 
+const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
+const CHROMIUM_ARGS = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                       '--disable-component-update', '--disable-sync'];
+const chromiumPath = () => process.env.GRIDFIGHTER_CHROMIUM || findOnPath('chromium');
+
 async function launch() {
-  const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
-  const executablePath = process.env.GRIDFIGHTER_CHROMIUM || findOnPath('chromium');
+  const executablePath = chromiumPath();
   let browser;
   try {
     browser = await chromium.launch({
@@ -232,8 +237,7 @@ async function launch() {
       // The sandbox cannot start as root; anyone else keeps it.
       chromiumSandbox: !asRoot,
       timeout: LAUNCH_TIMEOUT_MS,
-      args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-             '--disable-component-update', '--disable-sync'],
+      args: CHROMIUM_ARGS,
     });
   } catch (e) {
     throw new BrowserCannotStart(
@@ -247,6 +251,45 @@ async function launch() {
   const closeBrowser = browser.close.bind(browser);
   browser.close = () => { opened.delete(close); return closeBrowser(); };
   return browser;
+}
+
+// Chromium on a profile of its own that outlives it (`profile`, a folder), started as a child process in a
+// process group of its own, so that `kill()` can take the whole browser down at once, as a phone does to a
+// browser in the background. Driven over the DevTools protocol: `context` is the profile's own.
+async function launchOnProfile(profile, { viewport = { width: 960, height: 540 } } = {}) {
+  const args = [...CHROMIUM_ARGS, '--headless', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
+                `--window-size=${viewport.width},${viewport.height}`, '--no-default-browser-check',
+                ...(asRoot ? ['--no-sandbox'] : []), 'about:blank'];
+  const child = spawn(chromiumPath(), args, { detached: true, stdio: ['ignore', 'ignore', 'pipe'] });
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  const killAll = async (signal) => {
+    opened.delete(killAll);
+    try { process.kill(-child.pid, signal || 'SIGKILL'); } catch (e) { /* gone already */ }
+    await exited;
+  };
+  opened.add(killAll);
+  const endpoint = await new Promise((resolve, reject) => {
+    let seen = '';
+    const timer = setTimeout(() => reject(new Error(`chromium did not start on ${profile}: ${seen}`)), 20000);
+    child.stderr.on('data', (d) => {
+      seen += d;
+      const m = /DevTools listening on (ws:\/\/\S+)/.exec(seen);
+      if (m) { clearTimeout(timer); resolve(m[1]); }
+    });
+    child.once('exit', (code) => { clearTimeout(timer); reject(new Error(`chromium exited (${code}): ${seen}`)); });
+  });
+  child.stderr.resume();
+  const browser = await chromium.connectOverCDP(endpoint);
+  return {
+    browser,
+    context: browser.contexts()[0],
+    // SIGKILL to every process of the browser: nothing of it gets to write anything more.
+    kill: () => killAll('SIGKILL'),
+    close: async () => {
+      await browser.close().catch(() => {});
+      await killAll('SIGTERM');
+    },
+  };
 }
 
 // A fresh browser profile (empty storage) with a phone-like touch screen unless told otherwise.
@@ -298,7 +341,9 @@ async function tapReference(page, x, y) {
       x >= n.rect[0] && x <= n.rect[0] + n.rect[2] && y >= n.rect[1] && y <= n.rect[1] + n.rect[3]),
     { x, y }, { timeout: 5000, polling: 50 });
   const p = toPage(await layout(page), x, y);
-  await page.touchscreen.tap(p.x, p.y);
+  // A finger where the page has a touch screen, else the mouse.
+  if (await page.evaluate(() => navigator.maxTouchPoints > 0)) await page.touchscreen.tap(p.x, p.y);
+  else await page.mouse.click(p.x, p.y);
 }
 
 // Touches the centre of the active node of that name (it must take touches); returns its entry.
@@ -395,7 +440,60 @@ async function seedStorageOnce(context, items) {
   }, Object.entries(items));
 }
 
+// The browser's database refuses every write of the game's progress (full, or failing), or only the write
+// of one key when `window.refusing` is set to it, until the page sets `window.refusing = false`.
+async function refuseSaves(context) {
+  await context.addInitScript(() => {
+    window.refusing = true;
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      if (window.refusing && this.name === 'progress' && (window.refusing === true || key === window.refusing))
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      return put.call(this, value, key);
+    };
+  });
+}
+
+// The game's progress as its store holds it (key -> stored text, "i:2", "s:cleared"), once every write the
+// game has made is committed: the browser's database, or localStorage for a build older than it.
+async function savedItems(page) {
+  await page.waitForFunction(() => {
+    const s = Module.gfSnapshot();
+    return s.savePending === undefined || s.savePending === 0;
+  }, null, { timeout: 10000, polling: 20 });
+  return page.evaluate(async () => {
+    const known = indexedDB.databases ? await indexedDB.databases() : [];
+    if (!known.some((d) => d.name === 'gridfighter')) {
+      const out = {};
+      for (let i = 0; i < localStorage.length; i++) {
+        const k = localStorage.key(i);
+        if (k.startsWith('gridfighter:')) out[k.substring('gridfighter:'.length)] = localStorage.getItem(k);
+      }
+      return out;
+    }
+    return new Promise((resolve, reject) => {
+      const open = indexedDB.open('gridfighter');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const db = open.result;
+        const out = {};
+        const tx = db.transaction('progress', 'readonly');
+        const cursor = tx.objectStore('progress').openCursor();
+        cursor.onsuccess = () => {
+          const c = cursor.result;
+          if (!c) return;
+          out[c.key] = c.value;
+          c.continue();
+        };
+        tx.oncomplete = () => { db.close(); resolve(out); };
+        tx.onerror = () => { db.close(); reject(tx.error); };
+      };
+    });
+  });
+}
+
 module.exports = {
+  launchOnProfile, refuseSaves, savedItems,
   BrowserCannotStart, checkBrowser, closeEverything, SHOTS, seedStorageOnce, serveAsHost, firstVisit, PHONE, startSuite, stopSuite, SITE, REF_W, REF_H, serve, launch, newContext, openGame, waitForFirstFrame, snapshot, stats, layout,
   activeNode, toPage, pixelAt, tapReference, tapNode, waitForSnapshot, hasActive, missingGlyphs,
 };

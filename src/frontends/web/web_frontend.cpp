@@ -406,6 +406,9 @@ const std::string& WebFrontend::Snapshot() {
     snapshot_ += std::to_string(engine_->pace().speed());
     snapshot_ += ",\"saving\":";
     snapshot_ += settings_->saving() ? "true" : "false";
+    snapshot_ += ",\"saved\":";
+    snapshot_ += settings_->saved() ? "true" : "false";
+    snapshot_ += ",\"savePending\":" + std::to_string(settings_->pending());
     snapshot_ += ",\"notices\":[";
     bool first_notice = true;
     for (auto [left, text] :

@@ -1,5 +1,5 @@
 // The browser side of the web front end: the canvas and its letterbox, pictures, text, touches and keys,
-// Web Audio, the browser's storage and a few read-only views for the browser tests.
+// Web Audio and a few read-only views for the browser tests.
 //
 // Linked with --pre-js, so it shares the module's scope (FS, UTF8ToString, HEAPF32, _malloc) with the EM_JS
 // wrappers of web_frontend.cpp, which call into the one object below. Everything here is drawn in reference
@@ -11,7 +11,6 @@ var GFWeb = {
   W: 960,
   H: 540,
   FONT: '"GridfighterHangul", "NanumGothic", "Noto Sans KR", "Apple SD Gothic Neo", "Malgun Gothic", sans-serif',
-  STORAGE_PREFIX: 'gridfighter:',
   // A press that travels further than this (reference pixels) is a drag, not a touch.
   TAP_SLOP: 24,
 
@@ -1278,134 +1277,12 @@ var GFWeb = {
     GFWeb.walk(dir, /\.(ogg|wav)$/i, function (p) { GFWeb.clip(p, function () {}); });
   },
 
-  // ---- the browser's storage ---------------------------------------------------------------------
-  loaded: [],
-
-  // Reads every key of the game into a list for the C++ side; returns how many, or -1 when the storage
-  // cannot be read at all (blocked by the browser).
-  storageLoad: function () {
-    GFWeb.claimSave();
-    var out = [];
-    var unfinished = null;
-    try {
-      var ls = window.localStorage;
-      var at = {};
-      for (var i = 0; i < ls.length; i++) {
-        var k = ls.key(i);
-        if (k !== null && k.indexOf(GFWeb.STORAGE_PREFIX) === 0) {
-          at[k.substring(GFWeb.STORAGE_PREFIX.length)] = out.length;
-          out.push([k.substring(GFWeb.STORAGE_PREFIX.length), ls.getItem(k)]);
-        }
-      }
-      // A batch that the page did not live to finish: its journal holds all of it, so it is read over the
-      // keys and written out again.
-      unfinished = GFWeb.readJournal(ls);
-      if (unfinished) {
-        unfinished.forEach(function (p) {
-          if (at[p[0]] === undefined) { at[p[0]] = out.length; out.push(p); } else out[at[p[0]]] = p;
-        });
-      }
-    } catch (e) {
-      GFWeb.loaded = [];
-      return -1;
-    }
-    if (unfinished) GFWeb.writeBatch(unfinished, true);
-    GFWeb.loaded = out;
-    return out.length;
-  },
-
-  // The journal of a batch being written: [[key, stored value], ...], or null when there is none. One that
-  // cannot be read is dropped (the keys stand as the last whole batch left them).
-  JOURNAL_KEY: 'gridfighter-web:journal',
-  readJournal: function (ls) {
-    var text = ls.getItem(GFWeb.JOURNAL_KEY);
-    if (text === null) return null;
-    try {
-      var pairs = JSON.parse(text);
-      if (Array.isArray(pairs) && pairs.every(function (p) {
-        return Array.isArray(p) && p.length === 2 && typeof p[0] === 'string' && typeof p[1] === 'string';
-      })) return pairs;
-    } catch (e) { /* read as unreadable below */ }
-    console.warn('gridfighter: an unfinished save in "' + GFWeb.JOURNAL_KEY + '" cannot be read and is dropped');
-    try { ls.removeItem(GFWeb.JOURNAL_KEY); } catch (e) { /* the next start tries again */ }
-    return null;
-  },
-
+  // A text of the page as a C string on the module's heap; the caller frees it.
   newString: function (s) {
     var n = lengthBytesUTF8(s) + 1;
     var p = _malloc(n);
     stringToUTF8(s, p, n);
     return p;
-  },
-
-  // One tab plays on the save: the first to ask takes the browser's lock and keeps it while it is open. A tab
-  // that finds it taken writes nothing (its writes fail, and the game says progress cannot be saved), so it
-  // never puts older progress over what the playing tab saves. Writes made before the answer wait for it.
-  saveOwner: null,  // null: not known yet; true: this tab saves; false: another tab does
-  pendingWrites: [],
-  // A reloaded tab can ask before its former page has let go: it asks again a few times before giving up.
-  claimSave: function (attempt) {
-    attempt = attempt || 0;
-    if (!navigator.locks || !navigator.locks.request) { GFWeb.saveOwner = true; return; }
-    navigator.locks.request('gridfighter-save', { ifAvailable: true }, function (lock) {
-      if (!lock && attempt < 4) {
-        setTimeout(function () { GFWeb.claimSave(attempt + 1); }, 250);
-        return undefined;
-      }
-      GFWeb.saveOwner = !!lock;
-      var waiting = GFWeb.pendingWrites;
-      GFWeb.pendingWrites = [];
-      if (lock) waiting.forEach(function (w) { GFWeb.writeBatch(w[0], w[1]); });
-      if (!lock) return undefined;
-      return new Promise(function () {});  // held until the tab goes
-    }).catch(function () { GFWeb.saveOwner = true; });
-  },
-
-  storageSet: function (key, value) {
-    return GFWeb.writeBatch([[key, value]], false);
-  },
-
-  // The writes of one batch wait here until its end.
-  staged: [],
-  storageStage: function (key, value) {
-    GFWeb.staged.push([key, value]);
-  },
-  storageCommit: function () {
-    var pairs = GFWeb.staged;
-    GFWeb.staged = [];
-    return GFWeb.writeBatch(pairs, pairs.length > 1);
-  },
-
-  // Writes the pairs in order. With `journal`, the whole batch is first written as one item and taken away
-  // once every key is in, so that a page dying in the middle leaves the batch for the next start to finish.
-  writeBatch: function (pairs, journal) {
-    if (GFWeb.saveOwner === false) return 0;
-    if (GFWeb.saveOwner === null) { GFWeb.pendingWrites.push([pairs, journal]); return 1; }
-    try {
-      var ls = window.localStorage;
-      if (journal) ls.setItem(GFWeb.JOURNAL_KEY, JSON.stringify(pairs));
-      pairs.forEach(function (p) { ls.setItem(GFWeb.STORAGE_PREFIX + p[0], p[1]); });
-      if (journal) ls.removeItem(GFWeb.JOURNAL_KEY);
-      return 1;
-    } catch (e) {
-      return 0;
-    }
-  },
-
-  storageClear: function () {
-    if (GFWeb.saveOwner === false) return 0;
-    try {
-      var ls = window.localStorage, mine = [];
-      for (var i = 0; i < ls.length; i++) {
-        var k = ls.key(i);
-        if (k !== null && k.indexOf(GFWeb.STORAGE_PREFIX) === 0) mine.push(k);
-      }
-      mine.forEach(function (k) { ls.removeItem(k); });
-      ls.removeItem(GFWeb.JOURNAL_KEY);
-      return 1;
-    } catch (e) {
-      return 0;
-    }
   },
 };
 
@@ -1436,10 +1313,6 @@ Module['gfLayout'] = function () {
            backW: L.backW, backH: L.backH, density: L.density, safe: Object.assign({}, L.safe),
            edge: Object.assign({}, L.edge),
            upright: GFWeb.upright, fullscreen: Object.assign({}, GFWeb.fullscreen), hdArrived: GFWeb.hdArrived };
-};
-// Whether this tab saves: true, false (another tab does) or null (not known yet).
-Module['gfSaveOwner'] = function () {
-  return GFWeb.saveOwner;
 };
 Module['gfSound'] = function () {
   var m = GFWeb.music, a = GFWeb.audio;

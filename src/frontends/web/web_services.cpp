@@ -7,19 +7,20 @@
 #include "frontends/web/storage_codec.h"
 
 // clang-format off
-EM_JS(int, gf_storage_load, (), { return GFWeb.storageLoad(); });
-EM_JS(char*, gf_storage_key, (int i), { return GFWeb.newString(GFWeb.loaded[i][0]); });
-EM_JS(char*, gf_storage_value, (int i), { return GFWeb.newString(GFWeb.loaded[i][1]); });
-EM_JS(void, gf_storage_done, (), { GFWeb.loaded = []; });
+EM_JS(int, gf_storage_load, (), { return GFStore.loaded.length; });
+EM_JS(int, gf_storage_usable, (), { return GFStore.state === 'unavailable' ? 0 : 1; });
+EM_JS(char*, gf_storage_key, (int i), { return GFWeb.newString(GFStore.loaded[i][0]); });
+EM_JS(char*, gf_storage_value, (int i), { return GFWeb.newString(GFStore.loaded[i][1]); });
+EM_JS(void, gf_storage_done, (), { GFStore.loaded = []; });
 EM_JS(int, gf_storage_set, (const char* key, const char* value), {
-    return GFWeb.storageSet(UTF8ToString(key), UTF8ToString(value));
+    return GFStore.set(UTF8ToString(key), UTF8ToString(value));
 });
 EM_JS(void, gf_storage_stage, (const char* key, const char* value), {
-    GFWeb.storageStage(UTF8ToString(key), UTF8ToString(value));
+    GFStore.stage(UTF8ToString(key), UTF8ToString(value));
 });
-EM_JS(int, gf_storage_commit, (), { return GFWeb.storageCommit(); });
-EM_JS(void, gf_storage_unstage, (), { GFWeb.staged = []; });
-EM_JS(int, gf_storage_clear, (), { return GFWeb.storageClear(); });
+EM_JS(int, gf_storage_commit, (), { return GFStore.commitStaged(); });
+EM_JS(void, gf_storage_unstage, (), { GFStore.unstage(); });
+EM_JS(int, gf_storage_clear, (), { return GFStore.clear(); });
 EM_JS(void, gf_warn, (const char* line), { console.warn(UTF8ToString(line)); });
 EM_JS(void, gf_play_effect, (const char* path), { GFWeb.playEffect(UTF8ToString(path)); });
 EM_JS(void, gf_play_music, (const char* path, int loop), { GFWeb.playMusic(UTF8ToString(path), loop); });
@@ -47,12 +48,13 @@ std::string TakeString(char* p) {
 }
 }  // namespace
 
+WebSettingsStore* WebSettingsStore::current_ = nullptr;
+
 WebSettingsStore::WebSettingsStore() {
+    current_ = this;
+    // The page started the game once the database had answered (or had failed to).
+    saving_ = gf_storage_usable() != 0;
     int count = gf_storage_load();
-    if (count < 0) {
-        saving_ = false;
-        return;
-    }
     for (int i = 0; i < count; ++i) {
         std::string key = TakeString(gf_storage_key(i));
         std::string stored = TakeString(gf_storage_value(i));
@@ -70,6 +72,10 @@ WebSettingsStore::WebSettingsStore() {
             memory_.SetString(key, std::get<std::string>(*value));
     }
     gf_storage_done();
+}
+
+WebSettingsStore::~WebSettingsStore() {
+    if (current_ == this) current_ = nullptr;
 }
 
 std::int32_t WebSettingsStore::GetInt(const std::string& key, std::int32_t default_value) const {
@@ -96,7 +102,7 @@ void WebSettingsStore::Store(const std::string& key, const std::string& stored) 
         staged_ = true;
         return;
     }
-    Written(gf_storage_set(key.c_str(), stored.c_str()) != 0);
+    Sent(gf_storage_set(key.c_str(), stored.c_str()) != 0);
 }
 
 void WebSettingsStore::DeleteAll() {
@@ -104,18 +110,37 @@ void WebSettingsStore::DeleteAll() {
     // What the batch wrote before the clear goes with it.
     gf_storage_unstage();
     staged_ = false;
-    Written(gf_storage_clear() != 0);
+    Sent(gf_storage_clear() != 0);
 }
 
 void WebSettingsStore::CloseBatch() {
     if (!staged_) return;
     staged_ = false;
-    Written(gf_storage_commit() != 0);
+    Sent(gf_storage_commit() != 0);
 }
 
-void WebSettingsStore::Written(bool ok) {
-    saving_ = ok;
-    if (!ok && on_write_failed_) on_write_failed_();
+void WebSettingsStore::Sent(bool on_its_way) {
+    if (on_its_way) {
+        ++pending_;
+        return;
+    }
+    Refused();
+}
+
+void WebSettingsStore::Settled(bool ok) {
+    if (pending_ > 0) --pending_;
+    if (ok)
+        saving_ = true;
+    else
+        Refused();
+}
+
+// The browser side has said why in the console. The player is told by the front end's own notice, at every
+// refused write; the store's failed_writes() stays as it was, so the scene's notice (the desktop's, once a
+// run) does not say it a second time.
+void WebSettingsStore::Refused() {
+    saving_ = false;
+    if (on_write_failed_) on_write_failed_();
 }
 
 void WebSoundPlayer::PlayOneShot(const std::string& clip_path) {
@@ -183,3 +208,8 @@ bool WebDevice::Launch(const std::string& url) {
 }
 
 }  // namespace frontends::web
+
+// The browser's database has finished a write: committed (1) or not (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void gf_storage_settled(int ok) {
+    if (auto* store = frontends::web::WebSettingsStore::current()) store->Settled(ok != 0);
+}

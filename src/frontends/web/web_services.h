@@ -26,14 +26,19 @@ class WebResources : public platform::FileResources {
                                                 platform::ResourceKind kind) const override;
 };
 
-// Every key of the game sits in the browser's storage under the prefix "gridfighter:". All values are also
-// kept in memory, which is what reads see: when the browser refuses a write (storage blocked or full) the
-// game plays on with the value in memory, and `on_write_failed` is told so that the player can be warned.
-// The writes of one batch (one game step) land whole or not at all, even if the page dies in their middle.
+// Every key of the game sits in the browser's database (web_store.js), loaded before the game starts. All
+// values are kept in memory, which is what reads see. Each write (a key outside a batch, or one batch: one
+// game step) goes to the database as one transaction that lands whole or not at all, and is saved only once
+// the browser says it has committed it to disk: until then `saved()` is false. When the browser refuses a
+// write, or has no database at all, the game plays on with the value in memory, and `on_write_failed` is
+// told so that the player can be warned.
 class WebSettingsStore : public platform::SettingsStore {
   public:
-    // Reads every saved key of the game from the browser's storage.
+    // Takes what the page loaded from the browser's database.
     WebSettingsStore();
+    ~WebSettingsStore() override;
+    WebSettingsStore(const WebSettingsStore&) = delete;
+    WebSettingsStore& operator=(const WebSettingsStore&) = delete;
 
     std::int32_t GetInt(const std::string& key, std::int32_t default_value) const override;
     std::string GetString(const std::string& key, const std::string& default_value) const override;
@@ -42,24 +47,35 @@ class WebSettingsStore : public platform::SettingsStore {
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteAll() override;
 
-    // False when the storage could not be read at start or the last write was refused.
+    // False when the browser has no database for the game or the last write was refused.
     bool saving() const { return saving_; }
+    // Writes sent to the database whose commit has not been confirmed yet.
+    int pending() const { return pending_; }
+    // Everything written so far is on disk.
+    bool saved() const { return saving_ && pending_ == 0; }
     // Saved keys whose values could not be read (they read as missing).
     const std::vector<std::string>& unreadable_keys() const { return unreadable_; }
     void set_on_write_failed(std::function<void()> f) { on_write_failed_ = std::move(f); }
 
+    // The browser's answer to a write sent earlier.
+    void Settled(bool ok);
+    static WebSettingsStore* current() { return current_; }
+
   protected:
-    // A batch's writes are held back and land together at its end, through a journal that the next start
-    // finishes if the page died half-way.
+    // A batch's writes are held back and go to the database together at its end.
     void CloseBatch() override;
 
   private:
     void Store(const std::string& key, const std::string& stored);
-    void Written(bool ok);
+    void Sent(bool on_its_way);
+    void Refused();
+
+    static WebSettingsStore* current_;
 
     platform::MemorySettingsStore memory_;
     bool staged_ = false;
     bool saving_ = true;
+    int pending_ = 0;
     std::vector<std::string> unreadable_;
     std::function<void()> on_write_failed_;
 };
