@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
@@ -18,6 +19,7 @@
 #include "frontends/sdl/painter.h"
 #include "frontends/sdl/text_cache.h"
 #include "grid/PathManager.h"
+#include "platform/view.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -68,13 +70,30 @@ class DesktopCombat {
         manager->OpenCombat();
     }
 
-    void Frame() {
+    // `partial`: as the desktop draws with the software renderer, only where the draw list changed (and
+    // nothing, not even the present, when nothing did); otherwise the whole frame.
+    void Frame(bool partial = false) {
         engine_->Frame(1.0f / 60.0f);
         platform::BuildDrawList(engine_->scene(), engine_->camera(), items_);
-        painter_->Draw(items_, box_);
+        bool changed = changes_.Update(items_);
+        if (!partial) {
+            painter_->Draw(items_, box_);
+        } else if (!changed) {
+            return;
+        } else if (changes_.whole_screen()) {
+            painter_->Draw(items_, box_);
+            redrawn_ += 1.0;
+        } else {
+            painter_->DrawRegions(items_, box_, changes_.regions(), changes_.first_change());
+            float area = 0;
+            for (const platform::Rect& r : changes_.regions()) area += r.w * r.h;
+            redrawn_ += area / (platform::Camera::kScreenWidth * platform::Camera::kScreenHeight);
+        }
         SDL_RenderPresent(renderer_);
         painter_->EndFrame();
     }
+    // The share of the screen drawn again, summed over the frames since the last call.
+    double TakeRedrawn() { return std::exchange(redrawn_, 0.0); }
 
     bool playing() const { return CombatManager::i->GetState() == CombatManager::State::Playing; }
     std::size_t drawn() const { return items_.size(); }
@@ -99,10 +118,13 @@ class DesktopCombat {
     std::unique_ptr<frontends::PictureCache> pictures_;
     std::unique_ptr<frontends::Painter> painter_;
     std::vector<platform::DrawItem> items_;
+    platform::ScreenChanges changes_;
+    double redrawn_ = 0;
     frontends::Letterbox box_ = frontends::Letterbox::For(960, 540);
 };
 
 void BM_DesktopCombatFrame_SixMonsters(benchmark::State& state) {
+    const bool partial = state.range(0) != 0;
     DesktopCombat combat;
     std::string error;
     if (!combat.Start(error)) {
@@ -110,9 +132,11 @@ void BM_DesktopCombatFrame_SixMonsters(benchmark::State& state) {
         return;
     }
     combat.OpenSixMonsterCombat();
-    for (int warm = 0; warm < 120; ++warm) combat.Frame();  // pictures and texts loaded, combat under way
+    for (int warm = 0; warm < 120; ++warm)
+        combat.Frame(partial);  // pictures and texts loaded, combat under way
+    combat.TakeRedrawn();
     for (auto _ : state) {
-        combat.Frame();
+        combat.Frame(partial);
         if (!combat.playing()) {
             state.PauseTiming();
             combat.OpenSixMonsterCombat();
@@ -123,8 +147,17 @@ void BM_DesktopCombatFrame_SixMonsters(benchmark::State& state) {
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.counters["items_drawn"] = static_cast<double>(combat.drawn());
+    if (partial)
+        state.counters["screen_redrawn"] =
+            benchmark::Counter(combat.TakeRedrawn() / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_DesktopCombatFrame_SixMonsters)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// 0: the whole frame drawn every time; 1: only what changed, as the desktop does with the software renderer.
+BENCHMARK(BM_DesktopCombatFrame_SixMonsters)
+    ->ArgName("partial")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 }  // namespace
 

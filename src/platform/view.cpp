@@ -434,16 +434,36 @@ bool ScreenChanges::Update(const std::vector<DrawItem>& list) {
     std::size_t common = std::min(list.size(), count_);
     first_change_ = valid_ ? common : 0;
     if (valid_) {
-        for (std::size_t i = 0; i < common; ++i) {
-            if (Same(entries_[i], list[i])) continue;
-            first_change_ = std::min(first_change_, i);
+        // The two lists are walked side by side. Where they part, an item that came (or went) shifts every
+        // later one by a place; a look a few items ahead finds where they meet again, so that only what came
+        // or went is drawn again, not everything after it. Items matched keep their order, so a pixel that
+        // no region reaches shows the same items, in the same order, as before.
+        std::size_t i = 0, j = 0;  // in the old list, in the new one
+        while (i < count_ || j < list.size()) {
+            if (i < count_ && j < list.size() && Same(entries_[i], list[j])) {
+                ++i;
+                ++j;
+                continue;
+            }
+            first_change_ = std::min(first_change_, j);
             changed = true;
-            AddRegion(entries_[i].extent);
-            AddRegion(PaintExtent(list[i]));
+            std::size_t came = 0, went = 0;
+            for (std::size_t k = 1; k <= kLookAhead && !came && !went; ++k) {
+                if (i < count_ && j + k < list.size() && Same(entries_[i], list[j + k]))
+                    came = k;
+                else if (j < list.size() && i + k < count_ && Same(entries_[i + k], list[j]))
+                    went = k;
+            }
+            if (came) {
+                for (; came > 0; --came, ++j) AddRegion(PaintExtent(list[j]));
+            } else if (went) {
+                for (; went > 0; --went, ++i) AddRegion(entries_[i].extent);
+            } else {
+                // Changed in its place, or left over at the end of one list.
+                if (i < count_) AddRegion(entries_[i++].extent);
+                if (j < list.size()) AddRegion(PaintExtent(list[j++]));
+            }
         }
-        // Items that came or went at the end of the list.
-        for (std::size_t i = common; i < count_; ++i) AddRegion(entries_[i].extent);
-        for (std::size_t i = common; i < list.size(); ++i) AddRegion(PaintExtent(list[i]));
     }
     if (entries_.size() < list.size()) entries_.resize(list.size());
     if (changed)

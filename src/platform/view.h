@@ -89,6 +89,8 @@ class ScreenChanges {
     // Merged regions beyond this many become one; a changed area over this share of the screen draws it all.
     static constexpr std::size_t kMaxRegions = 8;
     static constexpr float kWholeScreenShare = 0.6f;
+    // How far ahead the comparison looks for where the lists meet again after items came or went.
+    static constexpr std::size_t kLookAhead = 16;
 
   private:
     struct Entry {

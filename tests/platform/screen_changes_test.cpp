@@ -112,6 +112,38 @@ TEST(ScreenChangesTest, AChangeReportsItsOldAndNewPlaceAndNothingElse) {
     }
 }
 
+bool AnyMeets(const std::vector<platform::Rect>& regions, const platform::Rect& r) {
+    for (const auto& region : regions)
+        if (region.x < r.x + r.w && r.x < region.x + region.w && region.y < r.y + r.h &&
+            r.y < region.y + region.h)
+            return true;
+    return false;
+}
+
+// A target mark that shows and hides in the middle of the list moves every later item by a place in it: the
+// items after it have not changed and are not drawn again.
+TEST(ScreenChangesTest, AnItemThatComesOrGoesMidListRedrawsOnlyItsOwnPlace) {
+    Screen s;  // backdrop, bar, label, icon
+    const platform::Rect bar{100, 95, 64, 10}, label{600, 376, 200, 48}, icon{284, 284, 32, 32};
+    for (bool shown : {false, true}) {
+        s.bar->node().SetActive(shown);
+        ASSERT_TRUE(s.Frame()) << shown;
+        ASSERT_FALSE(s.changes.whole_screen()) << shown;
+        EXPECT_TRUE(AnyCovers(s.changes.regions(), bar)) << shown;
+        EXPECT_FALSE(AnyMeets(s.changes.regions(), label)) << shown;
+        EXPECT_FALSE(AnyMeets(s.changes.regions(), icon)) << shown;
+        EXPECT_EQ(s.changes.first_change(), 1u) << shown;
+        EXPECT_FALSE(s.Frame()) << shown;
+    }
+    // One item goes while a later one changes: both places, and nothing between them.
+    s.bar->node().SetActive(false);
+    s.icon->color.a = 0.5f;
+    ASSERT_TRUE(s.Frame());
+    EXPECT_TRUE(AnyCovers(s.changes.regions(), bar));
+    EXPECT_TRUE(AnyCovers(s.changes.regions(), icon));
+    EXPECT_FALSE(AnyMeets(s.changes.regions(), label));
+}
+
 TEST(ScreenChangesTest, TheWholeScreenWhenMostOfItChangedOrWhenToldSo) {
     Screen s;
     s.canvas.children()[0]->set_local_position({470, 270, 0});  // the backdrop moves

@@ -79,10 +79,12 @@ TEST_P(PartialRedrawTest, DrawingOnlyTheChangesShowsWhatDrawingEverythingShows) 
 
         const auto [w, h] = GetParam();
         auto box = frontends::Letterbox::For(w, h);
-        Canvas parts(w, h, engine.resources()), whole(w, h, engine.resources());
+        // `parts` starts its regions from a picture of the still part of the list; `plain` draws every item.
+        Canvas parts(w, h, engine.resources()), plain(w, h, engine.resources()),
+            whole(w, h, engine.resources());
         platform::ScreenChanges changes;
         std::vector<platform::DrawItem> items;
-        int partial_frames = 0, compared = 0;
+        int partial_frames = 0, compared = 0, from_still = 0;
         for (int frame = 0; frame < 60 * 12; ++frame) {
             auto touch = [&](const char* name) {
                 platform::Node* node = platform::FindActiveNode(engine.scene(), name);
@@ -96,9 +98,12 @@ TEST_P(PartialRedrawTest, DrawingOnlyTheChangesShowsWhatDrawingEverythingShows) 
             if (changes.Update(items)) {
                 if (changes.whole_screen()) {
                     parts.painter->Draw(items, box);
+                    plain.painter->Draw(items, box);
                 } else {
-                    parts.painter->DrawRegions(items, box, changes.regions());
+                    parts.painter->DrawRegions(items, box, changes.regions(), changes.first_change());
+                    plain.painter->DrawRegions(items, box, changes.regions());
                     ++partial_frames;
+                    if (parts.painter->still_items() > 0) ++from_still;
                 }
             }
             whole.painter->Draw(items, box);
@@ -106,12 +111,17 @@ TEST_P(PartialRedrawTest, DrawingOnlyTheChangesShowsWhatDrawingEverythingShows) 
                 SCOPED_TRACE(testing::Message() << "frame " << frame);
                 // Scaled pictures cut at a region's edge may sample their neighbours a little differently.
                 EXPECT_LT(Differing(parts.surface, whole.surface, 40), 20);
+                EXPECT_LT(Differing(plain.surface, whole.surface, 40), 20);
+                EXPECT_EQ(Differing(parts.surface, plain.surface, 0), 0)
+                    << "the still part is drawn as it was";
                 ++compared;
             }
             parts.painter->EndFrame();
+            plain.painter->EndFrame();
             whole.painter->EndFrame();
         }
         EXPECT_GT(partial_frames, 300) << "the combat should be drawn in parts";
+        EXPECT_GT(from_still, partial_frames / 2) << "the combat's regions should start from its still part";
         EXPECT_EQ(compared, 36);
     }
     TTF_Quit();

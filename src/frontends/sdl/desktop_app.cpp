@@ -799,7 +799,7 @@ void DesktopApp::Draw(float frame_time) {
         if (whole)
             painter_->Draw(draw_list_, box_);
         else
-            painter_->DrawRegions(draw_list_, box_, changes_.regions());
+            painter_->DrawRegions(draw_list_, box_, changes_.regions(), changes_.first_change());
         must_redraw_ = false;
         for (Banner* banner : {&notice_, &volume_}) {
             if (banner->remaining <= 0) continue;

@@ -235,7 +235,13 @@ SDL_Rect Covering(const Letterbox& box, const platform::Rect& reference) {
 
 }  // namespace
 
+Painter::~Painter() {
+    DropStillPart();
+}
+
 void Painter::Draw(const std::vector<platform::DrawItem>& items, const Letterbox& box) {
+    // Any item may have changed since the last frame drawn in regions.
+    DropStillPart();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, kClear.r, kClear.g, kClear.b, 255);
     SDL_RenderClear(renderer_);
@@ -246,20 +252,74 @@ void Painter::Draw(const std::vector<platform::DrawItem>& items, const Letterbox
 }
 
 void Painter::DrawRegions(const std::vector<platform::DrawItem>& items, const Letterbox& box,
-                          const std::vector<platform::Rect>& regions) {
+                          const std::vector<platform::Rect>& regions, std::size_t unchanged) {
     SDL_Rect window{0, 0, box.window_width, box.window_height};
+    KeepStillPart(items, box, unchanged);
     FindHidden(items, box);
     for (const platform::Rect& region : regions) {
         SDL_Rect wanted = Covering(box, region), clip;
         GrowOverScaledPictures(items, box, wanted);
         if (!SDL_IntersectRect(&wanted, &window, &clip)) continue;
         SDL_RenderSetClipRect(renderer_, &clip);
+        if (still_) {
+            SDL_RenderCopy(renderer_, still_, &clip, &clip);
+            DrawItems(items, box, clip, &clip, still_items_);
+            continue;
+        }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, kClear.r, kClear.g, kClear.b, 255);
         SDL_RenderFillRect(renderer_, &clip);
         DrawItems(items, box, clip, &clip);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Painter::KeepStillPart(const std::vector<platform::DrawItem>& items, const Letterbox& box,
+                            std::size_t unchanged) {
+    if (still_ && (unchanged < still_items_ || still_w_ != box.window_width || still_h_ != box.window_height))
+        DropStillPart();
+    if (still_) return;
+    // Which items: those before the earliest change of the last kStillFrames frames, so that a combatant
+    // that only moves now and then is not taken in and thrown out again.
+    if (still_watched_ == 0 || unchanged < still_first_) still_first_ = unchanged;
+    ++still_watched_;
+    if (still_first_ == 0) still_watched_ = 0;  // a screen that changes from its first item: watch again
+    if (still_watched_ < kStillFrames) return;
+    still_watched_ = 0;
+    // The picture is drawn as a render target, which the prescaling software renderer offers.
+    if (!pictures_.prescaling()) return;
+    SDL_Texture* layer = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                           box.window_width, box.window_height);
+    if (!layer) return;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, layer) != 0) {
+        SDL_DestroyTexture(layer);
+        return;
+    }
+    TextWatch watch = std::move(watch_);  // the audit watches the window, not this picture
+    watch_ = nullptr;
+    // As Draw draws the list when it ends after these items.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, kClear.r, kClear.g, kClear.b, 255);
+    SDL_RenderClear(renderer_);
+    FindHidden(items, box, still_first_);
+    SDL_Rect window{0, 0, box.window_width, box.window_height};
+    DrawItems(items, box, window, nullptr, 0, still_first_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    watch_ = std::move(watch);
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_NONE);
+    still_ = layer;
+    still_items_ = still_first_;
+    still_w_ = box.window_width;
+    still_h_ = box.window_height;
+}
+
+void Painter::DropStillPart() {
+    if (still_) SDL_DestroyTexture(still_);
+    still_ = nullptr;
+    still_items_ = 0;
+    still_watched_ = 0;
 }
 
 void Painter::GrowOverScaledPictures(const std::vector<platform::DrawItem>& items, const Letterbox& box,
@@ -288,12 +348,12 @@ void Painter::GrowOverScaledPictures(const std::vector<platform::DrawItem>& item
 }
 
 void Painter::DrawItems(const std::vector<platform::DrawItem>& items, const Letterbox& box, SDL_Rect area,
-                        const SDL_Rect* within) {
+                        const SDL_Rect* within, std::size_t from, std::size_t to) {
     // Backdrops are drawn over all of `area`; everything else within the reference screen's part of it.
     SDL_Rect screen = ScreenClip(box), inner;
     bool has_inner = SDL_IntersectRect(&area, &screen, &inner);
     enum class Clip { None, Area, Screen } clip = Clip::None;
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    for (std::size_t i = from; i < std::min(to, items.size()); ++i) {
         const auto& item = items[i];
         if (item.color.a <= 0.0f || hidden_[i]) continue;  // fading effects go below zero and stay invisible
         if (within) {
@@ -329,12 +389,13 @@ bool Painter::IsOccluder(const platform::DrawItem& item) {
     return texture && pictures_.IsOpaque(texture);
 }
 
-void Painter::FindHidden(const std::vector<platform::DrawItem>& items, const Letterbox& box) {
+void Painter::FindHidden(const std::vector<platform::DrawItem>& items, const Letterbox& box,
+                         std::size_t count) {
     // From the top down: a picture lying wholly under an opaque picture drawn after it (a screen's backdrop
     // over the combat grid) is not drawn. Texts are always drawn: their glyphs may reach out of their rect.
     hidden_.assign(items.size(), 0);
     occluders_.clear();
-    for (std::size_t i = items.size(); i-- > 0;) {
+    for (std::size_t i = std::min(count, items.size()); i-- > 0;) {
         const auto& item = items[i];
         if (item.color.a <= 0.0f) continue;
         Letterbox::WindowRect r = box.ToWindow(item.rect);

@@ -93,13 +93,26 @@ class Painter {
   public:
     Painter(SDL_Renderer* renderer, PictureCache& pictures, TextCache& texts)
         : renderer_(renderer), pictures_(pictures), texts_(texts) {}
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
 
     // Clears the window and draws the items in order.
     void Draw(const std::vector<platform::DrawItem>& items, const Letterbox& box);
     // Draws again only within `regions` (reference pixels) of a window that still shows the last frame
     // drawn: each region is cleared and the items that reach into it are drawn, clipped to it.
+    //
+    // `unchanged`: how many items at the start of the list are as the last frame drawn showed them
+    // (ScreenChanges::first_change). With the software renderer the first items that have stood still for
+    // a while (the backdrop and the squares of a combat) are drawn once into a picture of the window's size,
+    // and each region starts from a copy of it instead of drawing them again. A change among them, or a
+    // whole frame drawn, lets it go.
     void DrawRegions(const std::vector<platform::DrawItem>& items, const Letterbox& box,
-                     const std::vector<platform::Rect>& regions);
+                     const std::vector<platform::Rect>& regions, std::size_t unchanged = 0);
+    // How many items the picture of the still part holds (0: none kept).
+    std::size_t still_items() const { return still_ ? still_items_ : 0; }
+    // Drawn frames a still part must stand before it is kept.
+    static constexpr int kStillFrames = 30;
     // A strip of text across the top of the screen, over everything (notices of the desktop program).
     void DrawBanner(std::string_view text, const Letterbox& box, float alpha);
     // A test view (the screen audit): called around every label drawn, before it (`after` false) and right
@@ -118,11 +131,18 @@ class Painter {
     void DrawBeyond(const platform::DrawItem& item, const Letterbox& box);
     void Modulate(SDL_Texture* picture, platform::Color color);
     bool IsOccluder(const platform::DrawItem& item);
-    void FindHidden(const std::vector<platform::DrawItem>& items, const Letterbox& box);
+    // Only the first `count` items are taken (all by default).
+    void FindHidden(const std::vector<platform::DrawItem>& items, const Letterbox& box,
+                    std::size_t count = static_cast<std::size_t>(-1));
+    void KeepStillPart(const std::vector<platform::DrawItem>& items, const Letterbox& box,
+                       std::size_t unchanged);
+    void DropStillPart();
     void GrowOverScaledPictures(const std::vector<platform::DrawItem>& items, const Letterbox& box,
                                 SDL_Rect& wanted);
+    // The items from `from` up to `to` (the end by default).
     void DrawItems(const std::vector<platform::DrawItem>& items, const Letterbox& box, SDL_Rect area,
-                   const SDL_Rect* within = nullptr);
+                   const SDL_Rect* within = nullptr, std::size_t from = 0,
+                   std::size_t to = static_cast<std::size_t>(-1));
     void DrawText(const platform::Text& text, const platform::Rect& rect, platform::Color color,
                   const Letterbox& box);
 
@@ -132,6 +152,11 @@ class Painter {
     std::vector<char> hidden_;         // per item of the frame; kept between frames
     std::vector<SDL_Rect> occluders_;  // kept between frames
     TextWatch watch_;
+    SDL_Texture* still_ = nullptr;  // the first still_items_ items, drawn as Draw would draw them alone
+    std::size_t still_items_ = 0;
+    int still_w_ = 0, still_h_ = 0;
+    std::size_t still_first_ = 0;  // the fewest unchanged items over the frames watched so far
+    int still_watched_ = 0;
 };
 
 }  // namespace frontends
