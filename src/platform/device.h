@@ -40,6 +40,33 @@ class Device {
     virtual bool CanVibrate() const { return false; }
     static constexpr const char* kVibrationKey = "haptics.vibration";
 
+    // Calm motion: no bob, hop, shake or lunge of the combatants, numbers that appear in place, no pulsing
+    // frames. The player's setting, kept at the key below (1 on, 0 off) beside the volumes, not among the
+    // saved progress; the game reads it into `reduce_motion` as the scene starts and when the menu changes
+    // it. Until the player chooses, the device's own wish gives the first value (the browser's
+    // prefers-reduced-motion); the default wishes nothing.
+    static constexpr const char* kReduceMotionKey = "option.reduceMotion";
+    virtual bool PrefersReducedMotion() const { return false; }
+    bool reduce_motion() const { return reduce_motion_; }
+    void set_reduce_motion(bool on) { reduce_motion_ = on; }
+
+    // Keys the player chooses (the desktop's keyboard and gamepad): each action with what does it now, as the
+    // menu's key screen lists them. A device with none (the default) gets no key screen.
+    struct KeyChoice {
+        std::string action;  // "일시정지"
+        std::string keys;    // "P, Pause"
+    };
+    virtual bool has_key_choices() const { return false; }
+    virtual std::vector<KeyChoice> KeyChoices() const { return {}; }
+    // The next key or gamepad button pressed becomes the one of action `index` of KeyChoices (-1: none);
+    // Escape gives up the wait.
+    virtual void WaitForKey(int) {}
+    virtual int waiting_for_key() const { return -1; }
+    // Every action back to the keys it came with.
+    virtual void ResetKeys() {}
+    // What the last choice came to, for the player: done, or why it was refused ("" before any).
+    virtual std::string key_message() const { return {}; }
+
     // Opens an http or https address in the browser, without a shell. Returns false for any other address.
     bool OpenUrl(const std::string& url);
     const std::vector<std::string>& opened_urls() const { return opened_urls_; }
@@ -69,6 +96,7 @@ class Device {
     bool back_key_down_ = false;
     bool menu_key_down_ = false;
     bool fullscreen_ = false;
+    bool reduce_motion_ = false;
     bool quit_requested_ = false;
     std::vector<std::string> opened_urls_;
     std::vector<std::string> shared_;

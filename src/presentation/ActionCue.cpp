@@ -81,7 +81,8 @@ void ActionCue::OnFrame() {
     const platform::Vec3 a = fromGauge->node().world_position();
     glow->node().SetActive(true);
     glow->node().set_world_position(a);
-    glow->color.a = kLight.a * (0.8f + 0.2f * std::sin(age * 8.0f));
+    const bool calm = platform::Engine::Get().device().reduce_motion();
+    glow->color.a = calm ? kLight.a : kLight.a * (0.8f + 0.2f * std::sin(age * kGlowPerSecond));
 
     const Creature* to = target.get();
     const CreatureUI* toGauge = to && to != from ? targetGauge.get() : nullptr;
@@ -101,14 +102,14 @@ void ActionCue::OnFrame() {
     }
     const platform::Vec3 unit{d.x / length, d.y / length, 0};
     // A wave of light runs along the dots towards the target, over and over.
-    const float wave = std::fmod(age * 1.6f, 1.0f);
+    const float wave = std::fmod(age * kWavesPerSecond, 1.0f);
     for (std::size_t i = 0; i < kDots; ++i) {
         const float along = (static_cast<float>(i) + 0.5f) / static_cast<float>(kDots);
         const platform::Vec3 at = a + unit * (kClearance + run * along);
         dots[i]->node().SetActive(true);
         dots[i]->node().set_world_position(at);
         const float near = 1.0f - std::min(1.0f, std::fabs(along - wave) * 4.0f);
-        dots[i]->color.a = 0.45f + 0.55f * near;
+        dots[i]->color.a = calm ? kDot.a : 0.45f + 0.55f * near;
     }
     head->node().SetActive(true);
     head->node().set_world_position(a + unit * (kClearance + run));

@@ -26,6 +26,11 @@ class ActionCue : public platform::Component {
     static constexpr float kClearance = 50.0f;  // pixels kept free around the caster's and target's points
     static constexpr platform::Color kLight{1.0f, 0.93f, 0.55f, 0.28f};
     static constexpr platform::Color kDot{1.0f, 0.86f, 0.25f, 1.0f};
+    // The glow breathes and a wave of light runs along the dots, both slower than three flashes a second
+    // (radians a second of the glow's sine; waves a second). With calm motion the glow and the dots are
+    // steady.
+    static constexpr float kGlowPerSecond = 8.0f;
+    static constexpr float kWavesPerSecond = 1.6f;
 
     platform::Image* glow = nullptr;
     std::array<platform::Image*, kDots> dots{};

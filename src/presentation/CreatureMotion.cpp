@@ -46,13 +46,15 @@ void CreatureMotion::OnFrame() {
     }
     platform::Vec2 offset{0, 0};
     const Creature::State state = creature->GetState();
+    // Calm motion: the picture stays where its creature stands; only the death's greying is left.
+    const bool calm = platform::Engine::Get().device().reduce_motion();
 
     if (state == Creature::State::Dead) {
         const float dying = creature->GetDeadTimeMax() > 0
                                 ? std::clamp(creature->GetDeadTime() / creature->GetDeadTimeMax(), 0.0f, 1.0f)
                                 : 1.0f;
         sprite->color = Mix(baseColour, kDeadGrey, 0.35f + 0.65f * dying);
-        offset.y -= 0.12f * dying;  // sinks a little as it fades
+        if (!calm) offset.y -= 0.12f * dying;  // sinks a little as it fades
     } else {
         sprite->color = baseColour;
         if (state == Creature::State::Moving)
@@ -61,8 +63,13 @@ void CreatureMotion::OnFrame() {
             offset.y += kBob * std::sin(time * 2.6f + phase);
     }
 
-    if (creature->GetHp() < lastHp) shakeLeft = kShakeSeconds;
+    if (creature->GetHp() < lastHp && !calm) shakeLeft = kShakeSeconds;
     lastHp = creature->GetHp();
+    if (calm) {
+        sprite->offset = {0, 0};
+        shakeLeft = 0.0f;
+        return;
+    }
     if (shakeLeft > 0.0f) {
         offset.x += kShake * std::sin(shakeLeft * 75.0f) * (shakeLeft / kShakeSeconds);
         shakeLeft = std::max(0.0f, shakeLeft - dt);

@@ -4,7 +4,8 @@
 // square stay what the rules make them.
 //
 // Runs on the game's clock, so it stands still in a pause; the shake and the lunge run while combat time is
-// stopped for an action, as the effects do.
+// stopped for an action, as the effects do. With calm motion on (the device's `reduce_motion`) the picture
+// stays at rest and only the death's greying is drawn.
 #pragma once
 
 #include <cstdint>

@@ -58,8 +58,11 @@ void CreatureUI::ShowDeath(bool shown) {
 void CreatureUI::UpdateTargetMark() {
     if (!targetMark || !targetMarkShown) return;
     // A slow pulse on the frame clock, so the frame keeps moving while combat time stands still.
+    // About once a second, well under the three flashes a second that is the most anything may blink; none
+    // with calm motion.
     const double t = platform::Engine::Get().clock().time_since_load();
-    const float pulse = 1.0f + 0.04f * static_cast<float>(std::sin(t * 6.0));
+    const bool calm = platform::Engine::Get().device().reduce_motion();
+    const float pulse = calm ? 1.0f : 1.0f + 0.04f * static_cast<float>(std::sin(t * kTargetPulsePerSecond));
     targetMark->set_local_scale({pulse, pulse, 1});
 }
 

@@ -35,6 +35,7 @@ class CreatureUI : public platform::Component {
     static constexpr float kSpellIconX = -28.0f;
     static constexpr float kSpellIconStep = 30.0f;
     static constexpr float kSpellIconY = 60.0f;
+    static constexpr double kTargetPulsePerSecond = 6.0;  // radians a second of the target frame's pulse
 
     // Set by the template (the widgets are on child objects of the gauge).
     platform::Node* deadMark = nullptr;

@@ -103,10 +103,12 @@ void FloatingNumbers::Show(const Creature& creature, Kind kind, std::int32_t amo
 
 void FloatingNumbers::Place(Slot& slot) {
     const float t = std::clamp(slot.age / kLifetime, 0.0f, 1.0f);
-    // Quick at first, slowing towards the top; a short pop as it appears; a fade over the last 40 %.
-    const float rise = kRise * (1.0f - (1.0f - t) * (1.0f - t));
+    // Quick at first, slowing towards the top; a short pop as it appears; a fade over the last 40 %. With
+    // calm motion the number keeps its place and size, and fades all the same.
+    const bool calm = platform::Engine::Get().device().reduce_motion();
+    const float rise = calm ? 0.0f : kRise * (1.0f - (1.0f - t) * (1.0f - t));
     slot.node->set_world_position(slot.start + platform::Vec3{0, rise, 0});
-    const float pop = slot.age < 0.1f ? 1.3f - 3.0f * slot.age : 1.0f;
+    const float pop = slot.age < 0.1f && !calm ? 1.3f - 3.0f * slot.age : 1.0f;
     slot.node->set_local_scale({pop, pop, 1});
     const float alpha = t < 0.6f ? 1.0f : std::max(0.0f, 1.0f - (t - 0.6f) / 0.4f);
     slot.value->color.a = alpha;

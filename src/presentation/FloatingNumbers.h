@@ -1,7 +1,9 @@
 // Numbers that rise from a combatant and fade: damage in red, poison ticks in violet, damage a shield took in
 // its own blue (in brackets), healing in green. They follow the combat's events, live under a second on the
 // game's clock (so they stand still in a pause and run faster at a higher battle speed), and numbers on the
-// same combatant close together in time stack upwards instead of sitting on each other.
+// same combatant close together in time stack upwards instead of sitting on each other. With calm motion on
+// (the device's `reduce_motion`) a number appears where it would start, neither rising nor popping, and
+// stays as long.
 //
 // The texts are made once, in a pool, when the scene is built: showing a number allocates nothing.
 #pragma once

@@ -13,6 +13,7 @@
 #include "progression/ReplayControls.h"
 #include "progression/StatusView.h"
 #include "progression/VictoryPopup.h"
+#include "scene/KeysScreen.h"
 #include "scene/PaceControls.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialUI.h"
@@ -46,6 +47,10 @@ void GameMenu::OnCreated() {
     auto& engine = platform::Engine::Get();
     engine.sound().SetLevels(platform::AudioLevels::Load(engine.settings()));
     levelsWereStored = engine.settings().HasKey(platform::AudioLevels::kMusicVolume);
+    reduceMotionWasStored = engine.settings().HasKey(platform::Device::kReduceMotionKey);
+    engine.device().set_reduce_motion(
+        reduceMotionWasStored ? engine.settings().GetInt(platform::Device::kReduceMotionKey, 0) != 0
+                              : engine.device().PrefersReducedMotion());
     Sync();
 }
 
@@ -54,14 +59,19 @@ void GameMenu::OnFirstFrame() {
     auto& engine = platform::Engine::Get();
     if (levelsWereStored && !engine.settings().HasKey(platform::AudioLevels::kMusicVolume))
         engine.sound().levels().Save(engine.settings());
+    if (reduceMotionWasStored && !engine.settings().HasKey(platform::Device::kReduceMotionKey))
+        engine.settings().SetInt(platform::Device::kReduceMotionKey, engine.device().reduce_motion() ? 1 : 0);
 }
 
 void GameMenu::OnInterfaceFrame() {
     auto& device = platform::Engine::Get().device();
     if (device.menu_key_down()) {
-        // The menu key answers "no" to a question, else opens or closes the menu.
+        // The menu key answers "no" to a question, goes back from the key screen, else opens or closes the
+        // menu.
         if (IsAsking())
             Answer(false);
+        else if (KeysScreen::i && KeysScreen::i->IsOpen())
+            KeysScreen::i->Close();
         else
             Toggle();
     }
@@ -84,6 +94,7 @@ void GameMenu::Open() {
 }
 
 void GameMenu::Close() {
+    if (KeysScreen::i) KeysScreen::i->Close();
     Hide(panel);
     HoldPause();
 }
@@ -170,6 +181,19 @@ void GameMenu::OnVibration() {
                     settings.GetInt(platform::Device::kVibrationKey, 1) ? 0 : 1);
     Click();
     Sync();
+}
+
+void GameMenu::OnReduceMotion() {
+    auto& engine = platform::Engine::Get();
+    const bool on = !engine.device().reduce_motion();
+    engine.device().set_reduce_motion(on);
+    engine.settings().SetInt(platform::Device::kReduceMotionKey, on ? 1 : 0);
+    Click();
+    Sync();
+}
+
+void GameMenu::OnKeys() {
+    if (KeysScreen::i) KeysScreen::i->Open();
 }
 
 void GameMenu::OnQuit() {
@@ -261,6 +285,16 @@ void GameMenu::Sync() {
             vibrationButton->SetActive(vibration >= 0);
             if (vibrationLabel) vibrationLabel->text = vibration > 0 ? kVibrationOn : kVibrationOff;
         }
+    }
+    const int reduceMotion = engine.device().reduce_motion() ? 1 : 0;
+    if (reduceMotionLabel && reduceMotion != shownReduceMotion) {
+        shownReduceMotion = reduceMotion;
+        reduceMotionLabel->text = reduceMotion ? kReduceMotionOn : kReduceMotionOff;
+    }
+    const int keys = KeysScreen::Offered() ? 1 : 0;
+    if (keysButton && keys != shownKeys) {
+        shownKeys = keys;
+        keysButton->SetActive(keys != 0);
     }
     if (tutorialButton) {
         bool offered = !VictoryShowing();

@@ -3,6 +3,9 @@
 // pauses the game while it is open, and it asks once before anything that cannot be taken back (quitting,
 // skipping the tutorial). It runs on the player's time, so it works while the game is paused.
 //
+// Calm motion ("움직임 줄이기") is the player's too, at platform::Device::kReduceMotionKey; until the player
+// chooses, the device's wish gives its first value.
+//
 // The volumes are the player's, kept in the settings store beside the battle speed ("audio.musicVolume",
 // "audio.effectVolume", "audio.muted"), never among the saved progress.
 #pragma once
@@ -27,6 +30,8 @@ class GameMenu : public platform::Component {
     static constexpr const char* kFullscreenOff = "전체 화면";
     static constexpr const char* kVibrationOn = "진동 켜짐";
     static constexpr const char* kVibrationOff = "진동 꺼짐";
+    static constexpr const char* kReduceMotionOn = "움직임 줄이기 켜짐";
+    static constexpr const char* kReduceMotionOff = "움직임 줄이기 꺼짐";
     static constexpr const char* kTutorialAgain = "튜토리얼 다시 하기";
     static constexpr const char* kQuit = "게임 종료";
     static constexpr const char* kQuitQuestion = "게임을 종료할까요?";
@@ -59,6 +64,8 @@ class GameMenu : public platform::Component {
     platform::Text* fullscreenLabel = nullptr;
     platform::Node* vibrationButton = nullptr;  // shown only where the device can vibrate
     platform::Text* vibrationLabel = nullptr;
+    platform::Text* reduceMotionLabel = nullptr;
+    platform::Node* keysButton = nullptr;  // shown only where the device has keys to choose
     platform::Button* tutorialButton = nullptr;
     platform::Image* tutorialButtonImage = nullptr;
 
@@ -79,6 +86,8 @@ class GameMenu : public platform::Component {
     void OnSpeed();
     void OnFullscreen();
     void OnVibration();
+    void OnReduceMotion();
+    void OnKeys();
     void OnTutorialAgain();
     void OnQuit();
     // The tutorial panel's skip button.
@@ -106,6 +115,9 @@ class GameMenu : public platform::Component {
     bool shownMuted = false;
     int shownSpeed = 0;
     int shownFullscreen = -1;
-    int shownVibration = -1;
+    int shownVibration = -2;  // none shown yet: -1 (no vibrator) hides the entry at the first sync
+    int shownReduceMotion = -1;
+    int shownKeys = -1;
     bool levelsWereStored = false;
+    bool reduceMotionWasStored = false;
 };

@@ -16,6 +16,7 @@
 #include "progression/VictoryPopup.h"
 #include "scene/Buttons.h"
 #include "scene/GameMenu.h"
+#include "scene/KeysScreen.h"
 #include "scene/PaceControls.h"
 #include "scene/ScreenWidgets.h"
 #include "tutorial/TutorialManager.h"
@@ -384,17 +385,22 @@ void BuildMenu(platform::Node& canvas) {
 
     platform::Node& panelNode = Screen(root, "MenuPanel");
     Backdrop(panelNode, "", kDim);
-    AddImage(Child(panelNode, "Panel"), "Image/UI/Panel", {820, 440}, true);
-    AddText(Child(panelNode, "MenuTitle", {0, 180, 0}), GameMenu::kTitle, 32, {300, 48},
+    AddImage(Child(panelNode, "Panel"), "Image/UI/Panel", {820, 500}, true);
+    AddText(Child(panelNode, "MenuTitle", {0, 212, 0}), GameMenu::kTitle, 32, {300, 48},
             platform::TextAlign::Center, kInk)
         .bold = true;
-    menu.music = BuildSlider(panelNode, "Music", {-190, 70, 0}, &GameMenu::SetMusicAt, menu);
-    menu.effects = BuildSlider(panelNode, "Effects", {-190, -40, 0}, &GameMenu::SetEffectsAt, menu);
+    menu.music = BuildSlider(panelNode, "Music", {-190, 96, 0}, &GameMenu::SetMusicAt, menu);
+    menu.effects = BuildSlider(panelNode, "Effects", {-190, -4, 0}, &GameMenu::SetEffectsAt, menu);
     auto speed =
-        AddButton(panelNode, "MenuSpeedButton", {-190, -140, 0}, {320, 64}, "Image/UI/Button", "", 24);
+        AddButton(panelNode, "MenuSpeedButton", {-190, -108, 0}, {320, 64}, "Image/UI/Button", "", 24);
     speed.label->color = kInk;
     speed.button->on_click = [&menu] { menu.OnSpeed(); };
     menu.speedLabel = speed.label;
+    auto calm = AddButton(panelNode, "MenuReduceMotionButton", {-190, -180, 0}, {320, 64}, "Image/UI/Button",
+                          GameMenu::kReduceMotionOff, 24);
+    calm.label->color = kInk;
+    calm.button->on_click = [&menu] { menu.OnReduceMotion(); };
+    menu.reduceMotionLabel = calm.label;
 
     struct Entry {
         const char* name;
@@ -416,6 +422,13 @@ void BuildMenu(platform::Node& canvas) {
         if (e.act == &GameMenu::OnVibration) {
             menu.vibrationButton = b.node;
             menu.vibrationLabel = b.label;
+            // The key screen's entry takes the same place: a device that vibrates (a phone's browser) has no
+            // keys to choose, and the desktop does not vibrate.
+            auto keys = AddButton(panelNode, "MenuKeysButton", {190, y, 0}, {320, 64}, "Image/UI/Button",
+                                  KeysScreen::kEntry, 24);
+            keys.label->color = kInk;
+            keys.button->on_click = [&menu] { menu.OnKeys(); };
+            menu.keysButton = keys.node;
         }
         if (e.act == &GameMenu::OnTutorialAgain) {
             menu.tutorialButton = b.button;
@@ -425,6 +438,7 @@ void BuildMenu(platform::Node& canvas) {
     }
     panelNode.SetActive(false);
     menu.panel = &panelNode;
+    KeysScreen::Build(root, kInk, kDim);
 
     platform::Node& confirm = Screen(root, "ConfirmPopup");
     Backdrop(confirm, "", kDim);

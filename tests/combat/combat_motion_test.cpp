@@ -1,6 +1,9 @@
 // Who acts on whom, and creatures that move: the cue of a playing action, and the drawn-only motion of the
 // combatants' pictures.
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "combat_fixture.h"
 #include "presentation/ActionCue.h"
@@ -133,6 +136,54 @@ TEST_F(Motion, PicturesMoveWhileTheCreaturesStayWhereTheRulesPutThem) {
     EXPECT_LT(sprite->color.r, 0.8f);
     EXPECT_EQ(monster->node().world_position(), at) << "only the drawing moved";
     EXPECT_EQ(monster->GetSquare(), game.At(3, 1));
+}
+
+// How often a sampled brightness or size blinks: the times a second it rises through the middle of its
+// range (none for a steady one).
+float BlinksPerSecond(const std::vector<float>& samples, float seconds) {
+    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+    if (*high - *low < 1e-4f) return 0.0f;
+    const float middle = (*low + *high) / 2;
+    int rises = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) rises += samples[i - 1] < middle && samples[i] >= middle;
+    return static_cast<float>(rises) / seconds;
+}
+
+// Everything on the combat screen that blinks or pulses, sampled frame by frame: slower than three times a
+// second, and steady with calm motion.
+TEST_F(Motion, NothingBlinksFasterThanThreeTimesASecondAndCalmMotionHoldsItSteady) {
+    Fighter& f = game.fighter();
+    // A cue that stays until its action's end is told, and the frame of a monster that may be picked.
+    game.manager().events().Emit({.kind = combat::CombatEvent::Kind::Logic,
+                                  .creature = &f,
+                                  .other = monster,
+                                  .feature = f.GetFeature("Attack")});
+    CreatureUI::Of(*monster)->ShowTargetMark(true);
+    game.Step();
+    const std::pair<const char*, std::function<float()>> signals[] = {
+        {"caster's glow", [] { return Cue().glow->color.a; }},
+        {"first dot", [] { return Cue().dots.front()->color.a; }},
+        {"middle dot", [] { return Cue().dots[ActionCue::kDots / 2]->color.a; }},
+        {"target frame", [this] { return CreatureUI::Of(*monster)->targetMark->local_scale().x; }},
+    };
+    constexpr float kSeconds = 4.0f;
+    const int frames = static_cast<int>(kSeconds * 60);
+    for (bool calm : {false, true}) {
+        game.engine().device().set_reduce_motion(calm);
+        std::vector<std::vector<float>> samples(std::size(signals));
+        for (int i = 0; i < frames; ++i) {
+            game.Step();
+            for (std::size_t k = 0; k < std::size(signals); ++k) samples[k].push_back(signals[k].second());
+        }
+        for (std::size_t k = 0; k < std::size(signals); ++k) {
+            const float blinks = BlinksPerSecond(samples[k], kSeconds);
+            EXPECT_LE(blinks, 3.0f) << signals[k].first;
+            if (calm)
+                EXPECT_EQ(blinks, 0.0f) << signals[k].first << " with calm motion";
+            else
+                EXPECT_GT(blinks, 0.2f) << signals[k].first << " does pulse";
+        }
+    }
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(TouchScriptTest, BadLinesAreReportedWithTheirNumber) {
         {"at 1 touch 1 2 3\n", "touch wants two numbers"},
         {"at 1 touch-name\n", "touch-name wants the name of a node"},
         {"at 1 screenshot\n", "screenshot wants a file name"},
-        {"at 1 key menu\n", "key wants one of back, f11, up, down, left, right, enter"},
+        {"at 1 key menu\n", "key wants one of back, f11, up, down, left, right, enter, or a letter a to z"},
         {"at 1 pad x\n", "pad wants one of a, b, up, down, left, right"},
         {"at 1 swipe 1 2\n", "unknown action 'swipe'"},
     };

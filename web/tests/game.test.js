@@ -314,3 +314,31 @@ test('in a combat: the speed button, the menu and its volumes, the pause of a hi
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+// Calm motion: the page's prefers-reduced-motion gives the menu's "움직임 줄이기" its first value; the
+// player's own choice is kept and wins over it after a reload.
+test('calm motion: prefers-reduced-motion turns it on at first, the menu entry turns it off for good', async () => {
+  const label = (s) => {
+    const i = s.nodes.findIndex((n) => n.name === 'MenuReduceMotionButton');
+    return i < 0 ? null : s.nodes.slice(i + 1).find((n) => n.name === 'Label').text;
+  };
+  const context = await h.newContext(browser, { reducedMotion: 'reduce' });
+  const problems = [];
+  const page = await h.openGame(context, server.url, { problems });
+  await h.tapNode(page, 'MenuButton');
+  const menu = await h.waitForSnapshot(page, isShown('MenuReduceMotionButton'), 'MenuReduceMotionButton');
+  assert.equal(label(menu), '움직임 줄이기 켜짐');
+  await h.tapNode(page, 'MenuReduceMotionButton');
+  // (The label is read here, not in the page: poll the snapshots.)
+  let turned = null;
+  for (let i = 0; i < 100 && label(turned = await h.snapshot(page)) !== '움직임 줄이기 꺼짐'; i++) await page.waitForTimeout(50);
+  assert.equal(label(turned), '움직임 줄이기 꺼짐');
+  assert.equal((await h.savedItems(page))['option.reduceMotion'], 'i:0');
+  await page.reload();
+  await h.waitForFirstFrame(page);
+  await h.tapNode(page, 'MenuButton');
+  const again = await h.waitForSnapshot(page, isShown('MenuReduceMotionButton'), 'MenuReduceMotionButton');
+  assert.equal(label(again), '움직임 줄이기 꺼짐', 'the choice wins over the page');
+  assert.deepEqual(problems, []);
+  await context.close();
+});

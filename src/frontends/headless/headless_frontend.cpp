@@ -9,6 +9,7 @@ HeadlessFrontend::HeadlessFrontend() : HeadlessFrontend(Options{}) {}
 HeadlessFrontend::HeadlessFrontend(Options options) : frame_time_(options.frame_time) {
     platform::EngineServices services;
     services.settings = std::move(options.settings);
+    services.device = std::move(options.device);
     services.resources = options.resources
                              ? std::move(options.resources)
                              : std::make_unique<platform::FileResources>(game_files::AssetsRoot());

@@ -99,6 +99,7 @@ class DesktopApp {
     void HandleEvents();
     void HandleKey(const SDL_KeyboardEvent& key);
     void HandleControllerButton(Uint8 button);
+    void Do(KeyAction action);
     void HandleControllerAxis(const SDL_ControllerAxisEvent& motion);
     void PressKey(SDL_Keycode key);           // a key as if pressed on the keyboard
     void TouchWindowPoint(float x, float y);  // output pixels
@@ -119,6 +120,7 @@ class DesktopApp {
     bool sdl_started_ = false;
     std::unique_ptr<platform::Engine> engine_;
     SdlSoundPlayer* sound_ = nullptr;  // owned by the engine
+    SdlDevice* device_ = nullptr;      // owned by the engine
     std::unique_ptr<TextCache> texts_;
     std::unique_ptr<PictureCache> pictures_;
     std::unique_ptr<Painter> painter_;
@@ -433,8 +435,11 @@ int DesktopApp::Run() {
     services.sound = std::move(sound);
     auto device = std::make_unique<SdlDevice>();
     device->set_window(window_, options_.fullscreen, options_.width, options_.height);
+    device_ = device.get();
     services.device = std::move(device);
     engine_ = std::make_unique<platform::Engine>(std::move(services));
+    for (const std::string& line : device_->keys().Load(engine_->settings()))
+        std::cerr << "gridfighter: " << line << "\n";
     // The game runs fixed steps whatever the display's rate (a fixed frame time of the flags is one step a
     // frame), so a combat is replayed step by step.
     if (!options_.fixed_dt) engine_->set_game_step(platform::Engine::kDisplayGameStep);
@@ -475,6 +480,7 @@ int DesktopApp::Run() {
                 // A fresh start clears the whole store in the first frame; the player's volumes are not
                 // progress.
                 sound_->levels().Save(engine_->settings());
+                device_->keys().Save(engine_->settings());  // nor are the keys chosen
                 fresh_levels_restored = true;
             }
             Draw(frame_time);
@@ -516,10 +522,13 @@ void DesktopApp::HandleEvents() {
                 must_redraw_ = true;
                 break;
             case SDL_KEYDOWN: {
-                // A held arrow key keeps moving the focus; other keys act once.
-                SDL_Keycode sym = event.key.keysym.sym;
-                bool arrow = sym == SDLK_UP || sym == SDLK_DOWN || sym == SDLK_LEFT || sym == SDLK_RIGHT;
-                if (!event.key.repeat || arrow) HandleKey(event.key);
+                // A held focus key keeps moving the focus; other keys act once (and a key being chosen is
+                // taken once).
+                const std::optional<KeyAction> action = device_->keys().ActionOfKey(event.key.keysym.sym);
+                const bool moves = device_->waiting_for_key() < 0 && action &&
+                                   (*action == KeyAction::FocusUp || *action == KeyAction::FocusDown ||
+                                    *action == KeyAction::FocusLeft || *action == KeyAction::FocusRight);
+                if (!event.key.repeat || moves) HandleKey(event.key);
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED:
@@ -578,46 +587,56 @@ void DesktopApp::HandleKey(const SDL_KeyboardEvent& key) {
         back_pending_ = true;
         return;
     }
-    switch (key.keysym.sym) {
-        case SDLK_UP:
+    // The menu's key screen waits for the key of an action: this is it.
+    if (device_->waiting_for_key() >= 0) {
+        device_->TakeKey(key.keysym.sym);
+        return;
+    }
+    if (const std::optional<KeyAction> action = device_->keys().ActionOfKey(key.keysym.sym)) Do(*action);
+}
+
+// What the player's keys and buttons do, whichever they are.
+void DesktopApp::Do(KeyAction action) {
+    switch (action) {
+        case KeyAction::FocusUp:
             focus_.Move(engine_->scene(), engine_->camera(), platform::FocusDirection::Up);
             return;
-        case SDLK_DOWN:
+        case KeyAction::FocusDown:
             focus_.Move(engine_->scene(), engine_->camera(), platform::FocusDirection::Down);
             return;
-        case SDLK_LEFT:
+        case KeyAction::FocusLeft:
             focus_.Move(engine_->scene(), engine_->camera(), platform::FocusDirection::Left);
             return;
-        case SDLK_RIGHT:
+        case KeyAction::FocusRight:
             focus_.Move(engine_->scene(), engine_->camera(), platform::FocusDirection::Right);
             return;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
+        case KeyAction::Press:
             focus_.Press(engine_->scene(), engine_->camera());
             return;
-        default:
+        case KeyAction::Menu:
+            menu_pending_ = true;
+            return;
+        case KeyAction::Fullscreen:
+            engine_->device().ToggleFullscreen();
+            must_redraw_ = true;
+            return;
+        case KeyAction::Pause:
+            engine_->pace().TogglePause();
+            return;
+        case KeyAction::Speed:
+            engine_->pace().set_speed(engine_->pace().NextSpeed());
+            return;
+        case KeyAction::Mute:
+        case KeyAction::MusicDown:
+        case KeyAction::MusicUp:
+        case KeyAction::EffectsDown:
+        case KeyAction::EffectsUp:
             break;
     }
-    if (key.keysym.sym == SDLK_ESCAPE) {
-        menu_pending_ = true;
-        return;
-    }
-    if (key.keysym.sym == SDLK_F11) {
-        engine_->device().ToggleFullscreen();
-        must_redraw_ = true;
-        return;
-    }
-    if (key.keysym.sym == SDLK_p || key.keysym.sym == SDLK_PAUSE) {
-        engine_->pace().TogglePause();
-        return;
-    }
-    if (key.keysym.sym == SDLK_s) {
-        engine_->pace().set_speed(engine_->pace().NextSpeed());
-        return;
-    }
-    // The menu's sliders may have moved the volumes since the last key.
+    // The menu's sliders may have moved the volumes since the last key. The volume steps are told by the
+    // action's first default key.
     levels_ = sound_->levels();
-    if (levels_.ApplyKey(key.keysym.sym)) {
+    if (levels_.ApplyKey(KeyBindings::Default(action).keys.front())) {
         levels_.Save(engine_->settings());
         sound_->SetLevels(levels_);
         volume_.Show(levels_.Describe(), kVolumeSeconds);
@@ -633,31 +652,16 @@ void DesktopApp::PressKey(SDL_Keycode key) {
     HandleKey(event);
 }
 
-// The d-pad moves the focus like the arrow keys, A presses like Enter, B and Start are Escape (the menu).
+// A gamepad button does the action the player gave it (by default the d-pad moves the focus like the arrow
+// keys, A presses like Enter, B and Start open the menu like Escape); while the key screen waits, it is the
+// one chosen.
 void DesktopApp::HandleControllerButton(Uint8 button) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            PressKey(SDLK_UP);
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            PressKey(SDLK_DOWN);
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            PressKey(SDLK_LEFT);
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            PressKey(SDLK_RIGHT);
-            break;
-        case SDL_CONTROLLER_BUTTON_A:
-            PressKey(SDLK_RETURN);
-            break;
-        case SDL_CONTROLLER_BUTTON_B:
-        case SDL_CONTROLLER_BUTTON_START:
-            PressKey(SDLK_ESCAPE);
-            break;
-        default:
-            break;
+    const auto pad = static_cast<SDL_GameControllerButton>(button);
+    if (device_->waiting_for_key() >= 0) {
+        device_->TakePad(pad);
+        return;
     }
+    if (const std::optional<KeyAction> action = device_->keys().ActionOfPad(pad)) Do(*action);
 }
 
 // The left stick pushed well over to one side moves the focus once, like a d-pad press; it must come back
@@ -677,9 +681,9 @@ void DesktopApp::HandleControllerAxis(const SDL_ControllerAxisEvent& motion) {
     if (std::abs(value) < kPushed || *state == side) return;
     *state = side;
     if (state == &stick_x_)
-        PressKey(side > 0 ? SDLK_RIGHT : SDLK_LEFT);
+        Do(side > 0 ? KeyAction::FocusRight : KeyAction::FocusLeft);
     else
-        PressKey(side > 0 ? SDLK_DOWN : SDLK_UP);  // the stick's y grows downwards
+        Do(side > 0 ? KeyAction::FocusDown : KeyAction::FocusUp);  // the stick's y grows downwards
 }
 
 void DesktopApp::TouchWindowPoint(float x, float y) {
@@ -728,7 +732,8 @@ void DesktopApp::RunScriptActions(double now) {
                 break;
             case ScriptAction::Key: {
                 const std::string& key = action.text;
-                PressKey(key == "f11"     ? SDLK_F11
+                PressKey(key.size() == 1  ? static_cast<SDL_Keycode>(key[0])  // a letter's key is the letter
+                         : key == "f11"   ? SDLK_F11
                          : key == "up"    ? SDLK_UP
                          : key == "down"  ? SDLK_DOWN
                          : key == "left"  ? SDLK_LEFT

@@ -1,6 +1,8 @@
 // The desktop's keys, mouse and gamepad buttons, as the player is told of them: `--help` prints this list,
 // and the manual page and the desktop guide name the same keys in the same order (a test holds them to it).
-// What each key does is decided in desktop_app.cpp.
+// What each key does is decided in desktop_app.cpp. These are the keys a game starts with: the player may
+// choose others on the menu's key screen (key_bindings.h keeps the same defaults, and a test holds them to
+// this list).
 #pragma once
 
 #include <string_view>

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "frontends/sdl/key_bindings.h"
 #include "platform/device.h"
+#include "platform/engine.h"
 #include "platform/settings_store.h"
 
 namespace frontends {
@@ -51,6 +53,46 @@ class SdlDevice : public platform::Device {
     }
     bool fullscreen() const override { return fullscreen_; }
 
+    // The keys the player chose; the desktop reads them from the store at start and asks them what a key or
+    // button does.
+    KeyBindings& keys() { return keys_; }
+    bool has_key_choices() const override { return true; }
+    std::vector<KeyChoice> KeyChoices() const override {
+        std::vector<KeyChoice> out;
+        for (std::size_t i = 0; i < kKeyActionCount; ++i) {
+            const auto action = static_cast<KeyAction>(i);
+            out.push_back({std::string(KeyBindings::Name(action)), keys_.Describe(action)});
+        }
+        return out;
+    }
+    void WaitForKey(int index) override {
+        waiting_ = index >= 0 && index < static_cast<int>(kKeyActionCount) ? index : -1;
+    }
+    int waiting_for_key() const override { return waiting_; }
+    void ResetKeys() override {
+        waiting_ = -1;
+        keys_.Reset(platform::Engine::Get().settings());
+        message_ = kKeysReset;
+    }
+    std::string key_message() const override { return message_; }
+    // A key or button pressed while the key screen waits: taken for the action it waits for (Escape gives
+    // up the wait).
+    void TakeKey(SDL_Keycode key) {
+        if (waiting_ < 0) return;
+        const auto action = static_cast<KeyAction>(waiting_);
+        waiting_ = -1;
+        message_ = key == SDLK_ESCAPE ? std::string(kKeyNotChanged)
+                                      : keys_.ChooseKey(action, key, platform::Engine::Get().settings());
+    }
+    void TakePad(SDL_GameControllerButton button) {
+        if (waiting_ < 0) return;
+        const auto action = static_cast<KeyAction>(waiting_);
+        waiting_ = -1;
+        message_ = keys_.ChoosePad(action, button, platform::Engine::Get().settings());
+    }
+    static constexpr const char* kKeysReset = "모든 키를 처음대로 되돌렸습니다";
+    static constexpr const char* kKeyNotChanged = "키를 바꾸지 않았습니다";
+
     // A replay goes to a file of its own in the player's folder of replays (beside the save's folder).
     std::string ShareReplay(const std::string& name, const std::string& bytes, const std::string&) override {
         // The name is the game's own; anything else would be no plain file name.
@@ -79,6 +121,9 @@ class SdlDevice : public platform::Device {
     bool Launch(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
 
   private:
+    KeyBindings keys_;
+    int waiting_ = -1;
+    std::string message_;
     SDL_Window* window_ = nullptr;
     bool fullscreen_ = false;
     int windowed_w_ = 960, windowed_h_ = 540;

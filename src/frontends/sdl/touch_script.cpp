@@ -72,9 +72,10 @@ ParsedScript ParseTouchScript(std::string_view text, const std::string& source) 
         } else if (verb == "key") {
             std::string_view key = NextWord(rest);
             bool known = key == "back" || key == "f11" || key == "up" || key == "down" || key == "left" ||
-                         key == "right" || key == "enter";
+                         key == "right" || key == "enter" ||
+                         (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z');
             if (!known || !Trim(rest).empty())
-                return fail("key wants one of back, f11, up, down, left, right, enter");
+                return fail("key wants one of back, f11, up, down, left, right, enter, or a letter a to z");
             action.kind = key == "back" ? ScriptAction::KeyBack : ScriptAction::Key;
             action.text = std::string(key);
         } else if (verb == "pad") {

@@ -4,7 +4,8 @@
 //   at 2 touch-name PlayButton  a touch at the centre of the first active node of that name
 //   at 3 screenshot shot.png    a PNG of the frame shown at that moment
 //   at 4 key back               the back key
-//   at 5 key f11                a key: f11, up, down, left, right or enter, as if pressed on the keyboard
+//   at 5 key f11                a key: f11, up, down, left, right, enter or a letter a to z, as if pressed
+//                               on the keyboard
 //   at 6 pad a                  a gamepad button: a, b, up, down, left or right (the d-pad)
 //
 // Blank lines and lines starting with '#' are skipped. Actions run in the order of their moments; actions of

@@ -34,6 +34,9 @@ EM_JS(void, gf_set_volumes, (float music, float effects), { GFWeb.setVolumes(mus
 EM_JS(void, gf_toggle_fullscreen, (), { GFWeb.toggleFullscreen(); });
 EM_JS(int, gf_fullscreen, (), { return GFWeb.isFullscreen(); });
 EM_JS(int, gf_can_vibrate, (), { return GFWeb.canVibrate() ? 1 : 0; });
+EM_JS(int, gf_prefers_reduced_motion, (), {
+    return window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
 EM_JS(void, gf_open_url, (const char* url), { GFWeb.openUrl(UTF8ToString(url)); });
 EM_JS(void, gf_share_replay, (const char* link), { GFWeb.shareReplay(UTF8ToString(link)); });
 // clang-format on
@@ -194,6 +197,10 @@ void WebDevice::KeepScreenAwake(bool on) {
 
 bool WebDevice::CanVibrate() const {
     return gf_can_vibrate() != 0;
+}
+
+bool WebDevice::PrefersReducedMotion() const {
+    return gf_prefers_reduced_motion() != 0;
 }
 
 std::string WebDevice::ShareReplay(const std::string&, const std::string&, const std::string& link) {
