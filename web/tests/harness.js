@@ -430,8 +430,9 @@ async function checkBrowser() {
   await browser.close();
 }
 
-// Puts the items (storage key -> stored text) into the browser's storage before the context's first page only,
-// so that a reload finds what the game made of them.
+// Puts the items (storage key -> stored text) into localStorage before the context's first page only, so that
+// a reload finds what the game made of them. Keys "gridfighter:..." are a save of the older store, which the
+// game moves into its database at its first start.
 async function seedStorageOnce(context, items) {
   await context.addInitScript((entries) => {
     if (sessionStorage.getItem('seeded')) return;

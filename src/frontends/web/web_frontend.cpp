@@ -58,6 +58,7 @@ EM_JS(void, gf_warm_pictures, (const char* dir), { GFWeb.warmPictures(UTF8ToStri
 EM_JS(int, gf_picture_settled, (int id), { return GFWeb.pictureSettled(id); });
 EM_JS(double, gf_first_frame_at, (), { return GFWeb.firstFrameAt; });
 EM_JS(char*, gf_take_replay_fragment, (), {
+    if (!GFWeb.replayFragmentPending && GFWeb.watchingReplayLinks) return 0;
     var text = GFWeb.takeReplayFragment();
     return text === null ? 0 : GFWeb.newString(text);
 });
@@ -240,9 +241,9 @@ void WebFrontend::Frame() {
 
     TakeInput();
     engine_->Tick(frame_time);
-    // A replay in the address is watched once the game has had its first frame.
-    if (!replay_fragment_taken_ && ReplayControls::i) {
-        replay_fragment_taken_ = true;
+    // A replay in the address is watched once the game has had its first frame, and whenever a link to one
+    // is followed while the game runs.
+    if (ReplayControls::i) {
         if (char* text = gf_take_replay_fragment()) {
             ReplayControls::i->OpenShared(text, true);
             std::free(text);

@@ -40,7 +40,6 @@ class WebFrontend {
     const std::string& Snapshot();
     const std::string& Stats();
 
-    bool replay_fragment_taken_ = false;
     static WebFrontend* current() { return current_; }
 
     // Seconds that the notices stay on screen.

@@ -1146,9 +1146,20 @@ var GFWeb = {
       if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(url).catch(function () {});
     } catch (e) { /* the address bar holds it */ }
   },
-  // The replay of the address the page was opened with, once; the fragment is taken away, so that a reload
-  // does not open it again.
+  // The replay of the address the page was opened with, or of a link to one followed while it runs (the
+  // fragment changed); the fragment is taken away, so that a reload does not open it again.
+  replayFragmentPending: true,
+  watchReplayLinks: function () {
+    if (GFWeb.watchingReplayLinks) return;
+    GFWeb.watchingReplayLinks = true;
+    window.addEventListener('hashchange', function () {
+      if ((location.hash || '').indexOf('#replay=') === 0) GFWeb.replayFragmentPending = true;
+    });
+  },
   takeReplayFragment: function () {
+    GFWeb.watchReplayLinks();
+    if (!GFWeb.replayFragmentPending) return null;
+    GFWeb.replayFragmentPending = false;
     var hash = location.hash || '';
     if (hash.indexOf('#replay=') !== 0) return null;
     try { history.replaceState(null, '', location.origin + location.pathname + location.search); } catch (e) {}
