@@ -64,6 +64,8 @@ void BM_CombatFrameRecording(benchmark::State& state) {
     }
     long long frames = 0;
     long long allocations = 0;
+    long long steadyFrames = 0;
+    long long steadyAllocations = 0;
     bool open = false;
     for (auto _ : state) {
         if (!open || Ended()) {
@@ -84,10 +86,19 @@ void BM_CombatFrameRecording(benchmark::State& state) {
         }
         const long long before = bench::AllocatedSoFar().allocations;
         game->Step();
-        allocations += bench::AllocatedSoFar().allocations - before;
+        const long long made = bench::AllocatedSoFar().allocations - before;
+        allocations += made;
         ++frames;
+        // A steady frame: the combat goes on after it (its last frame keeps the replay and the records).
+        if (!Ended()) {
+            steadyAllocations += made;
+            ++steadyFrames;
+        }
     }
-    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames ? frames : 1);
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations) / static_cast<double>(frames ? frames : 1);
+    state.counters["steady allocs/frame"] =
+        static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames ? steadyFrames : 1);
 }
 BENCHMARK(BM_CombatFrameRecording)->Arg(0)->Arg(1);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine.h"
 #include "platform/widgets.h"
 
 namespace platform {
@@ -87,10 +88,27 @@ bool Focus::Show(const std::vector<Focusable>& candidates) {
     return true;
 }
 
+namespace {
+
+// The slider's step callback of a focused node, or nullptr.
+const std::function<void(int)>* StepOf(Node* node) {
+    auto* button = node ? node->GetComponent<Button>() : nullptr;
+    return button && button->on_step ? &button->on_step : nullptr;
+}
+
+}  // namespace
+
 void Focus::Move(Scene& scene, const Camera& camera, FocusDirection direction) {
     CollectFocusables(scene, camera, candidates_);
     bool was_shown = shown_ && Find(candidates_) >= 0;
     if (!Show(candidates_) || !was_shown) return;  // the first key only shows where the focus is
+    // Left and right move a focused slider's value; up and down leave it.
+    if (direction == FocusDirection::Left || direction == FocusDirection::Right) {
+        if (const auto* step = StepOf(node_.get())) {
+            (*step)(direction == FocusDirection::Right ? 1 : -1);
+            return;
+        }
+    }
 
     Vec2 from = last_centre_;
     // The direction as a unit step on the screen (y up).
@@ -124,6 +142,8 @@ Node* Focus::Press(Scene& scene, const Camera& camera) {
     Node* node = node_.get();
     Rect r;
     if (!node || !TouchableRect(*node, camera, r)) return nullptr;
+    // A slider is moved by the arrow keys: a touch at its centre would set it to the middle.
+    if (StepOf(node)) return node;
     return TouchAt(scene, camera, r.Centre());
 }
 
@@ -134,21 +154,49 @@ void Focus::AppendRing(const Camera& camera, std::vector<DrawItem>& out) const {
     if (!shown_ || !node || !node->active_in_hierarchy() || !TouchableRect(*node, camera, r)) return;
     if (auto* area = node->GetComponent<TouchArea>(); area && !IsInterfaceNode(*node))
         if (!area->wants_focus || !area->wants_focus()) return;
-    const float w = kRingWidth;
+    // Four corners, each a dark bracket under a light one, a gap away from the element: neither the shape
+    // nor the colour of the frames that mark the targets of a pick (four whole sides in yellow).
+    const float w = kRingWidth, gap = kRingGap, arm = std::min(kRingArm, std::min(r.w, r.h) / 2 + gap);
+    const float left = r.x - gap - w, right = r.x + r.w + gap, bottom = r.y - gap - w, top = r.y + r.h + gap;
     const Rect bars[] = {
-        {r.x - w, r.y - w, r.w + 2 * w, w},    // below
-        {r.x - w, r.y + r.h, r.w + 2 * w, w},  // above
-        {r.x - w, r.y, w, r.h},                // left
-        {r.x + r.w, r.y, w, r.h},              // right
+        {left, bottom, arm + w, w},        {left, bottom, w, arm + w},      // lower left
+        {right - arm, bottom, arm + w, w}, {right, bottom, w, arm + w},     // lower right
+        {left, top, arm + w, w},           {left, top - arm, w, arm + w},   // upper left
+        {right - arm, top, arm + w, w},    {right, top - arm, w, arm + w},  // upper right
     };
-    for (const Rect& bar : bars) {
-        DrawItem item;
-        item.kind = DrawItem::Picture;
-        item.picture = &kPlain;
-        item.rect = bar;
-        item.color = kRingColor;
-        out.push_back(item);
+    for (const Color& colour : {kRingShadow, kRingColor}) {
+        for (const Rect& bar : bars) {
+            DrawItem item;
+            item.kind = DrawItem::Picture;
+            item.picture = &kPlain;
+            item.rect = bar;
+            if (&colour == &kRingShadow) item.rect = {bar.x - 1.5f, bar.y - 1.5f, bar.w + 3, bar.h + 3};
+            item.color = colour;
+            out.push_back(item);
+        }
     }
+}
+
+bool Drag::Begin(Scene& scene, const Camera& camera, Vec2 point) {
+    node_.reset();
+    Node* node = TouchTarget(scene, camera, point);
+    auto* button = node ? node->GetComponent<Button>() : nullptr;
+    if (!button || !button->on_drag || !button->interactable ||
+        InTouchGuard(*node, Engine::Get().clock().real_time()))
+        return false;
+    node_ = node;
+    button->on_drag(point);
+    return true;
+}
+
+void Drag::Move(Vec2 point) {
+    Node* node = node_.get();
+    auto* button = node && node->active_in_hierarchy() ? node->GetComponent<Button>() : nullptr;
+    if (!button || !button->on_drag || !button->interactable) {
+        node_.reset();
+        return;
+    }
+    button->on_drag(point);
 }
 
 }  // namespace platform

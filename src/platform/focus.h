@@ -43,12 +43,16 @@ class Focus {
     // The focused node while it is present (it may have stopped being focusable).
     Node* current() const { return node_.get(); }
 
-    // Adds the ring around the focused element (four thin bars over everything else) to a draw list, when
+    // Adds the ring around the focused element (four light corners on dark ones, over everything else) to a
+    // draw list, when
     // the focus is shown and its element can still be pressed. Allocates nothing once the list has grown.
     void AppendRing(const Camera& camera, std::vector<DrawItem>& out) const;
 
     static constexpr float kRingWidth = 4;  // reference pixels
-    static inline const Color kRingColor{1.0f, 0.86f, 0.25f, 1.0f};
+    static constexpr float kRingGap = 4;    // between the element and the ring
+    static constexpr float kRingArm = 18;   // how far each corner reaches along a side
+    static inline const Color kRingColor{0.45f, 0.95f, 1.0f, 1.0f};
+    static inline const Color kRingShadow{0.02f, 0.08f, 0.16f, 1.0f};
 
   private:
     // Whether the focused node is still one of `candidates`; its index there, or -1.
@@ -61,6 +65,21 @@ class Focus {
     Vec2 last_centre_{-1, -1};  // where the focus was last seen; negative: never shown
     bool shown_ = false;
     std::vector<Focusable> candidates_;  // kept between calls
+};
+
+// A press that moves: the front ends begin one where a finger or the mouse button goes down, move it while
+// it is held and end it when it comes up. Only a button with on_drag (a slider) follows it; the touch the
+// press makes when it comes up (or goes down, on the desktop) is delivered as before.
+class Drag {
+  public:
+    // Begins on the element a touch at `point` would reach; false when that is no slider (or none).
+    bool Begin(Scene& scene, const Camera& camera, Vec2 point);
+    void Move(Vec2 point);
+    void End() { node_.reset(); }
+    Node* current() const { return node_.get(); }
+
+  private:
+    Ref<Node> node_;
 };
 
 }  // namespace platform

@@ -45,6 +45,8 @@ class SettingsStore {
 
     // Whether writes reach a lasting save (false for a save opened read-only).
     virtual bool writable() const { return true; }
+    // Whether the save is open in another game, which is why this one writes nothing to it.
+    virtual bool held_elsewhere() const { return false; }
     // How many writes (or batches) have failed since the store was opened, and why the last one did.
     std::uint64_t failed_writes() const { return failed_writes_; }
     const std::string& last_write_error() const { return last_write_error_; }
@@ -92,6 +94,12 @@ class MemorySettingsStore : public SettingsStore {
     // A copy of a save that cannot be written keeps its writes in memory and says it is not saving.
     void set_writable(bool writable) { writable_ = writable; }
     bool writable() const override { return writable_; }
+    // A copy of a save that another game has open.
+    void set_held_elsewhere() {
+        writable_ = false;
+        held_elsewhere_ = true;
+    }
+    bool held_elsewhere() const override { return held_elsewhere_; }
 
     std::int32_t GetInt(const std::string& key, std::int32_t default_value) const override;
     std::string GetString(const std::string& key, const std::string& default_value) const override;
@@ -105,6 +113,7 @@ class MemorySettingsStore : public SettingsStore {
   private:
     std::map<std::string, std::variant<std::int32_t, std::string>> values_;
     bool writable_ = true;
+    bool held_elsewhere_ = false;
 };
 
 // The file `name` in the user's data folder of an application: $XDG_DATA_HOME/<folder>/<name> (an absolute

@@ -60,6 +60,11 @@ class Button : public Component {
     std::function<void()> on_click;
     // Called instead of on_click when set, with the touched point in reference pixels (a slider's track).
     std::function<void(Vec2)> on_click_at;
+    // A slider's: called while a press that began on it moves (see Drag), with the point in reference
+    // pixels; and called with -1 or +1 for the left and right keys while it has the keyboard's focus, which
+    // then stays on it (Enter does nothing to it).
+    std::function<void(Vec2)> on_drag;
+    std::function<void(int)> on_step;
     Vec2 size{100, 100};
     Vec2 pivot{0.5f, 0.5f};
     bool interactable = true;

@@ -133,8 +133,9 @@ bool CombatUI::HearAction(const combat::CombatEvent& e, CreatureUI* gauge) {
                 gauge->featureIcon->node().SetActive(true);
             }
             if (UI::i && gauge && gauge->attackIcon) {
+                // Among the combat's own pictures: under the floating numbers and under every popup.
                 platform::Node& effect = platform::Engine::Get().templates().Instantiate(
-                    "Prefab/Effect/UiEffect", &UI::i->node(), false);
+                    "Prefab/Effect/UiEffect", effects ? effects : &UI::i->node(), false);
                 effect.set_world_position(gauge->attackIcon->node().world_position());
             }
             return true;

@@ -54,7 +54,8 @@ void CreatureMotion::OnFrame() {
                                 ? std::clamp(creature->GetDeadTime() / creature->GetDeadTimeMax(), 0.0f, 1.0f)
                                 : 1.0f;
         sprite->color = Mix(baseColour, kDeadGrey, 0.35f + 0.65f * dying);
-        if (!calm) offset.y -= 0.12f * dying;  // sinks a little as it fades
+        // Sinks a little as it fades, no lower than its bob goes: its bars lie just below.
+        if (!calm) offset.y -= kBob * dying;
     } else {
         sprite->color = baseColour;
         if (state == Creature::State::Moving)
@@ -92,5 +93,7 @@ void CreatureMotion::OnFrame() {
             }
         }
     }
+    // Never lower than its bob takes it: the gauge's bars lie just below the picture.
+    offset.y = std::max(offset.y, -kBob);
     sprite->offset = offset;
 }

@@ -66,6 +66,37 @@ void CreatureUI::UpdateTargetMark() {
     targetMark->set_local_scale({pulse, pulse, 1});
 }
 
+char* CreatureUI::CompactNumber(std::int32_t value, char* out) {
+    // Five digits and more read as three figures and a unit, cut (never rounded up: a bar one point short
+    // of full never reads as full).
+    if (value < 10000) return std::to_chars(out, out + 11, value).ptr;
+    struct Unit {
+        std::int64_t size;
+        char name;
+    };
+    constexpr Unit kUnits[] = {{1000, 'k'}, {1000000, 'M'}, {1000000000, 'B'}};
+    const Unit* unit = &kUnits[0];
+    for (const Unit& u : kUnits)
+        if (value >= u.size) unit = &u;
+    const std::int64_t whole = value / unit->size;
+    // The figures after the point that three figures leave room for.
+    const int decimals = whole >= 100 ? 0 : whole >= 10 ? 1 : 2;
+    std::int64_t scale = 1;
+    for (int k = 0; k < decimals; ++k) scale *= 10;
+    const std::int64_t fraction = (static_cast<std::int64_t>(value) % unit->size) * scale / unit->size;
+    out = std::to_chars(out, out + 4, whole).ptr;
+    if (fraction > 0) {
+        *out++ = '.';
+        char digits[4];
+        char* end = std::to_chars(digits, digits + sizeof digits, fraction + scale).ptr;
+        // The leading 1 of fraction + scale keeps the zeros after the point ("1.05M"); trailing zeros go.
+        while (end > digits + 1 && end[-1] == '0') --end;
+        for (char* d = digits + 1; d < end; ++d) *out++ = *d;
+    }
+    *out++ = unit->name;
+    return out;
+}
+
 void CreatureUI::ShowTargetMark(bool shown) {
     targetMarkShown = shown;
     if (targetMark) targetMark->SetActive(shown);
@@ -79,9 +110,9 @@ void CreatureUI::ShowHp(std::int32_t hp, std::int32_t hpMax) {
     shownHpMax = hpMax;
     // Written in place: a short text stays within the string's own buffer, so no frame allocates.
     char digits[24];
-    char* end = std::to_chars(digits, digits + 11, std::max(hp, 0)).ptr;
+    char* end = CompactNumber(std::max(hp, 0), digits);
     *end++ = '/';
-    end = std::to_chars(end, digits + sizeof digits, hpMax).ptr;
+    end = CompactNumber(std::max(hpMax, 0), end);
     hpText->text.assign(digits, end);
 }
 

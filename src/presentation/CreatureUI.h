@@ -9,7 +9,7 @@
 // combatant's point), so that with every square taken no gauge lies over a neighbour or its gauge: spell
 // icons along the top, the feature icon in the top right corner, the bars along the bottom. The hit-recovery
 // and death bars share the attack bar's row (a creature that is hit or dead has no attack under way) and
-// show only while they run. The hit points also read as numbers on their bar ("11/12").
+// show only while they run. The hit points also read as numbers on their bar ("11/12", "99.9k/100k").
 #pragma once
 
 #include <cstdint>
@@ -84,6 +84,10 @@ class CreatureUI : public platform::Component {
     SpellIcon* SpellIconOf(const Spell& spell) const;
     void RemoveSpellIcon(SpellIcon* value);
     const std::vector<platform::Ref<SpellIcon>>& SpellIcons() const { return spellIcon; }
+
+    // Writes a whole number of 0 or more at `out` as the gauge shows it, at most five characters: as it is
+    // below 10,000, else in three figures with a unit ("12.3k", "100k", "1.05M", "2.14B"). Returns the end.
+    static char* CompactNumber(std::int32_t value, char* out);
 
     // Sets a bar's scale to value / maximum (0 when the maximum is 0, so a bar is never drawn with a NaN).
     static void SetBar(platform::Image* bar, float value, float maximum);

@@ -1,9 +1,14 @@
-// Numbers that rise from a combatant and fade: damage in red, poison ticks in violet, damage a shield took in
-// its own blue (in brackets), healing in green. They follow the combat's events, live under a second on the
-// game's clock (so they stand still in a pause and run faster at a higher battle speed), and numbers on the
-// same combatant close together in time stack upwards instead of sitting on each other. With calm motion on
-// (the device's `reduce_motion`) a number appears where it would start, neither rising nor popping, and
-// stays as long.
+// Numbers that rise from a combatant: damage in red, poison ticks in violet, damage a shield took in its own
+// blue (in brackets), healing in green. They follow the combat's events and live a little over a second on
+// the game's clock (so they stand still in a pause and run faster at a higher battle speed).
+//
+// A number must be read wherever it lands (a red plume, green grass, a bright burst), so each sits on an
+// opaque dark plate, at full strength for its whole life: it pops in, never fades or shrinks, and goes at its
+// end. It is born above the burst of the hit that made it and drawn over every other picture of the combat.
+// Numbers that would meet each other or the hit points of a gauge take the next free place: higher up, or
+// beside.
+// With calm motion on (the device's `reduce_motion`) a number appears where it would start, neither rising
+// nor popping, and stays as long.
 //
 // The texts are made once, in a pool, when the scene is built: showing a number allocates nothing.
 #pragma once
@@ -26,23 +31,29 @@ class FloatingNumbers : public platform::Component {
     enum class Kind { Damage, Poison, Absorbed, Heal };
 
     static constexpr std::size_t kPoolSize = 24;
-    static constexpr float kLifetime = 0.9f;     // seconds from appearing to gone
-    static constexpr float kRise = 44.0f;        // pixels risen over the lifetime
-    static constexpr float kStartY = 24.0f;      // where a number appears above its combatant's point
-    static constexpr float kStackStep = 30.0f;   // a number over one that appeared just before it
-    static constexpr float kStackWindow = 0.4f;  // seconds within which numbers stack
+    static constexpr float kLifetime = 1.1f;  // seconds from appearing to gone
+    static constexpr float kRise = 12.0f;     // pixels risen over the lifetime
+    // Where a number's centre appears above its combatant's point: its plate clears the hit's burst (a
+    // picture of 112 pixels around the same point) even while the number pops in larger.
+    static constexpr float kStartY = 80.0f;
+    // One place higher: over the whole sweep of the number below (its pop at the start, its rise after).
+    static constexpr float kStackStep = 52.0f;
     static constexpr int kFontSize = 30;
+    static constexpr float kPlateHeight = 34.0f;
+    static constexpr float kPopScale = 1.3f;  // the size a number pops in at
+    // How far a number's plate keeps from the top of the screen.
+    static constexpr float kScreenMargin = 2.0f;
 
-    static constexpr platform::Color kDamageColour{1.0f, 0.32f, 0.26f, 1.0f};
+    static constexpr platform::Color kDamageColour{1.0f, 0.42f, 0.36f, 1.0f};
     static constexpr platform::Color kPoisonColour{0.8f, 0.5f, 1.0f, 1.0f};
     static constexpr platform::Color kAbsorbedColour{0.5f, 0.82f, 1.0f, 1.0f};
     static constexpr platform::Color kHealColour{0.4f, 1.0f, 0.45f, 1.0f};
-    static constexpr platform::Color kShadowColour{0.0f, 0.0f, 0.0f, 0.75f};
+    static constexpr platform::Color kPlateColour{0.07f, 0.06f, 0.1f, 1.0f};
 
     struct Slot {
-        platform::Node* node = nullptr;  // carries the shadow text
-        platform::Text* shadow = nullptr;
-        platform::Text* value = nullptr;  // on a child, a little up and to the left of the shadow
+        platform::Node* node = nullptr;
+        platform::Image* plate = nullptr;  // on a child, under the value
+        platform::Text* value = nullptr;   // on a child
         platform::Ref<const Creature> creature;
         Kind kind = Kind::Damage;
         std::int32_t amount = 0;
@@ -64,6 +75,11 @@ class FloatingNumbers : public platform::Component {
     std::uint64_t ShownCount() const { return shownCount; }
 
     static platform::Color ColourOf(Kind kind);
+    // The width of the plate under a text of `characters` characters.
+    static float PlateWidth(std::size_t characters);
+    // The rectangle a number's plate sweeps over its whole life from `start` (its centre at birth), at its
+    // largest: numbers whose sweeps do not meet never cover each other.
+    static platform::Rect Sweep(platform::Vec3 start, float plateWidth);
 
   protected:
     void OnFrame() override;
@@ -71,6 +87,11 @@ class FloatingNumbers : public platform::Component {
   private:
     void OnEvent(const combat::CombatEvent& e);
     void Place(Slot& slot);
+    // Where a new number over `point` goes: the first place, going up and then to the sides, whose sweep
+    // meets no number still shown and stays on the screen.
+    platform::Vec3 FreePlace(platform::Vec3 point, float plateWidth, const Slot* self) const;
+    // Whether a sweep meets the hit-point bar (with its numbers) of any gauge on the field.
+    static bool MeetsAGaugesHitPoints(const platform::Rect& sweep);
 
     std::array<Slot, kPoolSize> slots{};
     combat::CombatEvents::Subscription listening;

@@ -19,7 +19,7 @@ void SaveNotice::OnFrame() {
     const auto& save = engine.settings();
     if (save.failed_writes() == 0 && save.writable()) return;
     told_ = true;
-    Show(kText);
+    Show(save.held_elsewhere() ? kHeldElsewhereText : kText);
 }
 
 void SaveNotice::Show(const char* words) {

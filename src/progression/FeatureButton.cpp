@@ -22,7 +22,8 @@ std::string FeatureButton::DescriptionText(int rowIndex, int level) {
         return it == row.end() ? std::string("-") : it->second.ToText();
     };
     const std::string levelText = std::to_string(level);
-    return cell("Name") + " (레벨" + levelText + ")" + "\n" + cell("Des") + "\n\n" + cell("Property") + ": " +
+    // Four lines at the most (the longest description takes two), so that it stays inside its box.
+    return cell("Name") + " (레벨" + levelText + ")" + "\n" + cell("Des") + "\n" + cell("Property") + ": " +
            cell(levelText);
 }
 

@@ -1,9 +1,22 @@
 #include "progression/FighterFigures.h"
 
+#include <algorithm>
 #include <string>
 
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
+#include "presentation/CreatureUI.h"
+
+namespace {
+
+// Figures of five digits and more in three figures and a unit, as the gauges show them: every value a save
+// may hold stays on one line of its box.
+std::string Compact(std::int32_t value) {
+    char digits[16];
+    return std::string(digits, CreatureUI::CompactNumber(std::max(value, 0), digits));
+}
+
+}  // namespace
 
 void FighterFigures::Refresh() {
     Fighter* fighter = CombatManager::i ? CombatManager::i->fighter : nullptr;
@@ -17,9 +30,9 @@ void FighterFigures::Refresh() {
     shownHp = fighter->GetHp();
     shownHpMax = fighter->GetHpMax();
     shownAttack = attack;
-    if (levelText) levelText->text = kLevelLabel + std::to_string(level);
-    if (hpText) hpText->text = kHpLabel + std::to_string(shownHp) + "/" + std::to_string(shownHpMax);
-    if (attackText) attackText->text = kAttackLabel + std::to_string(attack);
+    if (levelText) levelText->text = kLevelLabel + Compact(level);
+    if (hpText) hpText->text = kHpLabel + Compact(shownHp) + "/" + Compact(shownHpMax);
+    if (attackText) attackText->text = kAttackLabel + Compact(attack);
     warning = LowHp(shownHp, shownHpMax);
     if (hpText) hpText->color = warning ? kWarning : kNormal;
     if (band) band->color = warning ? bandWarningColor : bandColor;

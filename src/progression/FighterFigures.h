@@ -26,8 +26,9 @@ class FighterFigures : public platform::Component {
     platform::Text* hpText = nullptr;
     platform::Text* attackText = nullptr;
     platform::Image* band = nullptr;  // the strip behind the figures; red while hit points are low
-    platform::Color bandColor{0.12f, 0.09f, 0.07f, 0.88f};
-    platform::Color bandWarningColor{0.62f, 0.08f, 0.05f, 0.95f};
+    // Opaque: the map's trees and river must not show through the figures.
+    platform::Color bandColor{0.12f, 0.09f, 0.07f, 1.0f};
+    platform::Color bandWarningColor{0.62f, 0.08f, 0.05f, 1.0f};
 
     // Less than a third of the maximum (and a maximum above 0).
     static bool LowHp(std::int32_t hp, std::int32_t hpMax) {

@@ -71,6 +71,8 @@ std::string ReplayControls::Watch(const replay::Replay& replay, platform::Node* 
 }
 
 std::string ReplayControls::OpenShared(const std::string& data, bool isLink) {
+    // A replay shared while another is watched takes its place.
+    Leave();
     std::string problem;
     std::optional<std::string> bytes = isLink ? replay::FromLinkText(data) : std::optional<std::string>(data);
     if (!bytes) {

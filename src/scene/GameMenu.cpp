@@ -151,14 +151,33 @@ void GameMenu::SetLevels(int musicVolume, int effectsVolume) {
 
 void GameMenu::SetMusicAt(platform::Vec2 point) {
     if (!music.track) return;
-    SetLevels(VolumeAt(point.x, music.track->world_position().x, music.width),
-              platform::Engine::Get().sound().levels().effects);
+    SetMusic(VolumeAt(point.x, music.track->world_position().x, music.width));
 }
 
 void GameMenu::SetEffectsAt(platform::Vec2 point) {
     if (!effects.track) return;
-    SetLevels(platform::Engine::Get().sound().levels().music,
-              VolumeAt(point.x, effects.track->world_position().x, effects.width));
+    SetEffects(VolumeAt(point.x, effects.track->world_position().x, effects.width));
+}
+
+void GameMenu::StepMusic(int direction) {
+    SetMusic(std::clamp(platform::Engine::Get().sound().levels().music + 10 * direction, 0, 100));
+}
+
+void GameMenu::StepEffects(int direction) {
+    SetEffects(std::clamp(platform::Engine::Get().sound().levels().effects + 10 * direction, 0, 100));
+}
+
+void GameMenu::SetMusic(int volume) {
+    const platform::AudioLevels& levels = platform::Engine::Get().sound().levels();
+    // A drag asks again at every move: only a new value is stored.
+    if (volume == levels.music && !levels.muted) return;
+    SetLevels(volume, levels.effects);
+}
+
+void GameMenu::SetEffects(int volume) {
+    const platform::AudioLevels& levels = platform::Engine::Get().sound().levels();
+    if (volume == levels.effects && !levels.muted) return;
+    SetLevels(levels.music, volume);
     Click();  // the player hears the new effect volume
 }
 
@@ -204,9 +223,28 @@ void GameMenu::OnQuit() {
 void GameMenu::OnTutorialAgain() {
     // A victory waits for its reward: the tutorial would take the choice away.
     if (VictoryShowing()) return;
-    Close();
     Click();
-    PlayTutorialAgain();
+    auto again = [this] {
+        Close();
+        PlayTutorialAgain();
+    };
+    // A combat under way would be lost: the player says so first, as for quitting.
+    if (CombatUnderWay())
+        Ask(kTutorialAgainQuestion, kTutorialAgainYes, again);
+    else
+        again();
+}
+
+bool GameMenu::CombatUnderWay() {
+    const CombatManager* combat = CombatManager::i;
+    const TutorialManager* tutorial = TutorialManager::i;
+    if (!combat || !UI::i || combat->GetState() != CombatManager::State::Playing) return false;
+    // The tutorial's own combat, a combat left open under the map and a lost one lose nothing.
+    if (tutorial && tutorial->IsRunning()) return false;
+    if (UI::i->map && UI::i->map->node().active_self()) return false;
+    const CombatUI* combatUi = UI::i->combat;
+    if (combatUi && combatUi->defeatPopup && combatUi->defeatPopup->active_self()) return false;
+    return combat->GetResult() == CombatManager::Result::None;
 }
 
 void GameMenu::OnSkipTutorial() {
@@ -248,6 +286,19 @@ void GameMenu::PlayTutorialAgain() {
     tutorial->StartTutorial();
 }
 
+void GameMenu::LayOutEntries() {
+    float y = entryTop;
+    for (platform::Node* entry : entries) {
+        // The key screen's entry shares the vibration's place: a device has one or the other, or neither.
+        const bool keysHere = entry == vibrationButton && keysButton && keysButton->active_self();
+        if (!entry->active_self() && !keysHere) continue;
+        platform::Vec3 at = entry->local_position();
+        entry->set_local_position({at.x, y, at.z});
+        if (keysHere) keysButton->set_local_position({keysButton->local_position().x, y, at.z});
+        y -= entryStep;
+    }
+}
+
 void GameMenu::UpdateSlider(Slider& slider, const char* name, int volume, bool muted) {
     if (!slider.track) return;
     float share = muted ? 0.0f : static_cast<float>(volume) / 100.0f;
@@ -284,6 +335,7 @@ void GameMenu::Sync() {
             shownVibration = vibration;
             vibrationButton->SetActive(vibration >= 0);
             if (vibrationLabel) vibrationLabel->text = vibration > 0 ? kVibrationOn : kVibrationOff;
+            LayOutEntries();
         }
     }
     const int reduceMotion = engine.device().reduce_motion() ? 1 : 0;
@@ -295,6 +347,7 @@ void GameMenu::Sync() {
     if (keysButton && keys != shownKeys) {
         shownKeys = keys;
         keysButton->SetActive(keys != 0);
+        LayOutEntries();
     }
     if (tutorialButton) {
         bool offered = !VictoryShowing();

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/node.h"
@@ -33,6 +34,8 @@ class GameMenu : public platform::Component {
     static constexpr const char* kReduceMotionOn = "움직임 줄이기 켜짐";
     static constexpr const char* kReduceMotionOff = "움직임 줄이기 꺼짐";
     static constexpr const char* kTutorialAgain = "튜토리얼 다시 하기";
+    static constexpr const char* kTutorialAgainQuestion = "전투를 그만두고 튜토리얼을 다시 할까요?";
+    static constexpr const char* kTutorialAgainYes = "다시 하기";
     static constexpr const char* kQuit = "게임 종료";
     static constexpr const char* kQuitQuestion = "게임을 종료할까요?";
     static constexpr const char* kQuitYes = "종료";
@@ -41,7 +44,8 @@ class GameMenu : public platform::Component {
     static constexpr const char* kNo = "취소";
     static constexpr const char* kMuted = "꺼짐";
 
-    // A volume slider: a touch on its track sets the volume where it lands, in steps of 10 %.
+    // A volume slider: a touch on its track sets the volume where it lands, in steps of 10 %, and a drag
+    // along it moves the volume with the finger; the left and right keys move it when it has the focus.
     struct Slider {
         platform::Node* track = nullptr;  // the button's node; its width is the whole scale
         platform::Node* fill = nullptr;   // scaled from the left end
@@ -67,6 +71,11 @@ class GameMenu : public platform::Component {
     platform::Text* reduceMotionLabel = nullptr;
     platform::Node* keysButton = nullptr;  // shown only where the device has keys to choose
     platform::Button* tutorialButton = nullptr;
+    // The buttons of the right column, top to bottom, and where they stand in the panel: the ones shown
+    // close up, so that a hidden entry leaves no hole.
+    std::vector<platform::Node*> entries;
+    float entryTop = 0;
+    float entryStep = 0;
     platform::Image* tutorialButtonImage = nullptr;
 
     bool IsOpen() const { return panel && panel->active_self(); }
@@ -81,8 +90,11 @@ class GameMenu : public platform::Component {
 
     // What the menu's entries do.
     void OnResume();
+    // A touch or a drag on a slider's track sets its volume where it is; a key moves it by 10 %.
     void SetMusicAt(platform::Vec2 point);
     void SetEffectsAt(platform::Vec2 point);
+    void StepMusic(int direction);
+    void StepEffects(int direction);
     void OnSpeed();
     void OnFullscreen();
     void OnVibration();
@@ -104,10 +116,15 @@ class GameMenu : public platform::Component {
 
   private:
     void SetLevels(int musicVolume, int effectsVolume);
+    void SetMusic(int volume);
+    void SetEffects(int volume);
     void Sync();
     void UpdateSlider(Slider& slider, const char* name, int volume, bool muted);
     void HoldPause();
+    void LayOutEntries();
     static void PlayTutorialAgain();
+    // Whether a combat is being fought on screen, which leaving would lose.
+    static bool CombatUnderWay();
 
     std::function<void()> onYes;
     int shownMusic = -1;

@@ -46,6 +46,10 @@ std::string SpellTemplate(std::string_view spellName) {
 // ---------------------------------------------------------------------------------------------------------
 // Creature templates
 
+// A combatant's picture, in world units (96 pixels at 70 a unit), and where its bottom lies: four tenths of
+// it below the combatant's point, 38 pixels.
+constexpr float kCreaturePicture = 96.0f / 70.0f;
+constexpr float kCreaturePivotY = 0.4f;
 constexpr std::size_t kSpellRoom = 8;  // spells on one creature at once, with room to spare
 
 // The parts every combatant template shares: its picture, its touch area (the target pick's handler is put
@@ -53,7 +57,10 @@ constexpr std::size_t kSpellRoom = 8;  // spells on one creature at once, with r
 void FillCreature(Node& node, Creature& creature, const std::string& picture) {
     auto& sprite = node.AddComponent<platform::Sprite>();
     sprite.picture = picture;
-    sprite.size = {1.6f, 1.6f};
+    // The picture stands in the upper part of its square, so that its gauge's bars lie below it, never
+    // over it; the whole square's middle still takes the touches.
+    sprite.size = {kCreaturePicture, kCreaturePicture};
+    sprite.pivot = {0.5f, kCreaturePivotY};
     node.AddComponent<platform::TouchArea>().size = {1.6f, 1.6f};
     AddClickHandler(node);
     // Drawn motion only: the bob, the steps, the shake, the lunge and the death's fade.
@@ -83,22 +90,30 @@ std::unique_ptr<Node> BuildMonsterTemplate() {
 
 // ---------------------------------------------------------------------------------------------------------
 // Gauge templates. Pixel offsets are from the combatant's screen point. A grid square spans 140 pixels and
-// the combatant's picture 112 (1.6 units at 70 pixels a unit); every part of a gauge stays within the
-// 140-pixel square of its own combatant, so that a full grid shows no gauge over a neighbour:
+// the combatant's picture 96, from 38 below the point to 58 above it (a little more while it bobs); every
+// part of a gauge stays within the 140-pixel square of its own combatant, so that a full grid shows no gauge
+// over a neighbour, and the bars lie below the picture, never over it:
 //
 //   y  +58  spell icons, a row going right from the top left corner     feature icon  (+40, +36)
-//        0  the hit mark and the death mark over the combatant's picture; the attack badge at (+46, -22)
-//      -46  hit points: a tall bar in a dark frame, with "11/12" on it
-//      -60  stamina
-//      -67  attack, or hit recovery, or death (one row: they never run together)
+//        0  the hit mark and the death mark over the combatant's picture; the attack badge at (+36, -20)
+//      -51  hit points: a tall bar in a dark frame (-61 to -41, from x -50 to +66), with "11/12" on it
+//      -64  stamina
+//      -68  attack, or hit recovery, or death (one row: they never run together)
 
-constexpr float kBarLeft = -50.0f;
-constexpr float kBarWidth = 100.0f;
-constexpr float kHpBarY = -46.0f;
-constexpr float kHpBarHeight = 16.0f;
-constexpr float kStaminaBarY = -60.0f;
-constexpr float kActionBarY = -67.0f;
-constexpr float kActionBarHeight = 5.0f;
+// The bars start right of the square's reservation mark (its lower left corner, from 64 to 50 pixels left
+// of the point) and reach nearly to the square's right edge.
+constexpr float kBarLeft = -48.0f;
+constexpr float kBarWidth = 112.0f;
+constexpr float kBarMiddle = kBarLeft + kBarWidth / 2;
+constexpr float kHpBarY = -51.0f;
+constexpr float kHpBarHeight = 18.0f;
+// The hit points' numbers: 17 reference pixels are 12 CSS pixels on the smallest phone screen the game
+// fits (390 CSS pixels for 540).
+constexpr int kHpTextSize = 17;
+constexpr float kStaminaBarY = -64.0f;
+constexpr float kStaminaBarHeight = 4.0f;
+constexpr float kActionBarY = -68.0f;
+constexpr float kActionBarHeight = 3.0f;
 // The spell icons' row is laid out in units of its own node (from x = -28, 30 apart, 60 up); the node is
 // shrunk and moved so that the first icon sits in the top left corner and five fit before the edge.
 constexpr float kSpellRowScale = 0.8f;
@@ -129,8 +144,10 @@ std::unique_ptr<Node> BuildCreatureUITemplate() {
     // The frame of a touchable target in manual combat: four bright sides around the combatant's picture,
     // under everything else of the gauge.
     gauge.targetMark = &node->AddChild("TargetMark");
+    // Around the picture, which stands a little above the combatant's point.
+    gauge.targetMark->set_local_position({0, 10, 0});
     {
-        constexpr float kSide = 120.0f, kThick = 5.0f;
+        constexpr float kSide = 104.0f, kThick = 5.0f;
         constexpr platform::Color kMarkColour{1.0f, 0.86f, 0.2f, 0.95f};
         const float edge = (kSide - kThick) / 2;
         AddImage(*gauge.targetMark, "Top", "", {0, edge, 0}, {kSide, kThick}).color = kMarkColour;
@@ -141,7 +158,8 @@ std::unique_ptr<Node> BuildCreatureUITemplate() {
     gauge.targetMark->SetActive(false);
     // The hit points stand out: the tallest bar, in a dark frame, with their numbers on it.
     gauge.hpBarFrame =
-        &AddImage(*node, "HpBarFrame", "", {0, kHpBarY, 0}, {kBarWidth + 4, kHpBarHeight + 4}).node();
+        &AddImage(*node, "HpBarFrame", "", {kBarMiddle, kHpBarY, 0}, {kBarWidth + 4, kHpBarHeight + 2})
+             .node();
     gauge.hpBarFrame->GetComponent<Image>()->color = {0.05f, 0.04f, 0.03f, 0.9f};
     gauge.hpBarBack = &AddImage(*node, "HpBarBack", "Image/Gauge/BarBack", {kBarLeft, kHpBarY, 0},
                                 {kBarWidth, kHpBarHeight}, {0.0f, 0.5f})
@@ -149,16 +167,16 @@ std::unique_ptr<Node> BuildCreatureUITemplate() {
     gauge.hpBar = &AddImage(*node, "HpBar", "Image/Gauge/HpBar", {kBarLeft, kHpBarY, 0},
                             {kBarWidth, kHpBarHeight}, {0.0f, 0.5f});
     Node& hpText = node->AddChild("HpText");
-    hpText.set_local_position({0, kHpBarY, 0});
+    hpText.set_local_position({kBarMiddle, kHpBarY, 0});
     auto& text = hpText.AddComponent<platform::Text>();
-    text.font_size = 15;
+    text.font_size = kHpTextSize;
     text.bold = true;
     // Readable over the green bar and over its dark back alike.
     text.outline = {0.05f, 0.04f, 0.03f, 1.0f};
     text.size = {kBarWidth, kHpBarHeight};
     gauge.hpText = &text;
 
-    gauge.staminaBar = &AddBar(*node, "StaminaBar", kStaminaBarY, 6.0f);
+    gauge.staminaBar = &AddBar(*node, "StaminaBar", kStaminaBarY, kStaminaBarHeight);
     gauge.attackBar = &AddBar(*node, "AttackBar", kActionBarY, kActionBarHeight);
     gauge.attackBarBack = node->FindChild("AttackBarBack");
     gauge.hittedBar = &AddBar(*node, "HittedBar", kActionBarY, kActionBarHeight);
@@ -166,7 +184,7 @@ std::unique_ptr<Node> BuildCreatureUITemplate() {
     gauge.deadBar = &AddBar(*node, "DeadBar", kActionBarY, kActionBarHeight);
     gauge.deadBarBack = node->FindChild("DeadBarBack");
     // A badge on the combatant's lower right while its attack is under way; an action's burst shows there.
-    gauge.attackIcon = &AddImage(*node, "AttackIcon", "Image/Gauge/AttackIcon", {46, -22, 0}, {20, 20});
+    gauge.attackIcon = &AddImage(*node, "AttackIcon", "Image/Gauge/AttackIcon", {36, -20, 0}, {20, 20});
     gauge.hittedMark = &AddImage(*node, "HittedMark", "Image/Gauge/HittedMark", {0, 20, 0}, {44, 44}).node();
     gauge.deadMark = &AddImage(*node, "DeadMark", "Image/Gauge/DeadMark", {0, 0, 0}, {64, 64}).node();
     gauge.featureIcon = &AddImage(*node, "FeatureIcon", "", {40, 36, 0}, {32, 32});

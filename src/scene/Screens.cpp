@@ -29,6 +29,9 @@ using namespace widgets;
 
 namespace {
 
+// The paper of the map's picture.
+constexpr platform::Color kParchment{234 / 255.0f, 216 / 255.0f, 174 / 255.0f, 1.0f};
+
 // Sizes for thumbs: on a phone held sideways (844 x 390 CSS px) the reference screen shows at about 0.72, so
 // every button is at least 64 reference pixels tall and wide (46 CSS px) and body text is at least 24
 // reference pixels (17 CSS px).
@@ -52,11 +55,12 @@ FighterFigures& AddFighterFigures(platform::Node& screen, platform::Vec3 at) {
     platform::Node& node = Child(screen, "FighterFigures", at);
     auto& figures = node.AddComponent<FighterFigures>();
     figures.band = &AddImage(node, "", {480, 32}, false, figures.bandColor);
-    figures.levelText = &AddText(Child(node, "FighterLevel", {-160, 0, 0}), "", kBodyText, {150, 32},
+    // The hit points take the widest part: "체력 99.9k/99.9k" at the most.
+    figures.levelText = &AddText(Child(node, "FighterLevel", {-170, 0, 0}), "", kBodyText, {140, 32},
                                  platform::TextAlign::Center, FighterFigures::kNormal);
-    figures.hpText = &AddText(Child(node, "FighterHp", {0, 0, 0}), "", kBodyText, {170, 32},
+    figures.hpText = &AddText(Child(node, "FighterHp", {0, 0, 0}), "", kBodyText, {200, 32},
                               platform::TextAlign::Center, FighterFigures::kNormal);
-    figures.attackText = &AddText(Child(node, "FighterAttack", {160, 0, 0}), "", kBodyText, {150, 32},
+    figures.attackText = &AddText(Child(node, "FighterAttack", {170, 0, 0}), "", kBodyText, {140, 32},
                                   platform::TextAlign::Center, FighterFigures::kNormal);
     figures.hpText->bold = true;
     return figures;
@@ -112,6 +116,9 @@ void BuildMap(platform::Node& canvas, UI& ui) {
     auto& map = mapNode.AddComponent<Map>();
     // Blocking: while the map shows, nothing of the combat beneath it can be touched.
     Backdrop(mapNode, "Image/Map/Background");
+    // The title on a patch of the map's own paper, so that no mountain or tree drawn on the map runs into
+    // its letters.
+    AddImage(Child(mapNode, "MapTitlePlate", {0, 225, 0}), "", {290, 48}, false, kParchment);
     AddText(Child(mapNode, "MapTitle", {0, 225, 0}), texts::kMapTitle, 30, {600, 50},
             platform::TextAlign::Center, kInk)
         .bold = true;
@@ -146,10 +153,11 @@ void BuildStatusView(platform::Node& canvas, UI& ui) {
             platform::TextAlign::Center, kInk)
         .bold = true;
     // The Fighter's figures under the title, over its features.
-    AddFighterFigures(viewNode, {0, 163, 0});
+    AddFighterFigures(viewNode, {0, 166, 0});
+    // Room for four lines of text inside the panel's frame, between the figures and the features.
     platform::Node& des = Child(viewNode, "DesText", {0, 74, 0});
-    AddImage(des, "Image/UI/TextPanel", {700, 128});
-    view.desText = &AddText(Child(des, "Text"), texts::kStatusHint, kBodyText, {660, 116},
+    AddImage(des, "Image/UI/TextPanel", {700, 144});
+    view.desText = &AddText(Child(des, "Text"), texts::kStatusHint, kBodyText, {660, 124},
                             platform::TextAlign::Left, kLight);
     // Eight columns from x = -140 in steps of 76 and rows from y = -86 down: placed so that the grid (two
     // rows hold all sixteen features of the table) sits between the description and the closing button.
@@ -291,11 +299,25 @@ void BuildDefeatPopup(platform::Node& combatNode, CombatUI& combat) {
 // it; the target prompt stands left of them.
 constexpr float kTopButtonY = 509;
 constexpr float kTopButtonHeight = 62;
+// The top row from the right edge, 8 pixels apart, each wide enough to leave its label a finger's breadth of
+// its own colour on both sides: the menu, the control mode, the speed, the pause; the prompt left of them.
+constexpr float kMenuButtonWidth = 84, kModeButtonWidth = 174, kSpeedButtonWidth = 100,
+                kPauseButtonWidth = 140;
+constexpr float kMenuButtonX = 956 - kMenuButtonWidth / 2;
+constexpr float kModeButtonX = kMenuButtonX - kMenuButtonWidth / 2 - 8 - kModeButtonWidth / 2;
+constexpr float kSpeedButtonX = kModeButtonX - kModeButtonWidth / 2 - 8 - kSpeedButtonWidth / 2;
+constexpr float kPauseButtonX = kSpeedButtonX - kSpeedButtonWidth / 2 - 8 - kPauseButtonWidth / 2;
+constexpr float kPromptX = 266;
+
+// The pause banner: under the grid, whose lowest gauges end 74 pixels above the screen's bottom.
+constexpr float kPauseBannerY = 37;
+constexpr float kPauseBannerHeight = 72;
+constexpr float kPauseBannerWidth = 540;
 
 void BuildCombatControls(platform::Node& combatNode, CombatUI& combat) {
-    auto mode = AddButton(combatNode, "ControlModeButton", {}, {170, kTopButtonHeight}, "Image/UI/Button",
-                          ControlModeButton::kAutoText, kBodyText);
-    mode.node->set_world_position({800, kTopButtonY, 0});
+    auto mode = AddButton(combatNode, "ControlModeButton", {}, {kModeButtonWidth, kTopButtonHeight},
+                          "Image/UI/Button", ControlModeButton::kAutoText, kBodyText);
+    mode.node->set_world_position({kModeButtonX, kTopButtonY, 0});
     mode.label->color = kInk;
     auto& button = mode.node->AddComponent<ControlModeButton>();
     // Every run starts in automatic combat, and the label says so before the first touch.
@@ -308,7 +330,7 @@ void BuildCombatControls(platform::Node& combatNode, CombatUI& combat) {
             &AddText(prompt, texts::kTargetPrompt, 26, {330, 44}, platform::TextAlign::Center, kLight);
     }
     // Left of the pause button, in body text on its dark plate.
-    combat.targetText->node().set_world_position({330, kTopButtonY, 0});
+    combat.targetText->node().set_world_position({kPromptX, kTopButtonY, 0});
     combat.targetText->size = {300, 44};
     combat.targetText->font_size = kBodyText;
     if (auto* plate = combat.targetText->node().GetComponent<platform::Image>()) plate->size = {316, 56};
@@ -320,27 +342,29 @@ void BuildPaceControls(platform::Node& combatNode, platform::Node& canvas) {
     platform::Node& holder = Screen(canvas, "PaceControls");
     auto& controls = holder.AddComponent<PaceControls>();
     platform::Node& screen = Child(holder, "PauseScreen");
-    Backdrop(screen, "", kDim);
-    platform::Node& band = Child(screen, "Band", {0, 30, 0});
-    AddImage(band, "Image/UI/TextPanel", {520, 220}, true);
-    AddText(Child(band, "PausedText", {0, 50, 0}), PaceControls::kPausedTitle, 40, {480, 60},
+    // A paused player may study the fight: nothing dims it, and the banner keeps below the grid's lowest
+    // gauges (the screen's bottom 73 pixels). The grid takes no touches meanwhile.
+    Backdrop(screen, "", {0, 0, 0, 0});
+    platform::Node& band = Child(screen, "Band", {0, kPauseBannerY - kScreenCentre.y, 0});
+    AddImage(band, "Image/UI/TextPanel", {kPauseBannerWidth, kPauseBannerHeight}, true);
+    AddText(Child(band, "PausedText", {-130, 0, 0}), PaceControls::kPausedTitle, 30, {220, 48},
             platform::TextAlign::Center, kLight)
         .bold = true;
-    auto resume = AddButton(band, "ResumeButton", {0, -45, 0}, {260, 64}, "Image/UI/Button",
+    auto resume = AddButton(band, "ResumeButton", {125, 0, 0}, {230, kTopButtonHeight}, "Image/UI/Button",
                             PaceControls::kResumeText, 26);
     resume.label->color = kInk;
     resume.button->on_click = [&controls] { controls.OnResumeClick(); };
     controls.pauseScreen = &screen;
 
-    auto speed = AddButton(combatNode, "SpeedButton", {}, {96, kTopButtonHeight}, "Image/UI/Button",
-                           PaceControls::SpeedText(1), kBodyText);
-    speed.node->set_world_position({664, kTopButtonY, 0});
+    auto speed = AddButton(combatNode, "SpeedButton", {}, {kSpeedButtonWidth, kTopButtonHeight},
+                           "Image/UI/Button", PaceControls::SpeedText(1), kBodyText);
+    speed.node->set_world_position({kSpeedButtonX, kTopButtonY, 0});
     speed.label->color = kInk;
     speed.button->on_click = [&controls] { controls.OnSpeedClick(); };
     controls.speedLabel = speed.label;
-    auto pause = AddButton(combatNode, "PauseButton", {}, {118, kTopButtonHeight}, "Image/UI/Button",
-                           PaceControls::kPauseText, kBodyText);
-    pause.node->set_world_position({551, kTopButtonY, 0});
+    auto pause = AddButton(combatNode, "PauseButton", {}, {kPauseButtonWidth, kTopButtonHeight},
+                           "Image/UI/Button", PaceControls::kPauseText, kBodyText);
+    pause.node->set_world_position({kPauseButtonX, kTopButtonY, 0});
     pause.label->color = kInk;
     pause.button->on_click = [&controls] { controls.OnPauseClick(); };
     // Shown by the pace controls when the game waits for the player.
@@ -349,7 +373,8 @@ void BuildPaceControls(platform::Node& combatNode, platform::Node& canvas) {
 
 // One volume slider of the menu: its label above a track that takes touches along its whole width.
 GameMenu::Slider BuildSlider(platform::Node& panel, const std::string& name, platform::Vec3 at,
-                             void (GameMenu::*set)(platform::Vec2), GameMenu& menu) {
+                             void (GameMenu::*set)(platform::Vec2), void (GameMenu::*step)(int),
+                             GameMenu& menu) {
     constexpr float kWidth = 300;
     GameMenu::Slider slider;
     slider.width = kWidth;
@@ -360,6 +385,8 @@ GameMenu::Slider BuildSlider(platform::Node& panel, const std::string& name, pla
     auto& button = track.AddComponent<platform::Button>();
     button.size = {kWidth + 24, 62};
     button.on_click_at = [&menu, set](platform::Vec2 p) { (menu.*set)(p); };
+    button.on_drag = button.on_click_at;
+    button.on_step = [&menu, step](int direction) { (menu.*step)(direction); };
     AddImage(Child(track, "Back"), "", {kWidth, 14}, false, {0.24f, 0.16f, 0.09f, 1});
     platform::Node& fill = Child(track, "Fill", {-kWidth / 2, 0, 0});
     AddImage(fill, "", {kWidth, 14}, false, {0.85f, 0.55f, 0.15f, 1}).pivot = {0.0f, 0.5f};
@@ -377,9 +404,9 @@ void BuildMenu(platform::Node& canvas) {
     platform::Node& root = canvas.AddChild("GameMenu");
     auto& menu = root.AddComponent<GameMenu>();
 
-    auto corner = AddButton(root, "MenuButton", {}, {66, kTopButtonHeight}, "Image/UI/Button",
+    auto corner = AddButton(root, "MenuButton", {}, {kMenuButtonWidth, kTopButtonHeight}, "Image/UI/Button",
                             GameMenu::kMenuText, kBodyText);
-    corner.node->set_world_position({924, kTopButtonY, 0});
+    corner.node->set_world_position({kMenuButtonX, kTopButtonY, 0});
     corner.label->color = kInk;
     corner.button->on_click = [&menu] { menu.Toggle(); };
 
@@ -389,8 +416,10 @@ void BuildMenu(platform::Node& canvas) {
     AddText(Child(panelNode, "MenuTitle", {0, 212, 0}), GameMenu::kTitle, 32, {300, 48},
             platform::TextAlign::Center, kInk)
         .bold = true;
-    menu.music = BuildSlider(panelNode, "Music", {-190, 96, 0}, &GameMenu::SetMusicAt, menu);
-    menu.effects = BuildSlider(panelNode, "Effects", {-190, -4, 0}, &GameMenu::SetEffectsAt, menu);
+    menu.music =
+        BuildSlider(panelNode, "Music", {-190, 96, 0}, &GameMenu::SetMusicAt, &GameMenu::StepMusic, menu);
+    menu.effects = BuildSlider(panelNode, "Effects", {-190, -4, 0}, &GameMenu::SetEffectsAt,
+                               &GameMenu::StepEffects, menu);
     auto speed =
         AddButton(panelNode, "MenuSpeedButton", {-190, -108, 0}, {320, 64}, "Image/UI/Button", "", 24);
     speed.label->color = kInk;
@@ -413,8 +442,11 @@ void BuildMenu(platform::Node& canvas) {
                              {"MenuTutorialButton", GameMenu::kTutorialAgain, &GameMenu::OnTutorialAgain},
                              {"MenuQuitButton", GameMenu::kQuit, &GameMenu::OnQuit}};
     float y = 124;
+    menu.entryTop = y;
+    menu.entryStep = 72;
     for (const Entry& e : entries) {
         auto b = AddButton(panelNode, e.name, {190, y, 0}, {320, 64}, "Image/UI/Button", e.label, 24);
+        menu.entries.push_back(b.node);
         b.label->color = kInk;
         auto act = e.act;
         b.button->on_click = [&menu, act] { (menu.*act)(); };
@@ -499,19 +531,22 @@ void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialMana
     BuildMenu(canvas);
 }
 
+// The save notice's middle: the bottom of the screen, where no screen has its title.
+constexpr float kSaveNoticeY = 40;
+
 void BuildSaveNotice(platform::Node& canvas) {
-    platform::Node& node = canvas.AddChild("SaveNotice");
+    // Centred on the screen, whatever the canvas's own place.
+    platform::Node& node = Screen(canvas, "SaveNotice");
     auto& notice = node.AddComponent<SaveNotice>();
-    // At the top, clear of the map's title and the combat's gauges: a dark panel with light text (about
+    // At the bottom, under every screen's title and the combat's grid: a dark panel with light text (about
     // 14:1).
-    platform::Node& box = Child(node, "SaveNoticeBox", {kScreenCentre.x, kScreenCentre.y + 222, 0});
-    AddImage(box, "Image/UI/TextPanel", {620, 76});
-    platform::Text& text =
-        AddText(Child(box, "Text"), SaveNotice::kText, 26, {580, 60}, platform::TextAlign::Center, kLight);
-    text.bold = true;
+    platform::Node& box = Child(node, "SaveNoticeBox", {0, kSaveNoticeY - kScreenCentre.y, 0});
+    AddImage(box, "Image/UI/TextPanel", {620, 66});
+    notice.text =
+        &AddText(Child(box, "Text"), SaveNotice::kText, 26, {580, 50}, platform::TextAlign::Center, kLight);
+    notice.text->bold = true;
     box.SetActive(false);
     notice.box = &box;
-    notice.text = &text;
 }
 
 }  // namespace scene

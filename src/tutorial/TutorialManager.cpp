@@ -37,6 +37,12 @@ void SetHpBarShown(Creature* creature, bool shown) {
     if (gauge && gauge->hpBar) gauge->hpBar->node().SetActive(shown);
 }
 
+void ShowEveryHpBar() {
+    SetHpBarShown(CombatManager::i->fighter, true);
+    if (auto& monsters = CombatManager::i->partyCreature[1])
+        for (auto& monster : *monsters) SetHpBarShown(monster.get(), true);
+}
+
 void SetControlModeButtonShown(bool shown) {
     if (UI::i && UI::i->combat && UI::i->combat->controlModeButton)
         UI::i->combat->controlModeButton->node().SetActive(shown);
@@ -104,6 +110,9 @@ void TutorialManager::SetState(State value) {
         case State::Complete:
             fighter->SetStaminaSpeed(kNormalStaminaSpeed);
             fighter->AttackSpeed(kNormalAttackSpeed);
+            // A tutorial skipped before its second step would leave the bars that its first step hid
+            // hidden for the rest of the run (the monster's too, which stays for the next combat).
+            ShowEveryHpBar();
             EndTutorial();
             break;
     }

@@ -1,6 +1,9 @@
 // The numbers that rise from the combatants: their values and colours follow the damage and heal events.
+#include <cstdio>
+
 #include "combat_fixture.h"
 #include "presentation/FloatingNumbers.h"
+#include "support/contrast.h"
 
 namespace combat_test {
 namespace {
@@ -107,7 +110,7 @@ TEST(FloatingNumbers, MatchTheDamageAndHealEventsOfAWholeCombat) {
     EXPECT_EQ(Numbers().ShownCount() - before, expectedShown);
 }
 
-TEST(FloatingNumbers, RiseFadeAndGoWithinASecondAndStackWhenTheyComeTogether) {
+TEST(FloatingNumbers, RiseStackAndGoAfterASecondAtFullStrength) {
     Game game;
     Creature& m = game.AddMonster(0, 3, 1);
     m.InitHp(500);
@@ -117,20 +120,86 @@ TEST(FloatingNumbers, RiseFadeAndGoWithinASecondAndStackWhenTheyComeTogether) {
     m.Heal(3);
     auto shown = JustShown(&m);
     ASSERT_EQ(shown.size(), 3u);
-    std::vector<float> heights;
-    for (const auto* s : shown) heights.push_back(s->node->world_position().y);
-    std::sort(heights.begin(), heights.end());
-    for (std::size_t i = 1; i < heights.size(); ++i)
-        EXPECT_GE(heights[i] - heights[i - 1], 26.0f) << "numbers of one moment do not sit on each other";
+    // Numbers of one moment do not sit on each other at any moment of their lives: the first rises from
+    // its place, the next ones above it.
+    for (std::size_t a = 0; a < shown.size(); ++a) {
+        const platform::Rect ra = FloatingNumbers::Sweep(shown[a]->start, shown[a]->plate->size.x);
+        for (std::size_t b = a + 1; b < shown.size(); ++b) {
+            const platform::Rect rb = FloatingNumbers::Sweep(shown[b]->start, shown[b]->plate->size.x);
+            EXPECT_TRUE(ra.y + ra.h <= rb.y || rb.y + rb.h <= ra.y) << a << " and " << b;
+        }
+    }
 
     const float startY = shown[0]->node->world_position().y;
     game.RunFor(0.5f);
-    EXPECT_GT(shown[0]->node->world_position().y, startY + 20.0f) << "risen";
-    game.RunFor(0.3f);
-    EXPECT_LT(shown[0]->value->color.a, 0.5f) << "fading";
-    game.RunFor(0.15f);
+    EXPECT_GT(shown[0]->node->world_position().y, startY + 8.0f) << "risen";
+    game.RunFor(0.4f);
+    EXPECT_EQ(shown[0]->value->color.a, 1.0f) << "never faded";
+    EXPECT_GE(shown[0]->node->local_scale().x, 1.0f) << "at full size for 0.9 s";
+    game.RunFor(0.25f);
     EXPECT_FALSE(shown[0]->shown);
-    EXPECT_FALSE(shown[0]->node->active_self()) << "gone in under a second";
+    EXPECT_FALSE(shown[0]->node->active_self()) << "gone after its life";
+}
+
+TEST(FloatingNumbers, EveryKindReadsOnItsPlateOverAnything) {
+    for (Kind kind : {Kind::Damage, Kind::Poison, Kind::Absorbed, Kind::Heal})
+        EXPECT_GE(testsupport::WorstContrastOverAnything(FloatingNumbers::ColourOf(kind),
+                                                         FloatingNumbers::kPlateColour),
+                  testsupport::kReadableContrast)
+            << static_cast<int>(kind);
+}
+
+// A hit's number on the top row, where it has the least room, followed frame by frame from its birth to its
+// end: over whatever lies behind it its letters read at 4.5:1, above the burst of the hit, over every other
+// picture of the combat, and at full size for at least 0.9 s.
+TEST(FloatingNumbers, ReadableOverAnythingAboveTheBurstAndOverEveryPictureAllItsLife) {
+    Game game;
+    game.fighter().SetStaminaSpeed(0);
+    Creature& m = game.AddMonster(0, 1, 2);
+    m.SetStaminaSpeed(0);
+    m.InitHp(500);
+    // The combat's screen, as a level button leaves it.
+    UI::i->title->SetActive(false);
+    game.Open();
+    game.Step();
+    game.fighter().CreateLogic(game.fighter().GetFeature("Attack"), &m);
+    ASSERT_TRUE(game.RunUntil([&] { return !JustShown(&m).empty(); }, 5.0f));
+    const FloatingNumbers::Slot& number = *JustShown(&m).front();
+    const std::size_t characters = number.value->text.size();
+
+    std::vector<platform::DrawItem> list;
+    double lowest = 21.0, fullSize = 0.0;
+    int frames = 0;
+    while (number.shown) {
+        platform::BuildDrawList(game.engine().scene(), game.engine().camera(), list);
+        std::size_t label = list.size();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i].kind == platform::DrawItem::Label && list[i].text == number.value) label = i;
+        ASSERT_LT(label, list.size()) << "frame " << frames;
+        lowest = std::min(lowest, testsupport::WorstContrastBehind(list, label, characters));
+        const platform::Rect at = list[label].rect;
+        const float letters = platform::LabelSize(list[label]);
+        for (std::size_t i = label + 1; i < list.size(); ++i) {
+            const platform::DrawItem& later = list[i];
+            const bool effect = later.world || (later.picture && *later.picture == "Image/Effect/UiEffect");
+            EXPECT_FALSE(effect) << "a picture of the combat drawn over the number, frame " << frames;
+        }
+        for (auto& effect : game.manager().effects->children()) {
+            if (effect->name() != "CreatureEffect" || !effect->active_self()) continue;
+            auto* sprite = effect->GetComponent<platform::Sprite>();
+            const float top = game.engine().camera().WorldToScreen(effect->world_position()).y +
+                              sprite->size.y * game.engine().camera().pixels_per_unit / 2;
+            EXPECT_GE(at.Centre().y - letters / 2, top) << "inside the burst, frame " << frames;
+        }
+        EXPECT_LE(at.Centre().y + letters / 2, platform::Camera::kScreenHeight) << "frame " << frames;
+        if (number.node->local_scale().x >= 1.0f) fullSize += game.engine().clock().frame_time();
+        game.Step();
+        ++frames;
+    }
+    EXPECT_GE(lowest, testsupport::kReadableContrast);
+    EXPECT_GE(fullSize, 0.9 - 1e-3);
+    std::printf("the lowest contrast of a hit's number over its life: %.2f:1 over %d frames\n", lowest,
+                frames);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The gauges of a crowded field: with every square taken and every part of every gauge showing, no gauge
 // lies over another combatant's picture or over another gauge.
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "combat_fixture.h"
+#include "platform/focus.h"
 #include "presentation/ClickHandler.h"
+#include "presentation/CreatureMotion.h"
 #include "presentation/CreatureUI.h"
 #include "presentation/SpellIcon.h"
 
@@ -81,7 +84,7 @@ TEST(GaugeLayout, NoGaugeCoversAnotherCombatantOrItsGaugeOnAFullGrid) {
         ASSERT_NE(sprite, nullptr);
         platform::Vec3 p = camera.WorldToScreen(c->node().world_position());
         float w = sprite->size.x * camera.pixels_per_unit, h = sprite->size.y * camera.pixels_per_unit;
-        body.push_back({p.x - w / 2, p.y - h / 2, w, h});
+        body.push_back({p.x - w * sprite->pivot.x, p.y - h * sprite->pivot.y, w, h});
         Rect r;
         bool any = false;
         Grow(CreatureUI::Of(*c)->node(), r, any);
@@ -99,6 +102,69 @@ TEST(GaugeLayout, NoGaugeCoversAnotherCombatantOrItsGaugeOnAFullGrid) {
             EXPECT_FALSE(Overlap(box[a], box[b])) << "covers its gauge " << Describe(box[b]);
         }
     }
+}
+
+TEST(GaugeLayout, TheHitPointBarLiesBelowItsCombatantsPictureOnEverySquare) {
+    Game game;
+    std::vector<Creature*> all{&game.fighter()};
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 3; ++y)
+            if (x != 0 || y != 1) all.push_back(&game.AddMonster(0, x, y));
+    game.Step();
+    const auto& camera = game.engine().camera();
+    // The picture's lowest place at rest: its bob down.
+    const float bob = CreatureMotion::kBob * camera.pixels_per_unit;
+    for (Creature* c : all) {
+        SCOPED_TRACE("square (" + std::to_string(c->GetSquare()->x) + ", " +
+                     std::to_string(c->GetSquare()->y) + ")");
+        auto* sprite = c->node().GetComponent<platform::Sprite>();
+        const float point = camera.WorldToScreen(c->node().world_position()).y;
+        const float pictureBottom = point - sprite->size.y * camera.pixels_per_unit * sprite->pivot.y - bob;
+        CreatureUI& gauge = *CreatureUI::Of(*c);
+        ASSERT_TRUE(gauge.hpBar->node().active_in_hierarchy());
+        for (platform::Node* part : {gauge.hpBarFrame, &gauge.hpBar->node(), &gauge.hpText->node()}) {
+            Rect r;
+            bool any = false;
+            Grow(*part, r, any);
+            ASSERT_TRUE(any) << part->name();
+            EXPECT_LE(r.y + r.h, pictureBottom) << part->name() << " " << Describe(r) << " over the picture";
+        }
+    }
+}
+
+TEST(GaugeLayout, HitPointsOfAnySizeFitTheirBarInFiveCharactersASide) {
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {0, "0"},
+        {12, "12"},
+        {9999, "9999"},
+        {10000, "10k"},
+        {12345, "12.3k"},
+        {99992, "99.9k"},
+        {99999, "99.9k"},
+        {100000, "100k"},
+        {123456, "123k"},
+        {999999, "999k"},
+        {1000000, "1M"},
+        {1050000, "1.05M"},
+        {1500000, "1.5M"},
+        {2000012, "2M"},
+        {12345678, "12.3M"},
+        {999999999, "999M"},
+        {1000000000, "1B"},
+        {2147483647, "2.14B"},
+    };
+    for (auto [value, text] : cases) {
+        char out[16];
+        char* end = CreatureUI::CompactNumber(value, out);
+        EXPECT_EQ(std::string(out, end), text) << value;
+        EXPECT_LE(end - out, 5) << value;
+    }
+    Game game;
+    Fighter& f = game.fighter();
+    f.InitHp(100000);
+    f.SetHp(99992);
+    game.Step();
+    EXPECT_EQ(CreatureUI::Of(f)->hpText->text, "99.9k/100k");
 }
 
 TEST(GaugeLayout, HitRecoveryAndDeathBarsShowOnlyWhileTheyRun) {
@@ -220,6 +286,42 @@ TEST(GaugeLayout, TheTargetsThatCanBeTouchedAreFramedWhileTheFighterWaitsForTheP
     game.Step();
     EXPECT_FALSE(framed(near));
     EXPECT_FALSE(framed(far));
+}
+
+TEST(GaugeLayout, TheFocusRingOnATargetLooksLikeNoneOfTheTargetFrames) {
+    Game game;
+    Fighter& f = game.fighter();
+    f.SetStaminaSpeed(0);
+    Creature& m = game.AddMonster(0, 2, 1);
+    m.SetStaminaSpeed(0);
+    UI::i->title->SetActive(false);  // the combat's screen, as a level button leaves it
+    game.Open();
+    game.manager().SetControlMode(CombatManager::ControlMode::Manual);
+    f.FillStamina();
+    ASSERT_TRUE(game.RunUntil([&] { return game.manager().AttackTargetSeeker() == &f; }, 1.0f));
+    game.Step();
+    platform::Focus focus;
+    focus.Move(game.engine().scene(), game.engine().camera(), platform::FocusDirection::Right);
+    ASSERT_EQ(focus.current(), &m.node()) << "the focus goes to the target to pick";
+    std::vector<platform::DrawItem> ring;
+    focus.AppendRing(game.engine().camera(), ring);
+    ASSERT_FALSE(ring.empty());
+
+    CreatureUI& gauge = *CreatureUI::Of(m);
+    ASSERT_TRUE(gauge.targetMark->active_self());
+    for (auto& side : gauge.targetMark->children()) {
+        const auto* image = side->GetComponent<platform::Image>();
+        const platform::Rect frame = image->ScreenRect();
+        const float longest = std::max(frame.w, frame.h);
+        for (const auto& item : ring) {
+            const platform::Color& a = item.color;
+            const platform::Color& b = image->color;
+            EXPECT_GT(std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b), 0.6f)
+                << "a colour of the ring is the frame's";
+            EXPECT_LT(std::max(item.rect.w, item.rect.h), longest / 2)
+                << "a side of the ring is a whole side";
+        }
+    }
 }
 
 // The frames follow the Select and Picked events alone: told that a creature waits, every other gauge is

@@ -62,11 +62,13 @@ TEST(FighterFiguresTest, LessThanAThirdOfTheHitPointsShowsInWarningColours) {
     EXPECT_TRUE(figures->Warning());
     EXPECT_EQ(figures->hpText->color, FighterFigures::kWarning);
     EXPECT_EQ(figures->band->color, figures->bandWarningColor);
+    EXPECT_EQ(figures->band->color.a, 1.0f) << "nothing of the map shows through the strip";
     game->fighter().SetHp(10);
     game->fe().Step();
     EXPECT_FALSE(figures->Warning());
     EXPECT_EQ(figures->hpText->color, FighterFigures::kNormal);
     EXPECT_EQ(figures->band->color, figures->bandColor);
+    EXPECT_EQ(figures->band->color.a, 1.0f);
 }
 
 TEST(FighterFiguresTest, TheStatusViewShowsTheSameFiguresBesideTheFeatures) {
@@ -81,6 +83,24 @@ TEST(FighterFiguresTest, TheStatusViewShowsTheSameFiguresBesideTheFeatures) {
     EXPECT_EQ(inView->hpText->text, onMap->hpText->text);
     EXPECT_EQ(inView->attackText->text, onMap->attackText->text);
     EXPECT_TRUE(inView->Warning());
+}
+
+TEST(FighterFiguresTest, TheLargestFiguresASaveMayHoldReadInThreeFiguresAndAUnit) {
+    auto store = std::make_unique<platform::MemorySettingsStore>();
+    store->SetString(SavedProgress::kOpeningShowed, "True");
+    store->SetInt(SavedProgress::kFighterLevel, 1000000);
+    store->SetInt(SavedProgress::kFighterAttackDamage, 1000010);
+    store->SetInt(SavedProgress::kFighterHpMaxBase, 2000012);
+    store->SetInt(SavedProgress::kFighterHp, 1999999);
+    Session game(std::move(store));
+    game.PlayToMap();
+    game.fe().Step();
+    FighterFigures* figures = FiguresOn("Map");
+    ASSERT_NE(figures, nullptr);
+    EXPECT_EQ(figures->levelText->text, "레벨 1M");
+    EXPECT_EQ(figures->hpText->text.rfind("체력 1.99M/", 0), 0u) << figures->hpText->text;
+    EXPECT_LE(figures->hpText->text.size(), std::string("체력 99.9k/99.9k").size());
+    EXPECT_EQ(figures->attackText->text.rfind("공격력 1M", 0), 0u) << figures->attackText->text;
 }
 
 }  // namespace

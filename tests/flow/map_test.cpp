@@ -3,6 +3,7 @@
 
 #include "game_session.h"
 #include "progression/LevelButton.h"
+#include "support/contrast.h"
 
 namespace {
 
@@ -17,6 +18,22 @@ bool Locked(int level) {
 }
 bool Leaf(int level) {
     return Button(level).leaf->active_self();
+}
+
+TEST(MapTest, TheTitleReadsOnPaperWhateverTheMapDrawsBehindIt) {
+    auto store = std::make_unique<platform::MemorySettingsStore>();
+    store->SetString(SavedProgress::kOpeningShowed, "True");
+    Session game(std::move(store));
+    game.PlayToMap();
+    std::vector<platform::DrawItem> list;
+    platform::BuildDrawList(game.fe().engine().scene(), game.fe().engine().camera(), list);
+    const platform::Text* title = game.fe().FindActive("MapTitle")->GetComponent<platform::Text>();
+    std::size_t at = list.size();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].text == title) at = i;
+    ASSERT_LT(at, list.size());
+    // Seven letters; the map's picture (a mountain, trees) must not be what lies under them.
+    EXPECT_GE(testsupport::WorstContrastBehind(list, at, 7), testsupport::kReadableContrast);
 }
 
 TEST(MapTest, TheFirstBuildLaysOutTwentyOneLabelledButtonsAndOpensOnlyTheFirstLevel) {

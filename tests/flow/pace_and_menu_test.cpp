@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "game_session.h"
+#include "grid/PathManager.h"
+#include "grid/Square.h"
+#include "platform/focus.h"
 #include "presentation/CreatureUI.h"
 #include "scene/GameMenu.h"
 #include "scene/PaceControls.h"
+#include "support/text_width.h"
 
 namespace flow {
 namespace {
@@ -72,6 +76,100 @@ TEST(PauseTest, APauseStopsEveryClockOfTheCombatAndGoesOnExactlyWhereItStopped) 
         EXPECT_FALSE(PaceOf(game).paused());
     });
     EXPECT_EQ(paused, unpaused) << "the same combat, step for step";
+}
+
+// The screen rectangles of what a node and those under it draw (pictures that show, texts with letters).
+std::vector<platform::Rect> DrawnRects(const platform::Node& node) {
+    std::vector<platform::Rect> out;
+    if (!node.active_self()) return out;
+    if (auto* image = node.GetComponent<platform::Image>(); image && image->color.a > 0)
+        out.push_back(image->ScreenRect());
+    if (auto* text = node.GetComponent<platform::Text>(); text && !text->text.empty())
+        out.push_back(text->ScreenRect());
+    for (auto& child : node.children())
+        for (const platform::Rect& r : DrawnRects(*child)) out.push_back(r);
+    return out;
+}
+
+bool Meet(const platform::Rect& a, const platform::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(PauseTest, APauseLeavesTheGridInViewWithTheCombatsPicturesUnderItsBanner) {
+    Session game(OpeningSeen());
+    game.PlayToMap();
+    ASSERT_TRUE(game.Touch("LevelButton(Clone)", 0));
+    // Paused while an action's sparkle shows.
+    ASSERT_TRUE(game.RunUntil([&] { return game.Shown("UiEffect(Clone)"); }, 30.0f));
+    ASSERT_TRUE(game.Touch("PauseButton"));
+    ASSERT_TRUE(game.Shown("PauseScreen"));
+    ASSERT_TRUE(game.Shown("UiEffect(Clone)"));
+    auto& engine = game.fe().engine();
+
+    // Nothing of the pause lies over a square, a combatant or its gauge.
+    std::vector<platform::Rect> field;
+    for (auto& column : PathManager::i->square)
+        for (Square* square : column) {
+            auto* sprite = square->node().GetComponent<platform::Sprite>();
+            platform::Vec3 p = engine.camera().WorldToScreen(square->node().world_position());
+            const float w = sprite->size.x * engine.camera().pixels_per_unit;
+            field.push_back({p.x - w / 2, p.y - w / 2, w, w});
+        }
+    for (Creature* c : game.combat().creatures->GetComponentsInChildren<Creature>())
+        for (const platform::Rect& r : DrawnRects(CreatureUI::Of(*c)->node())) field.push_back(r);
+    const std::vector<platform::Rect> pause = DrawnRects(*game.fe().FindActive("PauseScreen"));
+    ASSERT_FALSE(pause.empty());
+    for (const platform::Rect& p : pause)
+        for (const platform::Rect& f : field)
+            EXPECT_FALSE(Meet(p, f)) << "the pause covers (" << f.x << ", " << f.y << ", " << f.w << " x "
+                                     << f.h << ") with (" << p.x << ", " << p.y << ", " << p.w << " x " << p.h
+                                     << ")";
+
+    // The sparkle is drawn under the banner, not over its button.
+    std::vector<platform::DrawItem> list;
+    platform::BuildDrawList(engine.scene(), engine.camera(), list);
+    const std::string* resume =
+        &game.fe().FindActive("ResumeButton")->GetComponent<platform::Image>()->picture;
+    std::size_t sparkle = list.size(), button = list.size();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].picture && *list[i].picture == "Image/Effect/UiEffect") sparkle = i;
+        if (list[i].picture == resume) button = i;
+    }
+    ASSERT_LT(sparkle, list.size());
+    ASSERT_LT(button, list.size());
+    EXPECT_LT(sparkle, button);
+    EXPECT_TRUE(game.Touch("ResumeButton"));
+    EXPECT_FALSE(game.Shown("PauseScreen"));
+}
+
+TEST(PauseTest, TheCombatsTopButtonsLeaveTheirLabelsRoomAndNoneMeetsAnother) {
+    Session game(OpeningSeen());
+    game.PlayToMap();
+    ASSERT_TRUE(game.Touch("LevelButton(Clone)", 0));
+    constexpr float kPadding = 12;  // of the button's own colour, on either side of its label
+    std::vector<platform::Rect> row;
+    for (const char* name : {"PauseButton", "SpeedButton", "ControlModeButton", "MenuButton"}) {
+        platform::Node* node = game.fe().FindActive(name);
+        ASSERT_TRUE(node) << name;
+        const platform::Rect r = node->GetComponent<platform::Button>()->ScreenRect();
+        auto* label = node->FindChild("Label")->GetComponent<platform::Text>();
+        // The control mode's other label too, and the fastest speed's.
+        std::vector<std::string> texts{label->text};
+        if (std::string(name) == "ControlModeButton") texts.push_back("수동 전투중");
+        if (std::string(name) == "SpeedButton") texts.push_back(PaceControls::SpeedText(3));
+        for (const std::string& text : texts)
+            EXPECT_LE(
+                testsupport::EstimatedTextWidth(text, static_cast<float>(label->font_size)) + 2 * kPadding,
+                r.w)
+                << name << " \"" << text << "\"";
+        EXPECT_GE(r.x, 0) << name;
+        EXPECT_LE(r.x + r.w, platform::Camera::kScreenWidth) << name;
+        row.push_back(r);
+    }
+    row.push_back(UI::i->combat->targetText->node().GetComponent<platform::Image>()->ScreenRect());
+    for (std::size_t a = 0; a < row.size(); ++a)
+        for (std::size_t b = a + 1; b < row.size(); ++b)
+            EXPECT_FALSE(Meet(row[a], row[b])) << a << " and " << b;
 }
 
 TEST(PauseTest, LosingTheFocusPausesUntilThePlayerGoesOn) {
@@ -202,6 +300,51 @@ TEST_F(MenuTest, TheVolumesAndTheSpeedOfTheMenuAreKeptAcrossARestart) {
     EXPECT_EQ(PaceOf(again).speed(), 2);
 }
 
+TEST_F(MenuTest, ASliderFollowsADragAndTheArrowKeysInTenthsAndEnterLeavesIt) {
+    OpenMenu();
+    platform::Node* track = game->fe().FindActive("MusicSlider");
+    ASSERT_TRUE(track);
+    auto& engine = game->fe().engine();
+    while (platform::InTouchGuard(*track, engine.clock().real_time())) game->fe().Step();
+    const platform::Vec3 at = track->world_position();
+    auto point = [&](float share) { return platform::Vec2{at.x - 150 + share * 300, at.y + 6}; };
+    auto music = [&] { return engine.sound().levels().music; };
+
+    // A press at the left end, moved along the track and past its right end, then let go.
+    platform::Drag drag;
+    ASSERT_TRUE(drag.Begin(engine.scene(), engine.camera(), point(0.02f)));
+    EXPECT_EQ(music(), 0);
+    for (auto [share, volume] : {std::pair{0.31f, 30}, {0.58f, 60}, {0.83f, 80}, {1.4f, 100}, {0.49f, 50}}) {
+        drag.Move({point(share).x, at.y + 40});  // the finger drifts off the bar: the slider still follows
+        game->fe().Step();
+        EXPECT_EQ(music(), volume) << share;
+    }
+    EXPECT_EQ(game->fe().FindActive("MusicLabel")->GetComponent<platform::Text>()->text, "음악 50%");
+    drag.End();
+    drag.Move(point(0.9f));
+    EXPECT_EQ(music(), 50) << "let go";
+    // A press that begins off every slider moves none.
+    EXPECT_FALSE(drag.Begin(engine.scene(), engine.camera(), {480, 500}));
+
+    // The keys: the focus onto the slider, then right and left in steps of a tenth; Enter keeps the value.
+    platform::Focus focus;
+    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Down);
+    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Left);
+    ASSERT_EQ(focus.current(), track);
+    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Right);
+    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Right);
+    EXPECT_EQ(music(), 70);
+    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Left);
+    EXPECT_EQ(music(), 60);
+    EXPECT_EQ(focus.current(), track) << "the keys move the value, not the focus";
+    focus.Press(engine.scene(), engine.camera());
+    EXPECT_EQ(music(), 60) << "Enter does not jump to the middle";
+    for (int k = 0; k < 6; ++k) focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Right);
+    EXPECT_EQ(music(), 100);
+    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Down);
+    EXPECT_NE(focus.current(), track) << "up and down leave it";
+}
+
 TEST_F(MenuTest, QuittingAsksOnce) {
     OpenMenu();
     ASSERT_TRUE(game->Touch("MenuQuitButton"));
@@ -293,6 +436,51 @@ TEST_F(TutorialAgainTest, SkippingAsksOnceAndSavesWhatFinishingSaves) {
     EXPECT_EQ(skippedStore->values(), finishedStore->values());
 }
 
+// Every combatant on the field shows its hit-point bar with its numbers; the names of those that do not.
+std::string CombatantsWithoutHpBar(Session& game) {
+    std::string missing;
+    for (Creature* c : game.combat().creatures->GetComponentsInChildren<Creature>()) {
+        CreatureUI* gauge = CreatureUI::Of(*c);
+        bool shown = gauge && gauge->hpBar->node().active_self() && gauge->hpText->node().active_self() &&
+                     gauge->node().active_in_hierarchy();
+        if (!shown) missing += c->node().name() + " ";
+    }
+    return missing;
+}
+
+TEST_F(TutorialAgainTest, SkippedAtAnyStepEveryCombatantKeepsItsHitPointBarIntoTheNextCombat) {
+    // Skipped at each of the five steps, on a first launch and when played again from the menu.
+    for (bool again : {false, true}) {
+        for (int steps = 0; steps < 5; ++steps) {
+            SCOPED_TRACE((again ? "played again, skipped after " : "skipped after ") + std::to_string(steps) +
+                         " steps");
+            Session game;
+            StartTutorial(game);
+            if (again) {
+                FinishTutorial(game);
+                ASSERT_TRUE(game.Touch("MenuButton"));
+                ASSERT_TRUE(game.Touch("MenuTutorialButton"));
+                if (game.Shown("ConfirmPopup")) {
+                    ASSERT_TRUE(game.Touch("ConfirmYesButton"));
+                }
+                ASSERT_TRUE(game.Shown("TutorialPanel"));
+            }
+            for (int step = 0; step < steps; ++step) {
+                ASSERT_TRUE(game.RunUntil([&] { return game.Shown("TutorialOkButton"); }, 30.0f));
+                ASSERT_TRUE(game.Touch("TutorialOkButton"));
+            }
+            game.fe().RunFor(0.5f);
+            ASSERT_TRUE(game.Touch("TutorialSkipButton"));
+            ASSERT_TRUE(game.Touch("ConfirmYesButton"));
+            ASSERT_TRUE(game.Shown("Map"));
+            EXPECT_EQ(CombatantsWithoutHpBar(game), "");
+            ASSERT_TRUE(game.Touch("LevelButton(Clone)", 0));
+            game.fe().RunFor(1.0f);
+            EXPECT_EQ(CombatantsWithoutHpBar(game), "") << "in the next combat";
+        }
+    }
+}
+
 TEST_F(TutorialAgainTest, TheMenuPlaysTheTutorialAgainWithItsStepsTimedAfresh) {
     Session game;
     StartTutorial(game);
@@ -341,6 +529,7 @@ TEST_F(TutorialAgainTest, FromAnAttackOrAHitInMidCombatTheFighterStandsWithItsGa
         ASSERT_TRUE(hit ? gauge->hittedMark->active_self() : gauge->attackIcon->node().active_self());
         ASSERT_TRUE(game.Touch("MenuButton"));
         ASSERT_TRUE(game.Touch("MenuTutorialButton"));
+        ASSERT_TRUE(game.Touch("ConfirmYesButton"));
         EXPECT_EQ(f.GetState(), Creature::State::Standing) << "hit " << hit;
         EXPECT_EQ(f.GetAttackTarget(), nullptr);
         EXPECT_EQ(f.GetAttackTime(), 0.0f);
@@ -349,6 +538,58 @@ TEST_F(TutorialAgainTest, FromAnAttackOrAHitInMidCombatTheFighterStandsWithItsGa
         EXPECT_FALSE(gauge->hittedMark->active_self()) << "hit " << hit;
         EXPECT_FALSE(gauge->attackIcon->node().active_self()) << "hit " << hit;
     }
+}
+
+TEST_F(TutorialAgainTest, InMidCombatItAsksBeforeDroppingTheCombatAndFromTheMapItDoesNot) {
+    Session game(OpeningSeen());
+    game.PlayToMap();
+    ASSERT_TRUE(game.Touch("LevelButton(Clone)", 0));
+    game.fe().RunFor(1.0f);
+    const std::size_t monsters = game.combat().partyCreature[1]->size();
+    ASSERT_TRUE(game.Touch("MenuButton"));
+    ASSERT_TRUE(game.Touch("MenuTutorialButton"));
+    ASSERT_TRUE(game.Shown("ConfirmPopup"));
+    EXPECT_EQ(GameMenu::i->confirmText->text, GameMenu::kTutorialAgainQuestion);
+    EXPECT_FALSE(game.Shown("TutorialPanel"));
+    // No: the combat goes on as it was once the menu is closed.
+    ASSERT_TRUE(game.Touch("ConfirmNoButton"));
+    EXPECT_FALSE(game.Shown("TutorialPanel"));
+    EXPECT_EQ(game.combat().partyCreature[1]->size(), monsters);
+    ASSERT_TRUE(game.Touch("MenuResumeButton"));
+    EXPECT_FALSE(PaceOf(game).paused());
+    // Yes: the tutorial begins.
+    ASSERT_TRUE(game.Touch("MenuButton"));
+    ASSERT_TRUE(game.Touch("MenuTutorialButton"));
+    ASSERT_TRUE(game.Touch("ConfirmYesButton"));
+    EXPECT_TRUE(game.Shown("TutorialPanel"));
+    EXPECT_FALSE(game.Shown("MenuPanel"));
+
+    // From the map nothing is lost, so nothing is asked.
+    Session onMap(OpeningSeen());
+    onMap.PlayToMap();
+    ASSERT_TRUE(onMap.Touch("MenuButton"));
+    ASSERT_TRUE(onMap.Touch("MenuTutorialButton"));
+    EXPECT_FALSE(onMap.Shown("ConfirmPopup"));
+    EXPECT_TRUE(onMap.Shown("TutorialPanel"));
+}
+
+TEST(VibrationEntryTest, AGameThatCannotVibrateOffersNone) {
+    Session game(OpeningSeen());
+    ASSERT_FALSE(game.fe().engine().device().CanVibrate());
+    ASSERT_TRUE(game.Touch("MenuButton"));
+    ASSERT_TRUE(game.Shown("MenuPanel"));
+    EXPECT_TRUE(game.Shown("MenuTutorialButton"));
+    EXPECT_FALSE(game.Shown("MenuVibrationButton"));
+    // No hole where it would be: the key screen's entry takes its place where the device has keys to choose,
+    // else the entries below it close up.
+    const float fullscreen = game.fe().FindActive("MenuFullscreenButton")->local_position().y;
+    const float step = GameMenu::i->entryStep;
+    const bool keys = game.Shown("MenuKeysButton");
+    if (keys) {
+        EXPECT_FLOAT_EQ(game.fe().FindActive("MenuKeysButton")->local_position().y, fullscreen - step);
+    }
+    EXPECT_FLOAT_EQ(game.fe().FindActive("MenuTutorialButton")->local_position().y,
+                    fullscreen - step * (keys ? 2 : 1));
 }
 
 TEST(EndingTest, TheEndingSaysHowToLeaveIt) {

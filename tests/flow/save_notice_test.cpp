@@ -84,14 +84,40 @@ TEST(SaveNoticeTest, ASaveThatCanOnlyBeReadIsToldAtStartAndItsProgressShows) {
     Session game(std::move(save));
     game.fe().Step();
     EXPECT_EQ(NoticeText(game), SaveNotice::kText);
-    // Across the middle of the top of the 960 x 540 screen, whatever screen is up.
+    // Across the middle of the bottom of the 960 x 540 screen (under every title), whatever screen is up.
     platform::Node* box = game.fe().FindActive("SaveNoticeBox");
     ASSERT_TRUE(box);
     EXPECT_FLOAT_EQ(box->world_position().x, 480.0f);
-    EXPECT_FLOAT_EQ(box->world_position().y, 492.0f);
+    EXPECT_FLOAT_EQ(box->world_position().y, 40.0f);
     game.PlayToMap();
     EXPECT_EQ(game.fighter().Level(), 30) << "the saved Fighter is there";
     EXPECT_EQ(game.LevelState(1), SavedProgress::kPlayable);
+}
+
+TEST(SaveNoticeTest, ASaveOpenInAnotherGameIsToldAtOnceWithTheReasonCentredAndUnderNoTitle) {
+    auto save = std::make_unique<platform::MemorySettingsStore>(*flow::StrongSave({0, 1}));
+    save->set_held_elsewhere();
+    Session game(std::move(save));
+    EXPECT_EQ(NoticeText(game), SaveNotice::kHeldElsewhereText) << "told from the first frame";
+    platform::Node* box = game.fe().FindActive("SaveNoticeBox");
+    ASSERT_TRUE(box);
+    const platform::Rect notice = box->GetComponent<platform::Image>()->ScreenRect();
+    EXPECT_FLOAT_EQ(notice.Centre().x, platform::Camera::kScreenWidth / 2) << "centred on the screen";
+    auto covers = [&](const char* title) {
+        platform::Node* node = game.fe().FindActive(title);
+        if (!node) return false;
+        const platform::Rect r = node->GetComponent<platform::Text>()->ScreenRect();
+        return notice.x < r.x + r.w && r.x < notice.x + notice.w && notice.y < r.y + r.h &&
+               r.y < notice.y + notice.h;
+    };
+    // Over the title screen, the map and the status view.
+    EXPECT_FALSE(covers("TitleText"));
+    game.PlayToMap();
+    ASSERT_TRUE(game.Shown("SaveNoticeBox"));
+    EXPECT_FALSE(covers("MapTitle"));
+    UI::i->statusView->node().SetActive(true);
+    game.fe().Step();
+    EXPECT_FALSE(covers("StatusTitle"));
 }
 
 }  // namespace

@@ -40,8 +40,7 @@ TEST(StatusViewTest, AFreshFighterShowsOneButtonWhoseTextNamesItsLevelAndValue) 
     auto* sound = game.fe().recorded_sound();
     sound->Clear();
     ASSERT_TRUE(game.Touch("FeatureButton(Clone)"));
-    EXPECT_EQ(UI::i->statusView->desText->text,
-              "공격 (레벨0)\n가까운 적에게 피해를 줍니다.\n\n피해 비율: 100");
+    EXPECT_EQ(UI::i->statusView->desText->text, "공격 (레벨0)\n가까운 적에게 피해를 줍니다.\n피해 비율: 100");
     ASSERT_EQ(sound->played().size(), 1u);
     EXPECT_EQ(sound->played()[0].clip_path, "Sound/Effect/UI/Click");
 }
@@ -84,14 +83,13 @@ TEST(StatusViewTest, ATouchReadsTheLevelNowAndReplacesTheText) {
     game.fighter().GainFeature("Health");
     OpenStatus(game);
     ASSERT_TRUE(game.Touch("FeatureButton(Clone)", 1));
-    EXPECT_EQ(UI::i->statusView->desText->text, "체력 (레벨0)\n최대 체력이 늘어납니다.\n\n체력: 10");
+    EXPECT_EQ(UI::i->statusView->desText->text, "체력 (레벨0)\n최대 체력이 늘어납니다.\n체력: 10");
     // A level gained while the view is open shows at the next touch.
     game.fighter().GainFeature("Health");
     ASSERT_TRUE(game.Touch("FeatureButton(Clone)", 1));
-    EXPECT_EQ(UI::i->statusView->desText->text, "체력 (레벨1)\n최대 체력이 늘어납니다.\n\n체력: 20");
+    EXPECT_EQ(UI::i->statusView->desText->text, "체력 (레벨1)\n최대 체력이 늘어납니다.\n체력: 20");
     ASSERT_TRUE(game.Touch("FeatureButton(Clone)", 0));
-    EXPECT_EQ(UI::i->statusView->desText->text,
-              "공격 (레벨0)\n가까운 적에게 피해를 줍니다.\n\n피해 비율: 100");
+    EXPECT_EQ(UI::i->statusView->desText->text, "공격 (레벨0)\n가까운 적에게 피해를 줍니다.\n피해 비율: 100");
 }
 
 TEST(StatusViewTest, ItsCloseButtonHidesItAndTheMapTakesTouchesAgain) {
@@ -109,7 +107,7 @@ TEST(StatusViewTest, ItsCloseButtonHidesItAndTheMapTakesTouchesAgain) {
 TEST(StatusViewTest, ALevelPastTheTablesColumnsShowsADashInsteadOfStopping) {
     flow::FixtureFeatureTable table;
     EXPECT_EQ(FeatureButton::DescriptionText(flow::RowOf("Health"), 7),
-              "체력 (레벨7)\n최대 체력이 늘어납니다.\n\n체력: -");
+              "체력 (레벨7)\n최대 체력이 늘어납니다.\n체력: -");
 }
 
 TEST(PartyViewTest, FurtherMembersStandInARowBesideTheFighter) {

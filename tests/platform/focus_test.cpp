@@ -129,15 +129,28 @@ TEST(FocusTest, TheRingSurroundsTheFocusedButtonAndGoesWithIt) {
     std::vector<platform::DrawItem> items;
     s.focus.AppendRing(s.engine.camera(), items);
     EXPECT_TRUE(items.empty()) << "no ring before the first key";
-    s.Move(FocusDirection::Down);  // A: 120 x 80 at (100, 400)
+    s.Move(FocusDirection::Down);  // A: 120 x 80 at (100, 400), from (40, 360) to (160, 440)
     s.focus.AppendRing(s.engine.camera(), items);
-    ASSERT_EQ(items.size(), 4u);
-    float w = platform::Focus::kRingWidth;
-    EXPECT_FLOAT_EQ(items[0].rect.x, 40 - w);
-    EXPECT_FLOAT_EQ(items[0].rect.y, 360 - w);
-    EXPECT_FLOAT_EQ(items[0].rect.w, 120 + 2 * w);
-    EXPECT_FLOAT_EQ(items[1].rect.y, 440);
-    EXPECT_FLOAT_EQ(items[3].rect.x, 160);
+    ASSERT_FALSE(items.empty());
+    // Around the button, never on it, within a few pixels of it, and at each of its four corners.
+    const float reach = platform::Focus::kRingGap + platform::Focus::kRingWidth + 2;
+    const platform::Rect button{40, 360, 120, 80};
+    int corners[4] = {};
+    for (const auto& item : items) {
+        const auto& r = item.rect;
+        const bool inside = r.x >= button.x && r.x + r.w <= button.x + button.w && r.y >= button.y &&
+                            r.y + r.h <= button.y + button.h;
+        const bool overlaps = r.x < button.x + button.w && button.x < r.x + r.w &&
+                              r.y < button.y + button.h && button.y < r.y + r.h;
+        EXPECT_FALSE(inside || overlaps) << r.x << ", " << r.y;
+        EXPECT_GE(r.x, button.x - reach);
+        EXPECT_LE(r.x + r.w, button.x + button.w + reach);
+        EXPECT_GE(r.y, button.y - reach);
+        EXPECT_LE(r.y + r.h, button.y + button.h + reach);
+        const platform::Vec2 c = r.Centre();
+        ++corners[(c.x > button.Centre().x ? 1 : 0) + (c.y > button.Centre().y ? 2 : 0)];
+    }
+    for (int corner : corners) EXPECT_GT(corner, 0);
 
     // Its button removed: no ring, and the next key shows the focus on the nearest one left.
     s.canvas.children()[0]->Destroy();

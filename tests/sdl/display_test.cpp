@@ -146,10 +146,12 @@ TEST_F(DisplayTest, ArrowsAndEnterOrTheGamepadPressTheFocusedButton) {
         ASSERT_EQ(run.exit_code, 0) << run.err;
         sdltest::Shot focused(dir_ / "focused.png"), pressed(dir_ / "pressed.png");
         ASSERT_TRUE(focused.loaded() && pressed.loaded());
-        const SDL_Color ring{255, 219, 64, 255};
-        // The ring around the play button (200 x 80 at (480, 300)), and the panel not shown yet.
-        EXPECT_TRUE(sdltest::Near(focused.At(480, 258), ring, 12)) << sdltest::Describe(focused.At(480, 258));
-        EXPECT_TRUE(sdltest::Near(focused.At(378, 300), ring, 12)) << sdltest::Describe(focused.At(378, 300));
+        const SDL_Color ring{115, 242, 255, 255};
+        // The ring's corners around the play button (200 x 80 at (480, 300)): the upper left one along the
+        // top and down the left side, but not the middle of a side; and the panel not shown yet.
+        EXPECT_TRUE(sdltest::Near(focused.At(385, 254), ring, 12)) << sdltest::Describe(focused.At(385, 254));
+        EXPECT_TRUE(sdltest::Near(focused.At(374, 265), ring, 12)) << sdltest::Describe(focused.At(374, 265));
+        EXPECT_FALSE(sdltest::Near(focused.At(480, 254), ring, 40)) << sdltest::Describe(focused.At(480, 254));
         EXPECT_FALSE(sdltest::Near(focused.At(480, 180), SDL_Color{255, 0, 0, 255}));
         // Pressed: the panel shows.
         EXPECT_TRUE(sdltest::Near(pressed.At(480, 180), SDL_Color{255, 0, 0, 255}))

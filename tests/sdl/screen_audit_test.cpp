@@ -265,24 +265,11 @@ std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
 }
 
 // Shortfalls the game has today, each with its defect. A path lists the ones it meets.
-const Known kNoBar{
-    "gauge", "shows no hit-point bar",
-    "skipping or replaying the tutorial leaves the Fighter and a monster without their hit-point bar"};
-const Known kBarOver{"gauge", "lies over its picture",
-                     "the hit-point bar lies over the creature's lower body"};
 const Known kMarkUnder{"covered", "\"C\" at", "the reserved square's mark lies under the gauge's bars"};
-const Known kDamageUnder{"covered", "\"-", "a damage number is drawn under its own shadow copy"};
-const Known kDamageContrast{"contrast", "\"-", "damage numbers have no rim and read at 1.5 : 1"};
 const Known kPressed{"contrast", "of 3.63 : 1", "a touched button's darker shade takes its label to 3.6 : 1"};
-const Known kVictoryUnder{"popup", "over VictoryPopup", "the portrait strip is drawn over the victory popup"};
-const Known kWideFigures{"covered", "Button of",
-                         "the Fighter's figures strip wraps large values under the map's buttons"};
-const Known kWideFiguresContrast{"contrast", "\"체력 ",
-                                 "the Fighter's figures strip wraps large values onto the map"};
 const Known kNoticeOver{"covered", "of SaveNoticeBox",
-                        "the save notice covers the map's title and the combat's top buttons"};
-const Known kWideHp{"covered", "/2000012\" at",
-                    "the hit-point numbers wrap onto a second line past five digits"};
+                        "the save notice at the bottom covers the map's 카페 and 채팅 buttons"};
+const Known kVictoryUnder{"popup", "over VictoryPopup", "the portrait strip is drawn over the victory popup"};
 
 std::vector<Path> Paths() {
     std::vector<Path> paths;
@@ -292,50 +279,47 @@ std::vector<Path> Paths() {
                       Until("VictoryPopup|DefeatPopup", 120), Play(1),
                       Touch("RewardButton0|VictoryOkButton|DefeatButton"), Play(2)},
                      nullptr,
-                     {kBarOver, kMarkUnder, kDamageUnder, kDamageContrast, kVictoryUnder}});
+                     {kMarkUnder, kVictoryUnder}});
     for (int step = 0; step < 5; ++step)
         paths.push_back({"tutorial skipped at step " + std::to_string(step + 1), SkipAt(step), nullptr,
-                         step == 0   ? std::vector<Known>{kNoBar, kBarOver, kMarkUnder}
-                         : step == 4 ? std::vector<Known>{kBarOver, kMarkUnder, kDamageUnder, kDamageContrast}
-                                     : std::vector<Known>{kBarOver, kMarkUnder}});
+                         step == 0   ? std::vector<Known>{kMarkUnder}
+                         : step == 4 ? std::vector<Known>{kMarkUnder}
+                                     : std::vector<Known>{kMarkUnder}});
     paths.push_back({"tutorial again from the map",
                      Then({Touch("PlayButton"), Until("LevelButton(Clone)")}, Again()),
                      Returning,
-                     {kNoBar, kBarOver, kMarkUnder}});
-    paths.push_back({"tutorial again from a combat",
-                     Then(ToCombat(), Again()),
-                     Returning,
-                     {kNoBar, kBarOver, kMarkUnder}});
+                     {kMarkUnder}});
+    paths.push_back({"tutorial again from a combat", Then(ToCombat(), Again()), Returning, {kMarkUnder}});
     paths.push_back(
         {"tutorial again after a defeat",
          Then({Touch("PlayButton"), Until("LevelButton(Clone)"), Touch("LevelButton(Clone)", 20),
                Until("DefeatPopup", 90), Play(1), Touch("DefeatButton"), Until("LevelButton(Clone)")},
               Again()),
          HardLevelOpen,
-         {kNoBar, kBarOver, kMarkUnder, kDamageUnder, kDamageContrast}});
+         {kMarkUnder}});
     paths.push_back({"restart in the middle of a combat",
                      Then(ToCombat(), {Restart(), Touch("PlayButton"), Until("LevelButton(Clone)"),
                                        Touch("LevelButton(Clone)"), Play(3)}),
                      Returning,
-                     {kBarOver, kMarkUnder}});
+                     {kMarkUnder}});
     paths.push_back({"manual and automatic control switched mid-turn",
                      Then(ToCombat(), {Touch("ControlModeButton"), Play(1.5f), Touch("ControlModeButton"),
                                        Play(0.7f), Touch("ControlModeButton"), Play(2)}),
                      Returning,
-                     {kBarOver, kMarkUnder, kDamageUnder, kDamageContrast, kPressed}});
+                     {kMarkUnder, kPressed}});
     paths.push_back({"every battle speed",
                      Then(ToCombat(), {Touch("SpeedButton"), Play(2), Touch("SpeedButton"), Play(2),
                                        Touch("SpeedButton"), Play(2)}),
                      Returning,
-                     {kBarOver, kMarkUnder, kDamageUnder, kDamageContrast, kPressed}});
+                     {kMarkUnder, kPressed}});
     paths.push_back({"paused in a combat",
                      Then(ToCombat(), {Touch("PauseButton"), Play(1.5f), Touch("ResumeButton"), Play(1)}),
                      Returning,
-                     {kBarOver, kMarkUnder}});
+                     {kMarkUnder, kPressed}});
     paths.push_back({"the menu over a combat",
                      Then(ToCombat(), {Touch("MenuButton"), Play(1), Touch("MenuResumeButton"), Play(1)}),
                      Returning,
-                     {kBarOver, kMarkUnder}});
+                     {kMarkUnder}});
     paths.push_back(
         {"a victory watched again, then the records and their chart",
          Then(ToCombat(),
@@ -345,17 +329,17 @@ std::vector<Path> Paths() {
                Play(1), TouchIf("StatusCloseButton"), Touch("RecordsButton"), Play(1),
                Touch("RecordsChartButton"), Play(1), Touch("RecordsCloseButton"), Play(1)}),
          Returning,
-         {kBarOver, kMarkUnder, kDamageUnder, kDamageContrast, kVictoryUnder, kPressed}});
-    paths.push_back({"a full grid of 15", {Crowd(), Play(3)}, nullptr, {kBarOver}});
+         {kMarkUnder, kVictoryUnder, kPressed}});
+    paths.push_back({"a full grid of 15", {Crowd(), Play(3)}, nullptr, {}});
     paths.push_back({"a second game on the same save",
                      Then(ToCombat(), {Play(2)}),
                      SecondGame,
-                     {kBarOver, kMarkUnder, kNoticeOver}});
+                     {kMarkUnder, kNoticeOver}});
     paths.push_back(
         {"the largest values of a save",
          {Touch("PlayButton"), Until("LevelButton(Clone)"), Touch("LevelButton(Clone)", 20), Play(5)},
          Largest,
-         {kBarOver, kMarkUnder, kWideFigures, kWideFiguresContrast, kWideHp}});
+         {kMarkUnder}});
     return paths;
 }
 

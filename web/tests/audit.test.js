@@ -58,16 +58,13 @@ const skipThenPlay = [tap('TutorialSkipButton'), tapIf('ConfirmYesButton'), unti
 // (`always`) must show on some path, so that its entry goes when its defect is mended; the others come and go
 // with the moments sampled.
 const KNOWN = [
-  { check: 'gauge', says: 'shows no hit-point bar', always: true,
-    defect: 'skipping or replaying the tutorial leaves the Fighter and a monster without their hit-point bar' },
-  { check: 'gauge', says: 'lies over its picture', always: true, defect: 'the hit-point bar lies over the creature\'s lower body' },
-  { check: 'size', says: '/', always: true, defect: 'the hit-point numbers are below 12 CSS px on a phone' },
   { check: 'size', says: '"C" is', always: true, defect: 'the reserved square\'s mark is below 12 CSS px on a phone' },
   { check: 'covered', says: '"C" at', defect: 'the reserved square\'s mark lies under the gauge\'s bars' },
   { check: 'covered', says: '"-', defect: 'a damage number is drawn under its own shadow copy' },
   { check: 'contrast', says: '"-', defect: 'damage numbers have no rim and read at 1.5 : 1' },
   { check: 'contrast', says: '전투중" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
   { check: 'contrast', says: '배속" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
+  { check: 'contrast', says: '일시정지" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
   { check: 'popup', says: 'over VictoryPopup', defect: 'the portrait strip is drawn over the victory popup' },
   { check: 'covered', says: 'Button of', always: true,
     defect: 'the Fighter\'s figures strip wraps large values under the map\'s buttons' },
@@ -248,6 +245,7 @@ for (const p of PATHS) {
 
 test('the screen audit: every shortfall the table knows of still shows somewhere', (t) => {
   if (walked < PATHS.length) return t.skip('not every path was walked');
+  console.log(`known shortfalls seen: ${[...knownSeen].join('; ') || 'none'}`);
   const gone = KNOWN.filter((k) => k.always && !knownSeen.has(k.defect)).map((k) => k.defect);
   assert.deepEqual(gone, [], 'known shortfalls no longer seen on any path: take them out of the table');
 });

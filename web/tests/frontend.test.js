@@ -107,7 +107,7 @@ test('progress shows as saved only once the browser has committed it, and writes
   await context.close();
 });
 
-test('one tab plays on the save: a second tab says progress cannot be saved and never writes over the first', async () => {
+test('one tab plays on the save: a second tab is told at once why it saves nothing, and never writes over the first', async () => {
   const context = await h.newContext(browser);
   const problems = [];
   const first = await h.openGame(context, server.url, { ...DEMO, problems });
@@ -115,6 +115,10 @@ test('one tab plays on the save: a second tab says progress cannot be saved and 
   await h.waitForSnapshot(first, (s) => s.nodes.some((n) => n.name === 'Counter' && n.text === '터치 1회' && s.saved));
   const second = await h.openGame(context, server.url, { ...DEMO, problems });
   assert.equal(counterText(await h.snapshot(second)), '터치 1회', 'the second tab shows the saved progress');
+  // Told before its first touch, with the reason, at the bottom of the screen.
+  const told = await h.waitForSnapshot(second, (s) => s.notices.length > 0, null, 3000);
+  assert.deepEqual(told.notices, ['다른 곳에서 열려 있어 저장되지 않습니다']);
+  await second.screenshot({ path: path.join(SHOTS, 'second-tab.png') });
   await h.waitForSnapshot(first, (s) => s.frame > 2);
   await h.tapNode(first, 'PlayButton');
   await h.tapNode(first, 'PlayButton');
@@ -122,8 +126,8 @@ test('one tab plays on the save: a second tab says progress cannot be saved and 
   // The second tab, still at one touch, plays on without saving and says so.
   assert.equal(await second.evaluate(() => Module.gfSaveOwner()), false);
   await h.tapNode(second, 'PlayButton');
-  const snap = await h.waitForSnapshot(second, (s) => s.notices.length > 0);
-  assert.deepEqual(snap.notices, ['진행 상황을 저장할 수 없습니다']);
+  const snap = await h.snapshot(second);
+  assert.deepEqual(snap.notices, ['다른 곳에서 열려 있어 저장되지 않습니다'], 'its writes tell nothing more');
   assert.equal((await h.savedItems(first)).demoCount, 'i:3');
   assert.equal(await first.evaluate(() => Module.gfSaveOwner()), true);
   assert.deepEqual(problems, []);

@@ -315,6 +315,55 @@ test('in a combat: the speed button, the menu and its volumes, the pause of a hi
   await context.close();
 });
 
+test('the menu\'s volume sliders follow a drag, by the mouse and by a finger', async () => {
+  const context = await h.newContext(browser);
+  await seedReturningPlayer(context);
+  const problems = [];
+  const page = await h.openGame(context, server.url, { problems });
+  await h.waitForSnapshot(page, isShown('PlayButton'), 'PlayButton');
+  await h.tapNode(page, 'MenuButton');
+  const menu = await h.waitForSnapshot(page, isShown('MenuPanel'), 'MenuPanel');
+  await page.waitForTimeout(400);  // past the touch guard of a popup just shown
+  const L = await h.layout(page);
+  // A point on a slider's bar at a share of its scale (the bar is 24 px narrower than the track).
+  const along = (track, share, dy = 0) =>
+    h.toPage(L, track.rect[0] + 12 + share * (track.rect[2] - 24), track.rect[1] + track.rect[3] / 2 + dy);
+  const volumes = () => page.evaluate(() => Module.gfSound());
+
+  // The mouse: pressed at the left end, moved along (and a little off the bar), let go past the right end.
+  const music = h.activeNode(menu, 'MusicSlider');
+  let p = along(music, 0.05);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  for (const [share, volume] of [[0.3, 0.3], [0.72, 0.7]]) {
+    p = along(music, share, 20);
+    await page.mouse.move(p.x, p.y, { steps: 4 });
+    await page.waitForFunction((v) => Math.abs(Module.gfSound().musicVolume - v) < 1e-6, volume);
+  }
+  p = along(music, 1.3);
+  await page.mouse.move(p.x, p.y, { steps: 4 });
+  await page.waitForFunction(() => Math.abs(Module.gfSound().musicVolume - 1) < 1e-6);
+  await page.mouse.up();
+  p = along(music, 0.1);
+  await page.mouse.move(p.x, p.y, { steps: 2 });
+  await page.waitForTimeout(200);
+  assert.equal((await volumes()).musicVolume, 1, 'a released slider stays where it was let go');
+
+  // A finger: down on the effects' bar, slid to 40 %, lifted.
+  const effects = h.activeNode(menu, 'EffectsSlider');
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, q) => cdp.send('Input.dispatchTouchEvent',
+                                      { type, touchPoints: q ? [{ x: q.x, y: q.y, id: 1 }] : [] });
+  await touch('touchStart', along(effects, 0.9));
+  for (const share of [0.8, 0.6, 0.4]) await touch('touchMove', along(effects, share));
+  await page.waitForFunction(() => Math.abs(Module.gfSound().effectVolume - 0.4) < 1e-6);
+  await touch('touchEnd');
+  await page.waitForTimeout(200);
+  assert.ok(Math.abs((await volumes()).effectVolume - 0.4) < 1e-6, 'the lifted finger leaves it at 40 %');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 // Calm motion: the page's prefers-reduced-motion gives the menu's "움직임 줄이기" its first value; the
 // player's own choice is kept and wins over it after a reload.
 test('calm motion: prefers-reduced-motion turns it on at first, the menu entry turns it off for good', async () => {

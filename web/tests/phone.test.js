@@ -23,6 +23,11 @@ const UPRIGHT = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, i
 const MIN_TARGET_CSS = 44;
 const MIN_TEXT_CSS = 16;
 const MIN_CONTRAST = 4.5;
+// The hit points on a gauge ("11/12", "99.9k/100k") are smaller than body text, but still read on a phone.
+const MIN_GAUGE_CSS = 12;
+const isHitPoints = (text) => /^\d+(\.\d+)?[kMB]?\/\d+(\.\d+)?[kMB]?$/.test(text);
+// The gauges' numbers and a reserved square's "C".
+const isMark = (text) => isHitPoints(text) || text === 'C';
 
 const isShown = (name) => (s, n) => s.nodes.some((x) => x.name === n);
 const shot = (page, name) => page.screenshot({ path: path.join(h.SHOTS, name) });
@@ -55,13 +60,14 @@ async function checkScreen(page, label) {
   for (const t of texts) {
     // The combat's marks are not text to read but labels of the gauges: the numbers on a hit-point bar and
     // the mark of a reserved square keep to their bar and corner. They are held to the contrast only.
-    const mark = /^\d+\/\d+$/.test(t.text) || t.text === 'C';
+    const mark = isMark(t.text);
     if (!mark && t.cssPx < MIN_TEXT_CSS) problems.push(`"${t.text}" is ${t.cssPx.toFixed(1)} CSS px`);
+    if (isHitPoints(t.text) && t.cssPx < MIN_GAUGE_CSS) problems.push(`"${t.text}" is ${t.cssPx.toFixed(1)} CSS px`);
     if (t.contrast < MIN_CONTRAST) problems.push(`"${t.text}" has a contrast of ${t.contrast.toFixed(2)}:1`);
   }
   assert.deepEqual(problems, [], `${label}`);
   const small = Math.min(...buttons.map((b) => css(Math.min(b.rect[2], b.rect[3]))));
-  const body = texts.filter((t) => !/^\d+\/\d+$/.test(t.text) && t.text !== 'C');
+  const body = texts.filter((t) => !isMark(t.text));
   console.log(`${label}: ${buttons.length} buttons, the smallest side ${small.toFixed(1)} CSS px; ${texts.length} texts, ` +
               `body text from ${Math.min(...body.map((t) => t.cssPx)).toFixed(1)} CSS px, ` +
               `contrast from ${Math.min(...texts.map((t) => t.contrast)).toFixed(1)}:1`);

@@ -58,6 +58,11 @@ test('a replay in the address opens in the game, shares its link and goes back t
   await h.tapNode(page, 'ReplayLeaveButton');
   await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'PlayButton') &&
                                        !s.nodes.some((n) => n.name === 'ReplayBar'));
+  // A link to a replay followed while the game runs opens it too.
+  const other = fs.readFileSync(path.join(REFERENCE, 'level0-seed1.gfr')).toString('base64url');
+  await page.evaluate((t) => { location.hash = `replay=${t}`; }, other);
+  const watching = await h.waitForSnapshot(page, h.hasActive('ReplayStateText'), 'ReplayStateText');
+  assert.match(watching.nodes.find((n) => n.name === 'ReplayStateText').text, /^레벨 0 /);
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -103,7 +103,11 @@ class DesktopApp {
     void HandleControllerAxis(const SDL_ControllerAxisEvent& motion);
     void PressKey(SDL_Keycode key);           // a key as if pressed on the keyboard
     void TouchWindowPoint(float x, float y);  // output pixels
-    void HoverWindowPoint(int x, int y);      // window units, as the mouse reports them
+    // A slider follows a held mouse button or finger (output pixels).
+    void DragWindowPoint(float x, float y, bool begin);
+    // A mouse event's window point in output pixels (they differ from window units on high-DPI).
+    platform::Vec2 MouseToOutput(int x, int y) const;
+    void HoverWindowPoint(int x, int y);  // window units, as the mouse reports them
     void RunScriptActions(double now);
     void TakeDueScreenshots(double now);
     void Draw(float frame_time);
@@ -129,6 +133,7 @@ class DesktopApp {
     Letterbox box_;
     std::vector<platform::DrawItem> draw_list_;  // kept between frames so that no frame allocates
     platform::Focus focus_;  // the keyboard's and gamepad's focus between buttons and combatants
+    platform::Drag drag_;    // the slider a held mouse button or finger moves
     std::vector<SDL_GameController*> controllers_;
     int stick_x_ = 0, stick_y_ = 0;    // where the left stick points (-1, 0, 1), so that one push moves once
     platform::ScreenChanges changes_;  // what differs from the frame the window shows
@@ -243,8 +248,9 @@ std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
             std::cerr << "gridfighter: " << notice << "\n";
             if (!AskToPlayWithoutSaving()) return nullptr;
             notice.clear();
+            // The game's own notice tells the player why, from the first frame.
+            opened.snapshot->set_held_elsewhere();
             store = std::move(opened.snapshot);
-            summary = "저장 파일이 다른 곳에서 열려 있어 이번 게임의 진행은 저장되지 않습니다.";
             break;
         case Access::Failed:
             notice += " Progress will not be saved in this session.";
@@ -552,29 +558,43 @@ void DesktopApp::HandleEvents() {
                 HandleControllerAxis(event.caxis);
                 break;
             case SDL_MOUSEMOTION:
-                if (event.motion.which != SDL_TOUCH_MOUSEID) HoverWindowPoint(event.motion.x, event.motion.y);
+                if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                    HoverWindowPoint(event.motion.x, event.motion.y);
+                    if (event.motion.state & SDL_BUTTON_LMASK) {
+                        platform::Vec2 at = MouseToOutput(event.motion.x, event.motion.y);
+                        DragWindowPoint(at.x, at.y, false);
+                    }
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
                     focus_.Hide();  // the mouse took over
-                    // Mouse positions are in window units, drawing in output pixels (they differ on
-                    // high-DPI).
-                    int ww = 1, wh = 1, ow = 1, oh = 1;
-                    SDL_GetWindowSize(window_, &ww, &wh);
-                    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-                    TouchWindowPoint(
-                        static_cast<float>(event.button.x) * static_cast<float>(ow) / static_cast<float>(ww),
-                        static_cast<float>(event.button.y) * static_cast<float>(oh) / static_cast<float>(wh));
+                    platform::Vec2 at = MouseToOutput(event.button.x, event.button.y);
+                    TouchWindowPoint(at.x, at.y);
+                    DragWindowPoint(at.x, at.y, true);
                 }
                 break;
-            case SDL_FINGERDOWN: {
-                focus_.Hide();
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+                    drag_.End();
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION: {
+                const bool down = event.type == SDL_FINGERDOWN;
                 int ow = 1, oh = 1;
                 SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-                TouchWindowPoint(event.tfinger.x * static_cast<float>(ow),
-                                 event.tfinger.y * static_cast<float>(oh));
+                const float x = event.tfinger.x * static_cast<float>(ow),
+                            y = event.tfinger.y * static_cast<float>(oh);
+                if (down) {
+                    focus_.Hide();
+                    TouchWindowPoint(x, y);
+                }
+                DragWindowPoint(x, y, down);
                 break;
             }
+            case SDL_FINGERUP:
+                drag_.End();
+                break;
             default:
                 break;
         }
@@ -690,6 +710,28 @@ void DesktopApp::TouchWindowPoint(float x, float y) {
     platform::Vec2 reference;
     if (!box_.ToReference({x, y}, reference)) return;  // on a black bar
     platform::TouchAt(engine_->scene(), engine_->camera(), reference);
+}
+
+platform::Vec2 DesktopApp::MouseToOutput(int x, int y) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    return {static_cast<float>(x) * static_cast<float>(ow) / static_cast<float>(ww),
+            static_cast<float>(y) * static_cast<float>(oh) / static_cast<float>(wh)};
+}
+
+void DesktopApp::DragWindowPoint(float x, float y, bool begin) {
+    platform::Vec2 reference;
+    // Past the picture's edge (on a black bar) the slider keeps its end.
+    if (!box_.ToReference({x, y}, reference)) {
+        if (begin) return;
+        reference.x = std::clamp(reference.x, 0.0f, platform::Camera::kScreenWidth);
+        reference.y = std::clamp(reference.y, 0.0f, platform::Camera::kScreenHeight);
+    }
+    if (begin)
+        drag_.Begin(engine_->scene(), engine_->camera(), reference);
+    else
+        drag_.Move(reference);
 }
 
 void DesktopApp::HoverWindowPoint(int x, int y) {

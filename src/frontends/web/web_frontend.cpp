@@ -48,6 +48,8 @@ EM_JS(void, gf_draw_notice, (const char* text, int slot, float alpha), {
     GFWeb.drawNotice(UTF8ToString(text), slot, alpha);
 });
 EM_JS(int, gf_take_tap, (float* xy), { return GFWeb.takeTap(xy); });
+// 0 when no press moved since the last frame, else 1 (went down), 2 (moved) or 3 (came up) and its point.
+EM_JS(int, gf_take_drag, (float* xy), { return GFWeb.takeDrag(xy); });
 EM_JS(int, gf_take_back, (), { return GFWeb.takeBack(); });
 EM_JS(int, gf_take_hidden, (), { return GFWeb.takeHidden(); });
 EM_JS(int, gf_is_upright, (), { return GFWeb.isUpright(); });
@@ -57,6 +59,7 @@ EM_JS(void, gf_warm_pictures, (const char* dir), { GFWeb.warmPictures(UTF8ToStri
 EM_JS(int, gf_picture_settled, (int id), { return GFWeb.pictureSettled(id); });
 EM_JS(double, gf_first_frame_at, (), { return GFWeb.firstFrameAt; });
 EM_JS(char*, gf_take_replay_fragment, (), {
+    if (!GFWeb.replayFragmentPending && GFWeb.watchingReplayLinks) return 0;
     var text = GFWeb.takeReplayFragment();
     return text === null ? 0 : GFWeb.newString(text);
 });
@@ -76,9 +79,10 @@ namespace frontends::web {
 
 namespace {
 
-// What the player reads when progress cannot be written, and when the back key asks to quit: a page cannot
-// close its own tab, so the game says how to leave instead.
-constexpr const char* kSaveFailedNotice = "진행 상황을 저장할 수 없습니다";
+// What the player reads when a second tab on the same save is told why it saves nothing (as soon as the
+// browser says so), and when the back key asks to quit: a page cannot close its own tab, so the game says how
+// to leave instead.
+constexpr const char* kHeldElsewhereNotice = "다른 곳에서 열려 있어 저장되지 않습니다";
 constexpr const char* kQuitNotice = "게임을 종료하려면 탭을 닫으세요";
 
 void AppendJsonString(std::string& out, const std::string& s) {
@@ -183,7 +187,10 @@ WebFrontend::WebFrontend() {
     engine_->log().set_recording(false);
     engine_->log().set_sink(
         [](std::string_view line) { std::printf("%.*s\n", int(line.size()), line.data()); });
-    settings_->set_on_write_failed([this] { save_notice_ = kNoticeSeconds; });
+    settings_->set_on_write_failed([this] {
+        // A tab that was told another one saves is not told again at every write.
+        if (save_notice_text_ != kHeldElsewhereNotice) save_notice_ = kNoticeSeconds;
+    });
     if (!settings_->saving()) save_notice_ = kNoticeSeconds;
     gf_warm_sounds((std::string(kAssetsRoot) + "/Sound").c_str());
     current_ = this;
@@ -244,9 +251,9 @@ void WebFrontend::Frame() {
 
     TakeInput();
     engine_->Tick(frame_time);
-    // A replay in the address is watched once the game has had its first frame.
-    if (!replay_fragment_taken_ && ReplayControls::i) {
-        replay_fragment_taken_ = true;
+    // A replay in the address is watched once the game has had its first frame, and whenever a link to one
+    // is followed while the game runs.
+    if (ReplayControls::i) {
         if (char* text = gf_take_replay_fragment()) {
             ReplayControls::i->OpenShared(text, true);
             std::free(text);
@@ -260,6 +267,11 @@ void WebFrontend::Frame() {
     if (engine_->device().quit_requested()) {
         engine_->device().ClearQuitRequest();
         quit_notice_ = kNoticeSeconds;
+    }
+    if (!held_elsewhere_told_ && settings_->held_elsewhere()) {
+        held_elsewhere_told_ = true;
+        save_notice_text_ = kHeldElsewhereNotice;
+        save_notice_ = kNoticeSeconds;
     }
     save_notice_ = std::max(0.0f, save_notice_ - frame_time);
     quit_notice_ = std::max(0.0f, quit_notice_ - frame_time);
@@ -284,6 +296,15 @@ void WebFrontend::TakeInput() {
     else
         engine_->pace().Release(platform::Pace::Reason::Orientation);
     float xy[2];
+    // A slider follows a press as it moves; the touch itself is delivered where the press comes up.
+    for (int kind; (kind = gf_take_drag(xy)) != 0;) {
+        if (kind == kDragBegin)
+            drag_.Begin(engine_->scene(), engine_->camera(), {xy[0], xy[1]});
+        else if (kind == kDragMove)
+            drag_.Move({xy[0], xy[1]});
+        else
+            drag_.End();
+    }
     while (gf_take_tap(xy)) platform::TouchAt(engine_->scene(), engine_->camera(), {xy[0], xy[1]});
 }
 
@@ -383,7 +404,7 @@ void WebFrontend::Draw() {
     }
     int slot = 0;
     auto fade = [](float left) { return std::min(1.0f, left / 0.5f); };
-    if (save_notice_ > 0) gf_draw_notice(kSaveFailedNotice, slot++, fade(save_notice_));
+    if (save_notice_ > 0) gf_draw_notice(save_notice_text_, slot++, fade(save_notice_));
     if (quit_notice_ > 0) gf_draw_notice(kQuitNotice, slot++, fade(quit_notice_));
     if (audit) Audit(grid[0], grid[1], grid[2]);
     gf_end_frame();
@@ -481,7 +502,7 @@ const std::string& WebFrontend::Snapshot() {
     snapshot_ += ",\"notices\":[";
     bool first_notice = true;
     for (auto [left, text] :
-         {std::pair{save_notice_, kSaveFailedNotice}, std::pair{quit_notice_, kQuitNotice}}) {
+         {std::pair{save_notice_, save_notice_text_}, std::pair{quit_notice_, kQuitNotice}}) {
         if (left <= 0) continue;
         if (!first_notice) snapshot_ += ',';
         first_notice = false;

@@ -16,6 +16,7 @@
 #include "combat/CombatEvents.h"
 #include "frontends/web/web_services.h"
 #include "platform/engine.h"
+#include "platform/focus.h"
 #include "platform/view.h"
 #include "scene/ScreenAudit.h"
 
@@ -45,7 +46,6 @@ class WebFrontend {
     void AuditText(int item, int x, int y, int w, int h, const std::uint8_t* before,
                    const std::uint8_t* after, const std::uint8_t* end);
 
-    bool replay_fragment_taken_ = false;
     static WebFrontend* current() { return current_; }
 
     // Seconds that the notices stay on screen.
@@ -68,6 +68,9 @@ class WebFrontend {
     WebSettingsStore* settings_ = nullptr;  // owned by the engine
     std::vector<platform::DrawItem> draw_list_;
     platform::ScreenChanges changes_;
+    // The slider a held finger or mouse button moves, and the kinds of gf_take_drag.
+    platform::Drag drag_;
+    static constexpr int kDragBegin = 1, kDragMove = 2;
     combat::CombatEvents::Subscription haptics_;
     bool victory_seen_ = false;
     bool notices_shown_ = false;
@@ -86,6 +89,9 @@ class WebFrontend {
     // The first frame went out without some of its pictures because they took too long.
     bool first_wait_gave_up_ = false;
     float save_notice_ = 0.0f;
+    // What the save notice says: that progress cannot be written, or why another tab's game saves it.
+    const char* save_notice_text_ = "진행 상황을 저장할 수 없습니다";
+    bool held_elsewhere_told_ = false;
     float quit_notice_ = 0.0f;
 
     // The last frames' work and intervals in milliseconds, for the figures.

@@ -34,6 +34,8 @@ var GFWeb = {
   pictures: [],
   textLayouts: new Map(),
   taps: [],
+  // What the held presses did since the last frame: [kind, x, y], kind 1 down, 2 moved, 3 up.
+  drags: [],
   presses: new Map(),
   backPresses: 0,
   firstFrameAt: -1,
@@ -47,7 +49,10 @@ var GFWeb = {
     var c = self.canvas;
     c.addEventListener('pointerdown', self.onPointerDown, { passive: false });
     c.addEventListener('pointerup', self.onPointerUp, { passive: false });
-    c.addEventListener('pointercancel', function (e) { self.presses.delete(e.pointerId); });
+    c.addEventListener('pointermove', self.onPointerMove, { passive: false });
+    c.addEventListener('pointercancel', function (e) {
+      if (self.presses.delete(e.pointerId)) self.pushDrag(3, 0, 0);
+    });
     c.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     // No page scroll, pinch zoom or double-tap zoom while playing.
     document.addEventListener('touchmove', function (e) { e.preventDefault(); }, { passive: false });
@@ -343,10 +348,16 @@ var GFWeb = {
   },
 
   // A point of the page (CSS pixels relative to the canvas) in reference pixels, or null in the bars.
-  toReference: function (cssX, cssY) {
+  // A CSS point on the canvas in reference pixels; null outside the reference screen, unless `clamp` asks
+  // for the nearest point on it (a slider dragged past the screen's edge keeps its end).
+  toReference: function (cssX, cssY, clamp) {
     var L = GFWeb.layout;
     var x = (cssX * L.dpr - L.ox) / L.scale;
     var yDown = (cssY * L.dpr - L.oy) / L.scale;
+    if (clamp) {
+      x = Math.min(Math.max(x, 0), GFWeb.W);
+      yDown = Math.min(Math.max(yDown, 0), GFWeb.H);
+    }
     if (x < 0 || x > GFWeb.W || yDown < 0 || yDown > GFWeb.H) return null;
     return { x: x, y: GFWeb.H - yDown };
   },
@@ -939,7 +950,7 @@ var GFWeb = {
     if (a) a.resolve({ findings: JSON.parse(json), texts: a.texts.length, cssPerReference: css, phone: !!phone });
   },
 
-  // A one-line notice over the game (saving failed, how to quit), in slot 0 or 1 from the top.
+  // A one-line notice over the game (saving failed, how to quit), in slot 0 or 1 from the bottom.
   drawNotice: function (text, slot, alpha) {
     if (alpha <= 0) return;
     var ctx = GFWeb.ctx, L = GFWeb.layout;
@@ -947,7 +958,8 @@ var GFWeb = {
     var font = GFWeb.fontFor(24, true);
     ctx.font = font;
     var w = Math.min(GFWeb.W - 40, ctx.measureText(text).width + 48);
-    var h = 44, x = (GFWeb.W - w) / 2, top = 16 + slot * (h + 8);
+    // From the bottom up: no screen has its title there.
+    var h = 44, x = (GFWeb.W - w) / 2, top = GFWeb.H - 16 - h - slot * (h + 8);
     ctx.globalAlpha = Math.min(alpha, 1) * 0.82;
     ctx.fillStyle = '#000';
     ctx.fillRect(x, top, w, h);
@@ -971,6 +983,38 @@ var GFWeb = {
     var p = GFWeb.eventPoint(e);
     if (p) GFWeb.presses.set(e.pointerId, p);
     else GFWeb.presses.delete(e.pointerId);
+    // A slider follows the press from here; the canvas keeps the pointer's moves even past its edge.
+    if (p) {
+      GFWeb.pushDrag(1, p.x, p.y);
+      try { GFWeb.canvas.setPointerCapture(e.pointerId); } catch (err) {}
+    }
+  },
+
+  onPointerMove: function (e) {
+    if (!GFWeb.presses.has(e.pointerId)) return;
+    e.preventDefault();
+    var rect = GFWeb.canvas.getBoundingClientRect();
+    var p = GFWeb.toReference(e.clientX - rect.left, e.clientY - rect.top, true);
+    if (p) GFWeb.pushDrag(2, p.x, p.y);
+  },
+
+  pushDrag: function (kind, x, y) {
+    // A move replaces the move before it: a frame needs only where the press is now.
+    var last = GFWeb.drags[GFWeb.drags.length - 1];
+    if (kind === 2 && last && last[0] === 2) {
+      last[1] = x;
+      last[2] = y;
+    } else if (GFWeb.drags.length < 64) {
+      GFWeb.drags.push([kind, x, y]);
+    }
+  },
+
+  takeDrag: function (out) {
+    var d = GFWeb.drags.shift();
+    if (!d) return 0;
+    HEAPF32[out >> 2] = d[1];
+    HEAPF32[(out >> 2) + 1] = d[2];
+    return d[0];
   },
 
   // A touch is delivered where the finger (or the mouse button) comes up, when it went down inside the game
@@ -983,6 +1027,7 @@ var GFWeb = {
     var down = GFWeb.presses.get(e.pointerId);
     GFWeb.presses.delete(e.pointerId);
     if (!down) return;
+    GFWeb.pushDrag(3, 0, 0);
     var p = GFWeb.eventPoint(e);
     if (!p || Math.hypot(p.x - down.x, p.y - down.y) > GFWeb.TAP_SLOP) return;
     if (GFWeb.taps.length < 64) GFWeb.taps.push(p);
@@ -1095,7 +1140,8 @@ var GFWeb = {
   vibrations: 0,
 
   canVibrate: function () {
-    return !GFWeb.hapticsRefused && typeof navigator.vibrate === 'function';
+    // A desktop browser has the call but nothing to shake: only a touch device is offered vibrations.
+    return !GFWeb.hapticsRefused && typeof navigator.vibrate === 'function' && (navigator.maxTouchPoints || 0) > 0;
   },
 
   vibrate: function (kind) {
@@ -1144,9 +1190,20 @@ var GFWeb = {
       if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(url).catch(function () {});
     } catch (e) { /* the address bar holds it */ }
   },
-  // The replay of the address the page was opened with, once; the fragment is taken away, so that a reload
-  // does not open it again.
+  // The replay of the address the page was opened with, or of a link to one followed while it runs (the
+  // fragment changed); the fragment is taken away, so that a reload does not open it again.
+  replayFragmentPending: true,
+  watchReplayLinks: function () {
+    if (GFWeb.watchingReplayLinks) return;
+    GFWeb.watchingReplayLinks = true;
+    window.addEventListener('hashchange', function () {
+      if ((location.hash || '').indexOf('#replay=') === 0) GFWeb.replayFragmentPending = true;
+    });
+  },
   takeReplayFragment: function () {
+    GFWeb.watchReplayLinks();
+    if (!GFWeb.replayFragmentPending) return null;
+    GFWeb.replayFragmentPending = false;
     var hash = location.hash || '';
     if (hash.indexOf('#replay=') !== 0) return null;
     try { history.replaceState(null, '', location.origin + location.pathname + location.search); } catch (e) {}

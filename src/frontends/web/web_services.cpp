@@ -34,6 +34,7 @@ EM_JS(void, gf_set_volumes, (float music, float effects), { GFWeb.setVolumes(mus
 EM_JS(void, gf_toggle_fullscreen, (), { GFWeb.toggleFullscreen(); });
 EM_JS(int, gf_fullscreen, (), { return GFWeb.isFullscreen(); });
 EM_JS(int, gf_can_vibrate, (), { return GFWeb.canVibrate() ? 1 : 0; });
+EM_JS(int, gf_save_held_elsewhere, (), { return GFStore.saveOwner === false ? 1 : 0; });
 EM_JS(int, gf_prefers_reduced_motion, (), {
     return window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
 });
@@ -120,6 +121,10 @@ void WebSettingsStore::CloseBatch() {
     if (!staged_) return;
     staged_ = false;
     Sent(gf_storage_commit() != 0);
+}
+
+bool WebSettingsStore::held_elsewhere() const {
+    return gf_save_held_elsewhere() != 0;
 }
 
 void WebSettingsStore::Sent(bool on_its_way) {

@@ -49,6 +49,8 @@ class WebSettingsStore : public platform::SettingsStore {
 
     // False when the browser has no database for the game or the last write was refused.
     bool saving() const { return saving_; }
+    // Another tab plays on this save (it holds the browser's lock): this one writes nothing.
+    bool held_elsewhere() const override;
     // Writes sent to the database whose commit has not been confirmed yet.
     int pending() const { return pending_; }
     // Everything written so far is on disk.
