@@ -12,6 +12,7 @@
 #include "frame/SavedProgress.h"
 #include "frame/UI.h"
 #include "frontends/headless/headless_frontend.h"
+#include "game_on_map.h"
 #include "platform/view.h"
 #include "presentation/CombatUI.h"
 #include "presentation/SoundManager.h"
@@ -23,44 +24,6 @@ namespace {
 
 long long Allocations() {
     return bench::AllocatedSoFar().allocations;
-}
-
-// The sounds go nowhere: the headless front end's own player records every clip it is given (for tests and
-// the tool), which is not the game's work.
-class SilentPlayer : public platform::SoundPlayer {
-  public:
-    void PlayOneShot(const std::string&) override {}
-    void PlayMusic(const std::string&) override {}
-    void StopMusic() override {}
-};
-
-// A game on its map with every level open and a Fighter of a mid-campaign strength.
-std::unique_ptr<frontends::HeadlessFrontend> GameOnMap() {
-    frontends::HeadlessFrontend::Options options;
-    auto store = std::make_unique<platform::MemorySettingsStore>();
-    store->SetString(SavedProgress::kOpeningShowed, "True");
-    for (int level = 0; level < 21; ++level)
-        store->SetString(SavedProgress::LevelStateKey(level), SavedProgress::kPlayable);
-    store->SetInt(SavedProgress::kFighterLevel, 12);
-    store->SetInt(SavedProgress::kFighterAttackDamage, 18);
-    store->SetInt(SavedProgress::kFighterHpMaxBase, 60);
-    store->SetInt(SavedProgress::kFighterHp, 60);
-    options.settings = std::move(store);
-    options.now_ticks = [] { return std::int64_t{12345}; };
-    auto game = std::make_unique<frontends::HeadlessFrontend>(std::move(options));
-    game->engine().log().set_recording(false);
-    Feature::ResetClass();
-    scene::BuildGameScene(game->engine());
-    game->Step();
-    static SilentPlayer silent;
-    SoundManager::audioSource = &silent;
-    game->TouchNamed("PlayButton");
-    game->Step();
-    return game;
-}
-
-bool PopupShown() {
-    return UI::i->combat->victoryPopup->node().active_self() || UI::i->combat->defeatPopup->active_self();
 }
 
 void BackToMap(frontends::HeadlessFrontend& game) {
@@ -76,13 +39,13 @@ void BackToMap(frontends::HeadlessFrontend& game) {
 }
 
 void BM_LevelCombat(benchmark::State& state) {
-    auto game = GameOnMap();
+    auto game = bench::GameOnMap(12345);
     const int level = static_cast<int>(state.range(0));
     long long frames = 0;
     for (auto _ : state) {
         const auto before = game->engine().scene().frame_count();
         game->TouchNamed("LevelButton(Clone)", level);
-        game->RunUntil(PopupShown, 600.0f);
+        game->RunUntil(bench::PopupShown, 600.0f);
         frames += static_cast<long long>(game->engine().scene().frame_count() - before);
         state.PauseTiming();
         BackToMap(*game);
@@ -97,14 +60,14 @@ BENCHMARK(BM_LevelCombat)->Arg(0)->Arg(5)->Arg(10)->Arg(15)->Arg(20)->Unit(bench
 // One frame of a combat under way: the gauges, the loop, the creatures' ticks. The allocations counted are
 // those of the frames themselves (new actions, effects and routes included), not of the restarts.
 void BM_CombatFrame(benchmark::State& state) {
-    auto game = GameOnMap();
+    auto game = bench::GameOnMap(12345);
     game->TouchNamed("LevelButton(Clone)", 12);
     game->Step(30);
     long long frames = 0;
     long long frameAllocations = 0;
     long long framesAllocating = 0;
     for (auto _ : state) {
-        if (PopupShown()) {
+        if (bench::PopupShown()) {
             state.PauseTiming();
             BackToMap(*game);
             game->TouchNamed("LevelButton(Clone)", 12);
@@ -129,7 +92,7 @@ BENCHMARK(BM_CombatFrame);
 // each frame allocates: from the first frame after the level button's touch to the frame that shows the
 // popup. That last frame, which levels the Fighter up and composes the rewards, is counted apart.
 void BM_AllocationsInCombatFrames(benchmark::State& state) {
-    auto game = GameOnMap();
+    auto game = bench::GameOnMap(12345);
     long long frames = 0;
     long long allocating = 0;
     long long allocations = 0;
@@ -144,7 +107,7 @@ void BM_AllocationsInCombatFrames(benchmark::State& state) {
                 const long long before = Allocations();
                 game->Step();
                 const long long made = Allocations() - before;
-                if (PopupShown()) {
+                if (bench::PopupShown()) {
                     endAllocations += made;
                     break;
                 }
@@ -172,7 +135,7 @@ BENCHMARK(BM_AllocationsInCombatFrames)->Iterations(1)->Unit(benchmark::kMillise
 // A drawn frame of a combat paused with the menu open: no game step, only the interface step (the menu, the
 // pause controls, the back key). Nothing should be allocated at all.
 void BM_PausedMenuFrame(benchmark::State& state) {
-    auto game = GameOnMap();
+    auto game = bench::GameOnMap(12345);
     game->TouchNamed("LevelButton(Clone)", 12);
     game->Step(30);
     game->TouchNamed("MenuButton");
@@ -193,7 +156,7 @@ BENCHMARK(BM_PausedMenuFrame);
 // A frame of the still map, with the front ends' check of whether anything on screen changed (nothing does,
 // so nothing is drawn).
 void BM_MapFrame(benchmark::State& state) {
-    auto game = GameOnMap();
+    auto game = bench::GameOnMap(12345);
     game->Step(10);
     std::vector<platform::DrawItem> items;
     platform::ScreenChanges changes;

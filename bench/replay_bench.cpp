@@ -10,6 +10,7 @@
 #include "frame/SavedProgress.h"
 #include "frame/UI.h"
 #include "frontends/headless/headless_frontend.h"
+#include "game_on_map.h"
 #include "presentation/CombatUI.h"
 #include "presentation/SoundManager.h"
 #include "progression/VictoryPopup.h"
@@ -19,45 +20,9 @@
 
 namespace {
 
-class Silent : public platform::SoundPlayer {
-  public:
-    void PlayOneShot(const std::string&) override {}
-    void PlayMusic(const std::string&) override {}
-    void StopMusic() override {}
-};
-
-// A game on its map with every level open and a Fighter of a mid-campaign strength.
-std::unique_ptr<frontends::HeadlessFrontend> Game() {
-    frontends::HeadlessFrontend::Options options;
-    auto store = std::make_unique<platform::MemorySettingsStore>();
-    store->SetString(SavedProgress::kOpeningShowed, "True");
-    for (int level = 0; level < 21; ++level)
-        store->SetString(SavedProgress::LevelStateKey(level), SavedProgress::kPlayable);
-    store->SetInt(SavedProgress::kFighterLevel, 12);
-    store->SetInt(SavedProgress::kFighterAttackDamage, 18);
-    store->SetInt(SavedProgress::kFighterHpMaxBase, 60);
-    store->SetInt(SavedProgress::kFighterHp, 60);
-    options.settings = std::move(store);
-    options.now_ticks = [] { return std::int64_t{4242}; };
-    auto game = std::make_unique<frontends::HeadlessFrontend>(std::move(options));
-    game->engine().log().set_recording(false);
-    Feature::ResetClass();
-    scene::BuildGameScene(game->engine());
-    game->Step();
-    static Silent silent;
-    SoundManager::audioSource = &silent;
-    game->TouchNamed("PlayButton");
-    game->Step();
-    return game;
-}
-
-bool Ended() {
-    return UI::i->combat->victoryPopup->node().active_self() || UI::i->combat->defeatPopup->active_self();
-}
-
 // The frames of a level-12 combat under way; range(0) 1 records it, 0 does not (its recorder is taken away).
 void BM_CombatFrameRecording(benchmark::State& state) {
-    auto game = Game();
+    auto game = bench::GameOnMap(4242);
     if (state.range(0) == 0) {
         game->FindActive("ReplayKeeper")->Destroy();
         game->Step();
@@ -68,9 +33,9 @@ void BM_CombatFrameRecording(benchmark::State& state) {
     long long steadyAllocations = 0;
     bool open = false;
     for (auto _ : state) {
-        if (!open || Ended()) {
+        if (!open || bench::PopupShown()) {
             state.PauseTiming();
-            if (Ended()) {
+            if (bench::PopupShown()) {
                 if (UI::i->combat->defeatPopup->active_self())
                     game->TouchNamed("DefeatButton");
                 else if (!game->TouchNamed("RewardButton0"))
@@ -90,7 +55,7 @@ void BM_CombatFrameRecording(benchmark::State& state) {
         allocations += made;
         ++frames;
         // A steady frame: the combat goes on after it (its last frame keeps the replay and the records).
-        if (!Ended()) {
+        if (!bench::PopupShown()) {
             steadyAllocations += made;
             ++steadyFrames;
         }
@@ -104,7 +69,7 @@ BENCHMARK(BM_CombatFrameRecording)->Arg(0)->Arg(1);
 
 // A jump to the end of a long combat (level 19, about a minute and a half of game time), from its start.
 void BM_JumpToTheEndOfALongCombat(benchmark::State& state) {
-    auto game = Game();
+    auto game = bench::GameOnMap(4242);
     game->TouchNamed("LevelButton(Clone)", 19);
     game->RunUntil(Ended, 900.0f);
     const replay::Replay recorded = *replay::ReplayKeeper::i->last();
