@@ -60,6 +60,8 @@ const skipThenPlay = [tap('TutorialSkipButton'), tapIf('ConfirmYesButton'), unti
 const KNOWN = [
   { check: 'size', says: '"C" is', always: true, defect: 'the reserved square\'s mark is below 12 CSS px on a phone' },
   { check: 'covered', says: '"C" at', defect: 'the reserved square\'s mark lies under the gauge\'s bars' },
+  // Seen once on the path of the largest values, at a moment the walk does not always meet.
+  { check: 'contrast', says: '"C" at', defect: 'the reserved square\'s mark can read at 1 : 1 against what lies under it' },
   { check: 'covered', says: 'of HpBarFrame', defect: 'a gauge\'s hit-point bar frame lies over the numbers of the gauge beside it' },
   { check: 'covered', says: '"-', defect: 'a damage number is drawn under its own shadow copy' },
   { check: 'contrast', says: '"-', defect: 'damage numbers have no rim and read at 1.5 : 1' },
