@@ -71,7 +71,7 @@ BENCHMARK(BM_CombatFrameRecording)->Arg(0)->Arg(1);
 void BM_JumpToTheEndOfALongCombat(benchmark::State& state) {
     auto game = bench::GameOnMap(4242);
     game->TouchNamed("LevelButton(Clone)", 19);
-    game->RunUntil(Ended, 900.0f);
+    game->RunUntil(bench::PopupShown, 900.0f);
     const replay::Replay recorded = *replay::ReplayKeeper::i->last();
     for (auto _ : state) {
         replay::WatchCheck check = replay::CheckInGame(recorded);
