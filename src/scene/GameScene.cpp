@@ -254,6 +254,7 @@ void BuildCombatInterface(Node& canvas, UI& ui) {
     root.AddChild("ActionCue").AddComponent<ActionCue>().Build();
     combat.creatureUIs = &root.AddChild("CreatureUIs");
     combat.effects = &root.AddChild("Effects");
+    combat.effects->reserve_children(kKeptActions);  // an action's sparkle hangs here while it plays
     // Over the gauges, under the prompt and the popups.
     root.AddChild("FloatingNumbers").AddComponent<FloatingNumbers>().Build();
 
