@@ -69,7 +69,8 @@ const KNOWN = [
   { check: 'contrast', says: '배속" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
   { check: 'contrast', says: '일시정지" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
   { check: 'popup', says: 'over VictoryPopup', defect: 'the portrait strip is drawn over the victory popup' },
-  { check: 'covered', says: 'Button of', always: true,
+  // Met on the largest values' path at some moments only, since the strip's figures were made compact.
+  { check: 'covered', says: 'Button of',
     defect: 'the Fighter\'s figures strip wraps large values under the map\'s buttons' },
   { check: 'contrast', says: '"체력 ', defect: 'the Fighter\'s figures strip wraps large values onto the map' },
   { check: 'covered', says: '/2000012" at', defect: 'the hit-point numbers wrap onto a second line past five digits' },
