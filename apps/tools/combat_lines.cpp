@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "combat/CombatManager.h"
 #include "combat/Creature.h"
 #include "features/Feature.h"
 #include "grid/Square.h"
@@ -118,6 +119,20 @@ void CombatLines::Report(const combat::CombatEvent& e) {
         default:  // what only the screens follow
             break;
     }
+}
+
+bool CombatLines::End(const CombatManager& manager, int fighterHp) {
+    const bool ended = manager.GetState() == CombatManager::State::None;
+    const char* result = !ended                                                  ? "none"
+                         : manager.GetResult() == CombatManager::Result::Victory ? "victory"
+                                                                                 : "defeat";
+    Line(*this, "end")
+        .Text("result", result)
+        .Num("seconds", Elapsed())
+        .Num("frames", Frames())
+        .Num("hp", fighterHp)
+        .End();
+    return ended;
 }
 
 }  // namespace tools

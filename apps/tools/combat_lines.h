@@ -20,6 +20,8 @@ namespace platform {
 class Engine;
 }
 
+class CombatManager;
+
 namespace tools {
 
 class CombatLines {
@@ -34,6 +36,8 @@ class CombatLines {
     // Prints the line of an event the tool shows; the others are passed over.
     void Report(const combat::CombatEvent& e);
     std::string Name(const Creature* c) const;
+    // Prints the last line, `end`, of a combat that stopped where `manager` stands; true when it ended.
+    bool End(const CombatManager& manager, int fighterHp);
     const std::map<const Creature*, std::string>& names() const { return names_; }
 
     // One JSON line under construction; End prints it.

@@ -114,16 +114,7 @@ int Replay(const std::vector<std::string>& args, std::ostream& out, std::ostream
         frontend.Step();
     listening.reset();
 
-    bool ended = manager.GetState() == CombatManager::State::None;
-    const char* result = !ended                                                  ? "none"
-                         : manager.GetResult() == CombatManager::Result::Victory ? "victory"
-                                                                                 : "defeat";
-    tools::CombatLines::Line(lines, "end")
-        .Text("result", result)
-        .Num("seconds", lines.Elapsed())
-        .Num("frames", lines.Frames())
-        .Num("hp", manager.fighter->GetHp())
-        .End();
+    lines.End(manager, manager.fighter->GetHp());
     Feature::ResetClass();
     if (player.mismatch()) {
         err << "gridfighter-tools replay: \"" << parsed.file << "\" parts from its recording at step "

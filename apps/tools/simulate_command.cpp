@@ -192,16 +192,7 @@ class Simulation {
         }
         listening.reset();
 
-        bool ended = manager.GetState() == CombatManager::State::None;
-        const char* result = !ended                                                  ? "none"
-                             : manager.GetResult() == CombatManager::Result::Victory ? "victory"
-                                                                                     : "defeat";
-        tools::CombatLines::Line(lines, "end")
-            .Text("result", result)
-            .Num("seconds", lines.Elapsed())
-            .Num("frames", lines.Frames())
-            .Num("hp", fighter.GetHp())
-            .End();
+        bool ended = lines.End(manager, fighter.GetHp());
         Feature::ResetClass();
         lines_ = nullptr;
         if (args_.recordFile && !WriteReplay(recorded)) return 2;
