@@ -58,7 +58,14 @@ class Scene {
     // Total number of nodes in the scene (for tests and benchmarks).
     std::size_t CountNodes() const;
 
+    // How much larger than their own size the body texts and the buttons' labels are drawn: the player's
+    // text size (1, 1.25 or 1.5). A front end draws such a text as large as this asks while its box holds it,
+    // and smaller where it would not fit, never below its own size.
+    float text_scale() const { return text_scale_; }
+    void set_text_scale(float scale) { text_scale_ = scale; }
+
   private:
+    float text_scale_ = 1.0f;
     struct PendingCall {
         Ref<Component> component;
         std::string name;

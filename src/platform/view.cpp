@@ -73,7 +73,8 @@ void CollectWorld(const Node& node, const Camera& camera, std::vector<WorldSprit
 constexpr float kPressedShade = 0.72f;
 constexpr float kHoverShade = 0.88f;
 
-void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>& out, double now) {
+void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>& out, double now,
+                      float text_scale) {
     if (!node.active_self()) return;
     bool interface = under_canvas || node.GetComponent<Canvas>() != nullptr;
     if (interface) {
@@ -104,11 +105,12 @@ void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>
                 item.rect = text->ScreenRect();
                 item.color = text->color;
                 item.node = &node;
+                if (text->grows_with_text_size) item.text_scale = text_scale;
                 out.push_back(item);
             }
         }
     }
-    for (auto& child : node.children()) CollectInterface(*child, interface, out, now);
+    for (auto& child : node.children()) CollectInterface(*child, interface, out, now, text_scale);
 }
 
 // Interface elements that take touches, in drawing order (the last one is on top).
@@ -180,7 +182,7 @@ void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& ou
         item.node = &ws.sprite->node();
         out.push_back(item);
     }
-    CollectInterface(scene.root(), false, out, Engine::Get().clock().real_time());
+    CollectInterface(scene.root(), false, out, Engine::Get().clock().real_time(), scene.text_scale());
     LeaveOutCovered(out);
 }
 
@@ -298,10 +300,14 @@ bool TouchNodeCentre(Scene& scene, const Camera& camera, Node& node) {
 
 namespace platform {
 
-float LabelSize(const DrawItem& item) {
+float LabelBaseSize(const DrawItem& item) {
     float size = static_cast<float>(item.text->font_size);
     if (item.text->size.y != 0) size *= std::fabs(item.rect.h / item.text->size.y);
     return size;
+}
+
+float LabelSize(const DrawItem& item) {
+    return LabelBaseSize(item) * item.text_scale;
 }
 
 Rect PaintExtent(const DrawItem& item) {
@@ -374,7 +380,8 @@ bool ScreenChanges::Same(const Entry& e, const DrawItem& item) const {
         return false;
     if (!SamePlace(e, item)) return false;
     if (item.kind == DrawItem::Label &&
-        (e.font_size != item.text->font_size || e.align != item.text->align || e.bold != item.text->bold))
+        (e.font_size != item.text->font_size || e.text_scale != item.text_scale ||
+         e.align != item.text->align || e.bold != item.text->bold))
         return false;
     return e.content == Content(item);
 }
@@ -387,6 +394,7 @@ void ScreenChanges::Remember(Entry& e, const DrawItem& item) {
     e.slice = item.slice;
     if (item.kind == DrawItem::Label) {
         e.font_size = item.text->font_size;
+        e.text_scale = item.text_scale;
         e.align = item.text->align;
         e.bold = item.text->bold;
     }

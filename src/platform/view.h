@@ -5,6 +5,7 @@
 // that block touches); when none is hit, to the topmost world touch area.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct DrawItem {
     bool world = false;
     bool opaque = false;         // Picture: covers its whole rectangle (Image::opaque at full alpha)
     const Node* node = nullptr;  // the node whose widget it is
+    float text_scale = 1;        // Label: how much larger than its own size it is asked to be drawn
 };
 
 // Touches on an interface element in the first moments after it, or a screen or popup it sits on, was shown
@@ -40,9 +42,26 @@ bool InTouchGuard(const Node& node, double now);
 // drawn later covers wholly is left out.
 void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& out);
 
-// The letter size a label is drawn at: the node's scale stretches the text box, the letters grow with its
-// height.
+// The letter size a label is asked for: the node's scale stretches the text box, the letters grow with its
+// height, and a body text or a button's label grows with the player's text size. A front end draws it at
+// that size when the text fits its box there, else at the largest size between LabelBaseSize and it that
+// fits (see FitLabelSize).
 float LabelSize(const DrawItem& item);
+// A text grown by the player's text size is laid out in this share of its box's width (centred in it as
+// before), so that its letters stay clear of a button's rounded frame.
+inline constexpr float kGrownTextWidth = 0.9f;
+// The letter size the label has without the player's text size.
+float LabelBaseSize(const DrawItem& item);
+// The largest size from `asked` down to `base` (in steps of about a twentieth of the way) for which `fits`
+// says yes; `base` when none does. `fits` is asked about sizes from the largest down.
+template <typename Fits>
+float FitLabelSize(float base, float asked, Fits&& fits) {
+    if (asked <= base) return asked;
+    const float step = std::max(0.5f, (asked - base) / 20.0f);
+    for (float size = asked; size > base; size -= step)
+        if (fits(size)) return size;
+    return base;
+}
 
 // Where an item may paint, in reference pixels: its rectangle, and for a label one letter size more above and
 // below and a little to the sides (letters reach out of their box by a little).
@@ -100,6 +119,7 @@ class ScreenChanges {
         Color color;
         float slice = 0;
         int font_size = 0;
+        float text_scale = 1;
         TextAlign align = TextAlign::Center;
         bool bold = false;
         Rect extent;

@@ -51,6 +51,9 @@ class Text : public Component {
     // A rim around the letters (alpha 0: none), for a text over a picture of both light and dark parts, such
     // as numbers on a bar: the letters stand out against their rim wherever they lie.
     Color outline{0, 0, 0, 0};
+    // A body text or a button's label: drawn larger with the player's text size (Scene::text_scale), as
+    // far as its box holds it. Titles, gauges and the numbers of a combat keep their size.
+    bool grows_with_text_size = false;
 
     Rect ScreenRect() const;
 };

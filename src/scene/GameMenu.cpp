@@ -1,7 +1,10 @@
 #include "scene/GameMenu.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
@@ -51,7 +54,26 @@ void GameMenu::OnCreated() {
     engine.device().set_reduce_motion(
         reduceMotionWasStored ? engine.settings().GetInt(platform::Device::kReduceMotionKey, 0) != 0
                               : engine.device().PrefersReducedMotion());
+    textSizeWasStored = engine.settings().HasKey(kTextSizeKey);
+    textSize = StoredTextSize(engine.settings());
+    engine.scene().set_text_scale(static_cast<float>(textSize) / 100.0f);
     Sync();
+}
+
+int GameMenu::StoredTextSize(const platform::SettingsStore& settings) {
+    if (!settings.HasKey(kTextSizeKey)) return kTextSizes[0];
+    constexpr std::int32_t kNotANumber = INT32_MIN;
+    const std::int32_t stored = settings.GetInt(kTextSizeKey, kNotANumber);
+    for (int size : kTextSizes)
+        if (stored == size) return size;
+    if (stored == kNotANumber)
+        std::fprintf(stderr,
+                     "gridfighter: saved %s = \"%s\" is not a text size (100, 125 or 150); read as 100\n",
+                     kTextSizeKey, settings.GetString(kTextSizeKey, "").c_str());
+    else
+        std::fprintf(stderr, "gridfighter: saved %s = %d is not a text size (100, 125 or 150); read as 100\n",
+                     kTextSizeKey, static_cast<int>(stored));
+    return kTextSizes[0];
 }
 
 void GameMenu::OnFirstFrame() {
@@ -61,6 +83,8 @@ void GameMenu::OnFirstFrame() {
         engine.sound().levels().Save(engine.settings());
     if (reduceMotionWasStored && !engine.settings().HasKey(platform::Device::kReduceMotionKey))
         engine.settings().SetInt(platform::Device::kReduceMotionKey, engine.device().reduce_motion() ? 1 : 0);
+    if (textSizeWasStored && !engine.settings().HasKey(kTextSizeKey))
+        engine.settings().SetInt(kTextSizeKey, textSize);
 }
 
 void GameMenu::OnInterfaceFrame() {
@@ -211,6 +235,19 @@ void GameMenu::OnReduceMotion() {
     Sync();
 }
 
+void GameMenu::OnTextSize() {
+    auto& engine = platform::Engine::Get();
+    const int count = static_cast<int>(std::size(kTextSizes));
+    int next = 0;
+    for (int k = 0; k < count; ++k)
+        if (kTextSizes[k] == textSize) next = (k + 1) % count;
+    textSize = kTextSizes[next];
+    engine.scene().set_text_scale(static_cast<float>(textSize) / 100.0f);
+    engine.settings().SetInt(kTextSizeKey, textSize);
+    Click();
+    Sync();
+}
+
 void GameMenu::OnKeys() {
     if (KeysScreen::i) KeysScreen::i->Open();
 }
@@ -342,6 +379,10 @@ void GameMenu::Sync() {
     if (reduceMotionLabel && reduceMotion != shownReduceMotion) {
         shownReduceMotion = reduceMotion;
         reduceMotionLabel->text = reduceMotion ? kReduceMotionOn : kReduceMotionOff;
+    }
+    if (textSizeLabel && textSize != shownTextSize) {
+        shownTextSize = textSize;
+        textSizeLabel->text = std::string(kTextSize) + ": " + std::to_string(textSize) + "%";
     }
     const int keys = KeysScreen::Offered() ? 1 : 0;
     if (keysButton && keys != shownKeys) {

@@ -6,6 +6,10 @@
 // Calm motion ("움직임 줄이기") is the player's too, at platform::Device::kReduceMotionKey; until the player
 // chooses, the device's wish gives its first value.
 //
+// The text size ("글자 크기": 100 %, 125 % or 150 %) is the player's too, at "option.textSize": body texts
+// and buttons' labels are drawn that much larger, as far as their boxes hold them. A stored value that is not
+// one of the three reads as 100 % and says so.
+//
 // The volumes are the player's, kept in the settings store beside the battle speed ("audio.musicVolume",
 // "audio.effectVolume", "audio.muted"), never among the saved progress.
 #pragma once
@@ -16,6 +20,7 @@
 
 #include "platform/component.h"
 #include "platform/node.h"
+#include "platform/settings_store.h"
 #include "platform/widgets.h"
 
 class GameMenu : public platform::Component {
@@ -43,6 +48,14 @@ class GameMenu : public platform::Component {
     static constexpr const char* kSkipQuestion = "튜토리얼을 건너뛸까요?";
     static constexpr const char* kNo = "취소";
     static constexpr const char* kMuted = "꺼짐";
+    static constexpr const char* kTextSize = "글자 크기";
+
+    static constexpr const char* kTextSizeKey = "option.textSize";
+    // The text sizes offered, in per cent, in the order the menu's entry goes through them.
+    static constexpr int kTextSizes[] = {100, 125, 150};
+    // The text size `settings` holds: 100 when it holds none, and 100 with a message on the error stream
+    // when it holds something that is not one of kTextSizes.
+    static int StoredTextSize(const platform::SettingsStore& settings);
 
     // A volume slider: a touch on its track sets the volume where it lands, in steps of 10 %, and a drag
     // along it moves the volume with the finger; the left and right keys move it when it has the focus.
@@ -69,6 +82,7 @@ class GameMenu : public platform::Component {
     platform::Node* vibrationButton = nullptr;  // shown only where the device can vibrate
     platform::Text* vibrationLabel = nullptr;
     platform::Text* reduceMotionLabel = nullptr;
+    platform::Text* textSizeLabel = nullptr;
     platform::Node* keysButton = nullptr;  // shown only where the device has keys to choose
     platform::Button* tutorialButton = nullptr;
     // The buttons of the right column, top to bottom, and where they stand in the panel: the ones shown
@@ -99,6 +113,8 @@ class GameMenu : public platform::Component {
     void OnFullscreen();
     void OnVibration();
     void OnReduceMotion();
+    // The next text size (after 150 % comes 100 %), at once on screen and kept.
+    void OnTextSize();
     void OnKeys();
     void OnTutorialAgain();
     void OnQuit();
@@ -134,6 +150,9 @@ class GameMenu : public platform::Component {
     int shownFullscreen = -1;
     int shownVibration = -2;  // none shown yet: -1 (no vibrator) hides the entry at the first sync
     int shownReduceMotion = -1;
+    int shownTextSize = -1;
+    int textSize = 100;
+    bool textSizeWasStored = false;
     int shownKeys = -1;
     bool levelsWereStored = false;
     bool reduceMotionWasStored = false;

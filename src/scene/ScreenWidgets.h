@@ -44,6 +44,10 @@ inline platform::Image& AddImage(platform::Node& node, const std::string& pictur
     return image;
 }
 
+// Texts of this size and larger are titles: they keep their size whatever the player's text size.
+inline constexpr int kTitleTextSize = 30;
+
+// A label; a body text (smaller than a title) grows with the player's text size.
 inline platform::Text& AddText(platform::Node& node, const std::string& text, int fontSize,
                                platform::Vec2 size, platform::TextAlign align = platform::TextAlign::Center,
                                platform::Color color = {1, 1, 1, 1}) {
@@ -53,6 +57,7 @@ inline platform::Text& AddText(platform::Node& node, const std::string& text, in
     label.size = size;
     label.align = align;
     label.color = color;
+    label.grows_with_text_size = fontSize < kTitleTextSize;
     return label;
 }
 
@@ -88,6 +93,8 @@ inline LabelledButton AddButton(platform::Node& parent, const std::string& name,
     made.button->size = size;
     platform::Node& text = Child(node, "Label");
     made.label = &AddText(text, label, fontSize, size);
+    // A button's label grows with the player's text size, whatever its size.
+    made.label->grows_with_text_size = true;
     return made;
 }
 

@@ -237,6 +237,7 @@ void BuildVictoryPopup(platform::Node& combatNode, CombatUI& combat) {
         combat.playTimeText->color = kInk;
         combat.playTimeText->font_size = kBodyText;
         combat.playTimeText->size = {400, 32};
+        combat.playTimeText->grows_with_text_size = true;
     } else {
         combat.playTimeText = &AddText(Child(popupNode, "PlayTimeText", {0, 124, 0}), "", kBodyText,
                                        {400, 32}, platform::TextAlign::Center, kInk);
@@ -420,19 +421,25 @@ void BuildMenu(platform::Node& canvas) {
             platform::TextAlign::Center, kInk)
         .bold = true;
     menu.music =
-        BuildSlider(panelNode, "Music", {-190, 96, 0}, &GameMenu::SetMusicAt, &GameMenu::StepMusic, menu);
-    menu.effects = BuildSlider(panelNode, "Effects", {-190, -4, 0}, &GameMenu::SetEffectsAt,
+        BuildSlider(panelNode, "Music", {-190, 120, 0}, &GameMenu::SetMusicAt, &GameMenu::StepMusic, menu);
+    menu.effects = BuildSlider(panelNode, "Effects", {-190, 30, 0}, &GameMenu::SetEffectsAt,
                                &GameMenu::StepEffects, menu);
+    // The left column's buttons under the sliders, one step apart.
     auto speed =
-        AddButton(panelNode, "MenuSpeedButton", {-190, -108, 0}, {320, 64}, "Image/UI/Button", "", 24);
+        AddButton(panelNode, "MenuSpeedButton", {-190, -52, 0}, {320, 64}, "Image/UI/Button", "", 24);
     speed.label->color = kInk;
     speed.button->on_click = [&menu] { menu.OnSpeed(); };
     menu.speedLabel = speed.label;
-    auto calm = AddButton(panelNode, "MenuReduceMotionButton", {-190, -180, 0}, {320, 64}, "Image/UI/Button",
+    auto calm = AddButton(panelNode, "MenuReduceMotionButton", {-190, -124, 0}, {320, 64}, "Image/UI/Button",
                           GameMenu::kReduceMotionOff, 24);
     calm.label->color = kInk;
     calm.button->on_click = [&menu] { menu.OnReduceMotion(); };
     menu.reduceMotionLabel = calm.label;
+    auto textSize =
+        AddButton(panelNode, "MenuTextSizeButton", {-190, -196, 0}, {320, 64}, "Image/UI/Button", "", 24);
+    textSize.label->color = kInk;
+    textSize.button->on_click = [&menu] { menu.OnTextSize(); };
+    menu.textSizeLabel = textSize.label;
 
     struct Entry {
         const char* name;

@@ -33,6 +33,7 @@
 #include "frontends/sdl/text_cache.h"
 #include "grid/PathManager.h"
 #include "platform/settings_store.h"
+#include "scene/GameMenu.h"
 #include "scene/GameScene.h"
 #include "scene/ScreenAudit.h"
 
@@ -340,6 +341,23 @@ std::vector<Path> Paths() {
          {Touch("PlayButton"), Until("LevelButton(Clone)"), Touch("LevelButton(Clone)", 20), Play(5)},
          Largest,
          {kMarkUnder}});
+    paths.push_back({"the menu through every text size",
+                     {Touch("PlayButton"), Until("LevelButton(Clone)"), Touch("MenuButton"), Play(1),
+                      Touch("MenuTextSizeButton"), Play(1), Touch("MenuTextSizeButton"), Play(1),
+                      Touch("MenuTextSizeButton"), Play(1), Touch("MenuResumeButton"), Play(1)},
+                     Returning,
+                     {kPressed}});
+    // Every path again at the largest text size.
+    const std::size_t each = paths.size();
+    for (std::size_t k = 0; k < each; ++k) {
+        Path large = paths[k];
+        large.name += " at 150 %";
+        large.save = [first = paths[k].save](platform::SettingsStore& s) {
+            if (first) first(s);
+            s.SetInt(GameMenu::kTextSizeKey, 150);
+        };
+        paths.push_back(std::move(large));
+    }
     return paths;
 }
 

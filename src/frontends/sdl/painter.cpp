@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 
 #include "frontends/sdl/edge_colours.h"
@@ -376,7 +377,7 @@ void Painter::DrawItems(const std::vector<platform::DrawItem>& items, const Lett
                 SDL_IntersectRect(&reach, &inner, &reach);
                 watch_(i, reach, false);
             }
-            DrawText(*item.text, item.rect, item.color, box);
+            DrawText(*item.text, item.rect, item.color, box, item.text_scale);
             if (watch_) watch_(i, reach, true);
         }
     }
@@ -511,15 +512,42 @@ void Painter::Modulate(SDL_Texture* texture, platform::Color color) {
         texture, alpha == 255 && pictures_.IsOpaque(texture) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
+int Painter::FittedPixelSize(const platform::Text& text, float base, float asked, int wrap, int height) {
+    fit_key_.assign(text.text);
+    char numbers[64];
+    const int n = std::snprintf(numbers, sizeof numbers, "\x1f%d %d %d %d %d", static_cast<int>(base * 8),
+                                static_cast<int>(asked * 8), wrap, height, text.bold ? 1 : 0);
+    fit_key_.append(numbers, static_cast<std::size_t>(std::max(0, n)));
+    if (auto it = fitted_.find(fit_key_); it != fitted_.end()) return it->second;
+    const float size = platform::FitLabelSize(base, asked, [&](float candidate) {
+        const int px = static_cast<int>(std::lround(candidate));
+        const TextCache::Entry* entry = texts_.Get(text.text, px, text.bold, wrap, text.align);
+        return entry && entry->height <= height && entry->width <= wrap;
+    });
+    if (fitted_.size() >= 1024) fitted_.clear();
+    const int px = static_cast<int>(std::lround(size));
+    fitted_.emplace(fit_key_, px);
+    return px;
+}
+
 void Painter::DrawText(const platform::Text& text, const platform::Rect& rect, platform::Color color,
-                       const Letterbox& box) {
+                       const Letterbox& box, float text_scale) {
     Letterbox::WindowRect area = box.ToWindow(rect);
     // The size scales with the node, like the other widgets; the text is rendered at the window's resolution.
     float node_scale = rect.h > 0 && text.size.y > 0 ? rect.h / text.size.y : 1.0f;
-    int pixel_size =
-        static_cast<int>(std::lround(static_cast<float>(text.font_size) * node_scale * box.scale));
+    const float base = static_cast<float>(text.font_size) * node_scale * box.scale;
+    int pixel_size = static_cast<int>(std::lround(base * text_scale));
     if (pixel_size < 1) return;
     int wrap = static_cast<int>(std::floor(area.w));
+    // Grown by the player's text size: as large as its box holds, never smaller than its own size, and
+    // clear of the box's sides.
+    if (text_scale > 1) {
+        const int narrower = static_cast<int>(std::floor(area.w * platform::kGrownTextWidth));
+        pixel_size =
+            FittedPixelSize(text, base, base * text_scale, narrower, static_cast<int>(std::floor(area.h)));
+        // At its own size it is laid out as it always is.
+        if (pixel_size > static_cast<int>(std::lround(base))) wrap = narrower;
+    }
     const TextCache::Entry* entry =
         texts_.Get(text.text, pixel_size, text.bold, wrap, text.align,
                    SDL_Color{Channel(color.r), Channel(color.g), Channel(color.b), 255});

@@ -144,12 +144,18 @@ class Painter {
                    const SDL_Rect* within = nullptr, std::size_t from = 0,
                    std::size_t to = static_cast<std::size_t>(-1));
     void DrawText(const platform::Text& text, const platform::Rect& rect, platform::Color color,
-                  const Letterbox& box);
+                  const Letterbox& box, float text_scale = 1);
+    // The pixel size a text grown by the player's text size is drawn at: `asked` when it fits its box
+    // there, else the largest that does, down to `base`. Found once per text, size and box.
+    int FittedPixelSize(const platform::Text& text, float base, float asked, int wrap, int height);
 
     SDL_Renderer* renderer_;
     PictureCache& pictures_;
     TextCache& texts_;
-    std::vector<char> hidden_;         // per item of the frame; kept between frames
+    std::vector<char> hidden_;  // per item of the frame; kept between frames
+    // The fitted sizes found, by text and size asked and box; `fit_key_` is the room a key is made in.
+    std::map<std::string, int, std::less<>> fitted_;
+    std::string fit_key_;
     std::vector<SDL_Rect> occluders_;  // kept between frames
     TextWatch watch_;
     SDL_Texture* still_ = nullptr;  // the first still_items_ items, drawn as Draw would draw them alone

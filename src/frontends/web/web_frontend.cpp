@@ -40,9 +40,12 @@ EM_JS(void, gf_draw_image, (int id, float x, float y, float w, float h, float r,
 EM_JS(void, gf_draw_rect, (float x, float y, float w, float h, float r, float g, float b, float a), {
     GFWeb.drawRect(x, y, w, h, r, g, b, a);
 });
-EM_JS(void, gf_draw_text, (const char* text, float x, float y, float w, float h, float size, int align, int bold,
-                           float r, float g, float b, float a, float orim, float ogrim, float obrim, float oarim), {
-    GFWeb.drawText(UTF8ToString(text), x, y, w, h, size, align, bold, r, g, b, a, orim, ogrim, obrim, oarim);
+EM_JS(void, gf_draw_text, (const char* text, float x, float y, float w, float h, float size, float base, int align,
+                           int bold, float r, float g, float b, float a, float orim, float ogrim, float obrim,
+                           float oarim), {
+    var t = UTF8ToString(text);
+    var fitted = GFWeb.fitTextSize(t, base, size, bold, w, h);
+    GFWeb.drawText(t, x, y, w, h, fitted, align, bold, r, g, b, a, orim, ogrim, obrim, oarim, fitted > base);
 });
 EM_JS(void, gf_draw_notice, (const char* text, int slot, float alpha), {
     GFWeb.drawNotice(UTF8ToString(text), slot, alpha);
@@ -356,8 +359,9 @@ void WebFrontend::DrawItem(const platform::DrawItem& item) {
                     : text.align == platform::TextAlign::Right ? 2
                                                                : 1;
         const platform::Color& o = text.outline;
-        gf_draw_text(text.text.c_str(), r.x, r.y, r.w, r.h, platform::LabelSize(item), align,
-                     text.bold ? 1 : 0, c.r, c.g, c.b, c.a, o.r, o.g, o.b, o.a);
+        gf_draw_text(text.text.c_str(), r.x, r.y, r.w, r.h, platform::LabelSize(item),
+                     platform::LabelBaseSize(item), align, text.bold ? 1 : 0, c.r, c.g, c.b, c.a, o.r, o.g,
+                     o.b, o.a);
     }
 }
 

@@ -817,8 +817,31 @@ var GFWeb = {
     return lines;
   },
 
-  // or, og, ob, oa: the rim around the letters (oa 0: none).
-  drawText: function (text, x, y, w, h, size, align, bold, r, g, b, a, or, og, ob, oa) {
+  // The size a text grown by the player's text size is drawn at: `size` when its lines fit its box there,
+  // else the largest that does, down to its own size `base`. Kept for the next frames.
+  fitTextSize: function (text, base, size, bold, w, h) {
+    if (!(size > base)) return size;
+    var key = base + '|' + size + '|' + bold + '|' + w + '|' + h + '|' + text;
+    var known = GFWeb.textFits.get(key);
+    if (known !== undefined) return known;
+    if (GFWeb.textFits.size >= 512) GFWeb.textFits.clear();
+    var step = Math.max(0.5, (size - base) / 20), fitted = base;
+    for (var s = size; s > base; s -= step) {
+      if (GFWeb.layoutText(text, GFWeb.fontFor(s, bold), w * GFWeb.GROWN_WIDTH).length * s * 1.25 <= h + 0.5) {
+        fitted = s;
+        break;
+      }
+    }
+    GFWeb.textFits.set(key, fitted);
+    return fitted;
+  },
+  textFits: new Map(),
+  // A grown text is laid out in this share of its box's width, clear of a button's frame (as on the desktop).
+  GROWN_WIDTH: 0.9,
+
+  // or, og, ob, oa: the rim around the letters (oa 0: none); grown: the text is grown by the player's text
+  // size (laid out clear of its box's sides).
+  drawText: function (text, x, y, w, h, size, align, bold, r, g, b, a, or, og, ob, oa, grown) {
     if (a <= 0 || size <= 0) return;
     GFWeb.counts.calls++;
     var ctx = GFWeb.ctx, L = GFWeb.layout;
@@ -826,7 +849,7 @@ var GFWeb = {
     var o = GFWeb.snap(x, y, w, h);
     ctx.setTransform(L.scale, 0, 0, L.scale, o.x - x * L.scale, o.y - (GFWeb.H - y - h) * L.scale);
     var font = GFWeb.fontFor(size, bold);
-    var lines = GFWeb.layoutText(text, font, w);
+    var lines = GFWeb.layoutText(text, font, grown ? w * GFWeb.GROWN_WIDTH : w);
     var lineHeight = size * 1.25;
     var top = GFWeb.H - y - h + (h - lines.length * lineHeight) / 2;
     ctx.font = font;
