@@ -1027,6 +1027,14 @@ def gauge_pieces(r):
         rect(2, 2, 60, 2, "#3a3148", rx=1, stroke=None)]))
     r.render("Gauge/HpBar", 64, 10, "".join(bar(64, 10, "#58c94a", "#b8f09a", "#2e8a30")))
     r.render("Gauge/StaminaBar", 64, 5, "".join(bar(64, 5, "#f2c83a", "#fff0a0", "#b88a10")))
+    # Laid over the stamina bar at the size it is drawn (112 x 4): notches at each quarter, dark with a light
+    # middle, so that the stamina reads as a gauge of four parts over its fill and over its empty back alike,
+    # and is told from the plain attack bar below it by more than colour.
+    ticks = []
+    for x in (28, 56, 84):
+        ticks.append(rect(x - 1, 0, 3, 4, INK, stroke=None, opacity=0.9))
+        ticks.append(rect(x, 0, 1, 4, "#fbf6ea", stroke=None, opacity=0.75))
+    r.render("Gauge/StaminaTicks", 112, 4, "".join(ticks))
     r.render("Gauge/AttackBar", 40, 6, "".join(bar(40, 6, "#f08a2a", "#ffd09a", "#b05a10")))
     r.render("Gauge/HittedBar", 64, 4, "".join(bar(64, 4, "#e8e8ee", "#ffffff", "#9a9aa8")))
     r.render("Gauge/DeadBar", 64, 4, "".join(bar(64, 4, "#9a5ad0", "#d0a8f0", "#5a2a8a")))
