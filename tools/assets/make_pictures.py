@@ -793,14 +793,14 @@ def badge(colour, light):
 
 # The icons of the five features that leave a spell on a combatant are also that spell's icon on the
 # gauges, where they are drawn small and side by side: each has an outline of its own (an arrow, an hourglass,
-# a burst, a shield, a circle) instead of the rounded square of the other features, so that they are told
+# a burst, a shield, a drop) instead of the rounded square of the other features, so that they are told
 # apart by shape and not by colour alone.
-HASTE_OUTLINE = "M 4 6 L 40 6 L 61 32 L 40 58 L 4 58 Z"
+HASTE_OUTLINE = "M 3 6 L 40 6 L 61 32 L 40 58 L 3 58 L 19 32 Z"
 SLOW_OUTLINE = ("M 5 3 L 59 3 L 59 10 C 59 22 40 27 40 32 C 40 37 59 42 59 54 L 59 61 L 5 61 L 5 54 "
                 "C 5 42 24 37 24 32 C 24 27 5 22 5 10 Z")
-FRENZY_OUTLINE = "M " + " L ".join(f"{x:.2f} {y:.2f}" for x, y in star_points(32, 32, 30, 21, 10)) + " Z"
+FRENZY_OUTLINE = "M " + " L ".join(f"{x:.2f} {y:.2f}" for x, y in star_points(32, 32, 31, 19, 8)) + " Z"
 SHIELD_OUTLINE = "M 6 4 L 58 4 L 58 28 C 58 46 44 56 32 62 C 20 56 6 46 6 28 Z"
-POISON_OUTLINE = "M 3 32 A 29 29 0 1 1 61 32 A 29 29 0 1 1 3 32 Z"
+POISON_OUTLINE = "M 32 2 C 40 14 55 24 55 39 A 23 23 0 1 1 9 39 C 9 24 24 14 32 2 Z"
 
 
 def shaped_badge(outline, colour, light, cid):
@@ -874,17 +874,17 @@ def i_frenzy():
                  "C 32 24 38 16 36 8 C 46 16 52 28 50 40 C 50 50 44 56 32 56 Z", "#ffb43a", sw=2.5),
             path("M 32 54 C 24 54 22 48 24 42 C 26 38 30 38 30 32 C 36 36 40 42 40 46 C 40 52 36 54 32 54 Z",
                  "#fff1a8", stroke=None),
-        ], transform="translate(32,33) scale(0.78) translate(-32,-32)"),
+        ], transform="translate(32,32) scale(0.72) translate(-32,-32)"),
     ]
 
 
 def i_haste():
     # A spell's icon: an arrow pointing ahead.
     return shaped_badge(HASTE_OUTLINE, "#2e8fd0", "#7cc4f0", "haste") + [
-        path("M 10 18 L 25 32 L 10 46", "none", stroke=INK, sw=10),
-        path("M 10 18 L 25 32 L 10 46", "none", stroke=W, sw=5),
-        path("M 27 18 L 42 32 L 27 46", "none", stroke=INK, sw=10),
-        path("M 27 18 L 42 32 L 27 46", "none", stroke="#ffd84a", sw=5),
+        path("M 18 19 L 31 32 L 18 45", "none", stroke=INK, sw=10),
+        path("M 18 19 L 31 32 L 18 45", "none", stroke=W, sw=5),
+        path("M 33 19 L 46 32 L 33 45", "none", stroke=INK, sw=10),
+        path("M 33 19 L 46 32 L 33 45", "none", stroke="#ffd84a", sw=5),
     ]
 
 
@@ -955,7 +955,7 @@ def i_attack_damage():
 
 
 def i_poison():
-    # A spell's icon: a round bubble of venom.
+    # A spell's icon: a drop of venom.
     return shaped_badge(POISON_OUTLINE, "#5a8a22", "#9ac85a", "poison") + [
         group([
             path("M 26 8 L 38 8 L 38 22 C 48 26 52 34 50 42 C 48 52 40 56 32 56 C 24 56 16 52 14 42 "
@@ -965,7 +965,7 @@ def i_poison():
             rect(24, 4, 16, 6, "#8a5a3b", rx=2, sw=2.5),
             circle(28, 46, 3, "#d8ff9a", stroke=None), circle(37, 42, 2, "#d8ff9a", stroke=None),
             circle(36, 30, 2.5, "#8ae03a", stroke=None, opacity=0.8),
-        ], transform="translate(32,33) scale(0.82) translate(-32,-32)"),
+        ], transform="translate(32,41) scale(0.7) translate(-32,-32)"),
     ]
 
 
