@@ -5,7 +5,8 @@
 //
 // - the three bars of a gauge: their colours (CIEDE2000 of each bar's mean colour), their heights (the tall
 //   hit-point bar against the thin ones) and the stamina bar's notches, which the attack bar below it has not
-//   (CIEDE2000 of a notch against its bar's fill);
+//   (CIEDE2000 of a notch against its bar's fill); and the attack, hit-recovery and death bars that share
+//   the lowest row (CIEDE2000), each shown with a mark of its own;
 // - each pair of spell icons: their silhouettes, the pixels that stand out from what lies behind them (a
 //   CIEDE2000 of more than kStandsOut against the same frame drawn without the icons), with what they
 //   enclose; two silhouettes differ by the share of their union that only one of them covers;
@@ -160,7 +161,7 @@ class CombatShots : public ::testing::Test {
     // frame, so they are set after the last one), and with the focus ring unless told.
     Picture Draw(bool ring = true) {
         CreatureUI& gauge = Gauge(*carrier);
-        gauge.SetAttackUiActive(true);
+        gauge.SetAttackUiActive(attackShown);
         CreatureUI::SetBar(gauge.staminaBar, 1, 1);
         CreatureUI::SetBar(gauge.attackBar, 1, 1);
         platform::BuildDrawList(engine->scene(), engine->camera(), items);
@@ -199,6 +200,7 @@ class CombatShots : public ::testing::Test {
     std::unique_ptr<frontends::Painter> painter;
     std::vector<platform::DrawItem> items;
     platform::Focus focus;
+    bool attackShown = true;  // the carrier's attack under way, with its bar and badge
     Creature* fighter = nullptr;
     Creature* carrier = nullptr;  // a monster with one spell of each kind
     Creature* target = nullptr;   // a target of the pick
@@ -328,6 +330,46 @@ TEST_F(CombatShots, TheThreeBarsOfAGaugeDifferInColourOrBuildAndTheStaminaBarAlo
         EXPECT_GE(hpTall, 16) << v.name;
         EXPECT_GE(staminaTall, 2) << v.name;
         EXPECT_GE(attackTall, 2) << v.name;
+    }
+}
+
+TEST_F(CombatShots, TheAttackHitRecoveryAndDeathBarsOfOneRowDifferInColourAndComeWithTheirOwnMarks) {
+    CreatureUI& gauge = Gauge(*carrier);
+    int x0, y0;
+    ToPixel(gauge.node().world_position(), x0, y0);
+    const Box row{x0 - 44, y0 + 68, 18, 1};
+    // Each bar drawn alone in the row, full, with the mark that shows with it (the attack's sword badge,
+    // the star of a hit, the skull).
+    struct State {
+        const char* what;
+        Picture shot;
+    };
+    std::vector<State> states;
+    states.push_back({"attack", Draw()});
+    attackShown = false;
+    gauge.ShowHitRecovery(true);
+    gauge.hittedMark->SetActive(true);
+    CreatureUI::SetBar(gauge.hittedBar, 1, 1);
+    states.push_back({"hit recovery", Draw()});
+    gauge.ShowHitRecovery(false);
+    gauge.hittedMark->SetActive(false);
+    gauge.ShowDeath(true);
+    gauge.deadMark->SetActive(true);
+    CreatureUI::SetBar(gauge.deadBar, 1, 1);
+    states.push_back({"death", Draw()});
+    for (const cvd::Vision& v : {cvd::kNormal, cvd::kVisions[0], cvd::kVisions[1], cvd::kVisions[2]}) {
+        std::string line = std::string("action row, ") + v.name + ":";
+        for (std::size_t i = 0; i < states.size(); ++i)
+            for (std::size_t j = i + 1; j < states.size(); ++j) {
+                const double d =
+                    cvd::DeltaE2000(MeanSeen(states[i].shot, row, v), MeanSeen(states[j].shot, row, v));
+                char figure[64];
+                std::snprintf(figure, sizeof figure, "  %s/%s %.1f", states[i].what, states[j].what, d);
+                line += figure;
+                EXPECT_GE(d, kColoursApart)
+                    << states[i].what << " and " << states[j].what << " for " << v.name;
+            }
+        std::printf("%s\n", line.c_str());
     }
 }
 
