@@ -1034,7 +1034,7 @@ def gauge_pieces(r):
     for x in (28, 56, 84):
         ticks.append(rect(x - 1, 0, 3, 4, INK, stroke=None, opacity=0.9))
         ticks.append(rect(x, 0, 1, 4, "#fbf6ea", stroke=None, opacity=0.75))
-    r.render("Gauge/StaminaTicks", 112, 4, "".join(ticks))
+    r.render("Gauge/StaminaTicks", 112, 4, "".join(ticks), colours=8)
     r.render("Gauge/AttackBar", 40, 6, "".join(bar(40, 6, "#f08a2a", "#ffd09a", "#b05a10")))
     r.render("Gauge/HittedBar", 64, 4, "".join(bar(64, 4, "#e8e8ee", "#ffffff", "#9a9aa8")))
     r.render("Gauge/DeadBar", 64, 4, "".join(bar(64, 4, "#9a5ad0", "#d0a8f0", "#5a2a8a")))
