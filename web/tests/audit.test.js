@@ -111,6 +111,13 @@ const PATHS = [
     steps: [play(1200), turn({ width: 844, height: 390 }), ...toCombat], },
 ];
 
+// Every path is walked at each of these text sizes (the menu's 글자 크기, stored before the game starts).
+const TEXT_SIZES = [100, 150];
+const atTextSize = (p, size) => size === 100 ? p : {
+  ...p, name: `${p.name} at ${size} %`, save: { ...(p.save || {}), 'gridfighter:option.textSize': `i:${size}` },
+};
+const WALKS = TEXT_SIZES.flatMap((size) => PATHS.map((p) => atTextSize(p, size)));
+
 const fileName = (s) => s.replace(/[^A-Za-z0-9]+/g, '-');
 
 // The first of the names that shows (and takes touches, for a touch).
@@ -238,7 +245,7 @@ async function walk(p) {
   return { failures, moments: moment };
 }
 
-for (const p of PATHS) {
+for (const p of WALKS) {
   test(`the screen audit: ${p.name}`, async () => {
     const { failures, moments } = await walk(p);
     walked++;
@@ -248,7 +255,7 @@ for (const p of PATHS) {
 }
 
 test('the screen audit: every shortfall the table knows of still shows somewhere', (t) => {
-  if (walked < PATHS.length) return t.skip('not every path was walked');
+  if (walked < WALKS.length) return t.skip('not every path was walked');
   console.log(`known shortfalls seen: ${[...knownSeen].join('; ') || 'none'}`);
   const gone = KNOWN.filter((k) => k.always && !knownSeen.has(k.defect)).map((k) => k.defect);
   assert.deepEqual(gone, [], 'known shortfalls no longer seen on any path: take them out of the table');

@@ -539,6 +539,7 @@ void Painter::DrawText(const platform::Text& text, const platform::Rect& rect, p
     int pixel_size = static_cast<int>(std::lround(base * text_scale));
     if (pixel_size < 1) return;
     int wrap = static_cast<int>(std::floor(area.w));
+    float inset = 0;
     // Grown by the player's text size: as large as its box holds, never smaller than its own size, and
     // clear of the box's sides.
     if (text_scale > 1) {
@@ -546,15 +547,19 @@ void Painter::DrawText(const platform::Text& text, const platform::Rect& rect, p
         pixel_size =
             FittedPixelSize(text, base, base * text_scale, narrower, static_cast<int>(std::floor(area.h)));
         // At its own size it is laid out as it always is.
-        if (pixel_size > static_cast<int>(std::lround(base))) wrap = narrower;
+        if (pixel_size > static_cast<int>(std::lround(base))) {
+            wrap = narrower;
+            // It keeps the same room on both sides of its box.
+            inset = (area.w - static_cast<float>(wrap)) / 2;
+        }
     }
     const TextCache::Entry* entry =
         texts_.Get(text.text, pixel_size, text.bold, wrap, text.align,
                    SDL_Color{Channel(color.r), Channel(color.g), Channel(color.b), 255});
     if (!entry || !entry->texture) return;
     float w = static_cast<float>(entry->width), h = static_cast<float>(entry->height);
-    float x = text.align == platform::TextAlign::Left    ? area.x
-              : text.align == platform::TextAlign::Right ? area.x + area.w - w
+    float x = text.align == platform::TextAlign::Left    ? area.x + inset
+              : text.align == platform::TextAlign::Right ? area.x + area.w - inset - w
                                                          : area.x + (area.w - w) / 2;
     float y = area.y + (area.h - h) / 2;
     // Whole pixels keep the glyphs sharp.

@@ -855,7 +855,9 @@ var GFWeb = {
     ctx.font = font;
     ctx.textBaseline = 'middle';
     ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
-    var tx = align === 0 ? x : align === 2 ? x + w : x + w / 2;
+    // Laid out narrower than its box (grown by the text size), a text keeps the same room on both sides.
+    var inset = grown ? w * (1 - GFWeb.GROWN_WIDTH) / 2 : 0;
+    var tx = align === 0 ? x + inset : align === 2 ? x + w - inset : x + w / 2;
     var rim = oa > 0;
     if (GFWeb.probe && GFWeb.wholeFrame) GFWeb.probeText(text, lines, tx, top, lineHeight, size, r, g, b, a, rim ? [or, og, ob] : null);
     if (rim) {
