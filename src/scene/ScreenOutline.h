@@ -66,7 +66,6 @@ class ScreenOutline {
     CombatAnnouncer* announcer_ = nullptr;
     std::vector<platform::Focusable> focusables_, scratch_;
     std::vector<Button> buttons_, next_;
-    std::size_t next_count_ = 0;
     platform::ObjectId screen_id_;
     std::string name_, next_name_;
     std::string description_, next_description_;
