@@ -115,7 +115,9 @@ class Node;
 // holds.
 class AccessibleName : public Component {
   public:
+    // The words, or a pattern whose "{0}" is `arg` ("레벨 {0}" and "3").
     std::string text;
+    std::string arg;
     Ref<Node> labelled_by;  // when present and holding a Text, its text is the name
 };
 

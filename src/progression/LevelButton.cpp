@@ -1,11 +1,9 @@
 #include "progression/LevelButton.h"
 
-#include <array>
 #include <string>
 
 #include "combat/CombatManager.h"
 #include "frame/UI.h"
-#include "presentation/Announcements.h"
 #include "progression/Map.h"
 
 void LevelButton::SetIndex(std::int32_t value) {
@@ -13,9 +11,8 @@ void LevelButton::SetIndex(std::int32_t value) {
     // The labels read 0 to 20: the level index itself.
     if (indexText) indexText->text = std::to_string(index);
     if (spokenName) {
-        std::array<char, 16> digits;
-        std::array<char, 64> name;
-        spokenName->text = FillPattern(name.data(), name.size(), kSpokenName, {NumberText(digits, index)});
+        spokenName->text = kSpokenName;
+        spokenName->arg = std::to_string(index);
     }
 }
 

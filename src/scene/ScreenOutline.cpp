@@ -134,7 +134,10 @@ void ScreenOutline::Label(platform::Node& node, std::string& out) {
     if (auto* name = node.GetComponent<platform::AccessibleName>()) {
         if (platform::Node* other = name->labelled_by.get())
             if (auto* text = other->GetComponent<platform::Text>()) AppendOneLine(out, text->text);
-        if (out.empty()) AppendOneLine(out, name->text);
+        if (out.empty() && !name->text.empty()) {
+            std::array<char, Announcements::kLineBytes> line;
+            AppendOneLine(out, FillPattern(line.data(), line.size(), name->text, {name->arg}));
+        }
         if (!out.empty()) return;
     }
     if (auto* creature = node.GetComponent<Creature>()) {

@@ -79,6 +79,20 @@ test('the title\'s buttons are in the tree by name, and Tab and Enter press them
   await page.evaluate(() => { document.getElementById('reader').style.visibility = ''; });
   assert.ok(withLayer.equals(without), 'the page buttons change nothing that is seen');
 
+  // The page's buttons follow the canvas when the page changes size (a window, a phone turned upright).
+  for (const viewport of [{ width: 700, height: 600 }, { width: 960, height: 540 }]) {
+    await page.setViewportSize(viewport);
+    await page.waitForFunction((w) => Module.gfLayout().cssW === w, viewport.width);
+    await page.waitForTimeout(100);
+    const play = (await h.snapshot(page)).nodes.find((n) => n.name === 'PlayButton');
+    const [x, y, w, hh] = play.rect;
+    const at = h.toPage(await h.layout(page), x + w / 2, y + hh / 2);
+    const edge = h.toPage(await h.layout(page), x + 2, y + 2);
+    const [onCentre, onEdge] = await page.evaluate(([a, b]) => [a, b].map((p) =>
+      document.elementFromPoint(p.x, p.y).getAttribute('aria-label')), [at, edge]);
+    assert.deepEqual([onCentre, onEdge], ['시작', '시작'], `at ${viewport.width} x ${viewport.height}`);
+  }
+
   // Tab reaches the play button, which shows the focus ring; Enter plays: the opening of a first game.
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), '시작');
