@@ -129,6 +129,21 @@ void AppendNumber(std::string& out, double v) {
 
 }  // namespace
 
+// Room for what most screens need, made once: reading a screen then allocates nothing, the first time a
+// popup shows in a combat included.
+ScreenOutline::ScreenOutline() {
+    constexpr std::size_t kButtons = 40, kLabel = 256, kText = 4096;
+    focusables_.reserve(kButtons);
+    scratch_.reserve(kButtons);
+    for (auto* list : {&buttons_, &next_}) {
+        list->resize(kButtons);
+        for (Button& b : *list) b.label.reserve(kLabel);
+    }
+    for (std::string* text : {&name_, &next_name_}) text->reserve(kLabel);
+    for (std::string* text : {&description_, &next_description_, &piece_}) text->reserve(kText);
+    json_.reserve(4 * kText);
+}
+
 void ScreenOutline::Label(platform::Node& node, std::string& out) {
     out.clear();
     if (auto* name = node.GetComponent<platform::AccessibleName>()) {
@@ -233,21 +248,21 @@ bool ScreenOutline::Update(platform::Scene& scene, const platform::Camera& camer
         Label(node, b.label);
     }
     const std::size_t count = focusables_.size();
-    bool same = count == buttons_.size();
+    bool same = count == button_count_;
     for (std::size_t i = 0; same && i < count; ++i) same = Same(next_[i], buttons_[i]);
     if (!same) {
         changed = true;
         // The lists trade places, so that both keep their texts' room.
-        next_.resize(std::max(next_.size(), buttons_.size()));
-        buttons_.resize(count);
+        if (buttons_.size() < count) buttons_.resize(count);
         for (std::size_t i = 0; i < count; ++i) std::swap(buttons_[i], next_[i]);
+        button_count_ = count;
     }
     if (changed) MakeJson();
     return changed;
 }
 
 const ScreenOutline::Button* ScreenOutline::Pressable(platform::ObjectId id) const {
-    for (const Button& b : buttons_)
+    for (const Button& b : buttons())
         if (b.id == id && b.enabled && b.node) return &b;
     return nullptr;
 }
@@ -259,7 +274,7 @@ void ScreenOutline::MakeJson() {
     json_ += ",\"description\":";
     AppendJsonString(json_, description_);
     json_ += ",\"buttons\":[";
-    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    for (std::size_t i = 0; i < button_count_; ++i) {
         const Button& b = buttons_[i];
         if (i) json_ += ',';
         char id[32];

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ class ScreenOutline {
         std::string label;
     };
 
+    ScreenOutline();
+
     // Combatants are called as the announcer calls them (and by their kind without one).
     void set_announcer(CombatAnnouncer* announcer) { announcer_ = announcer; }
 
@@ -49,7 +52,7 @@ class ScreenOutline {
     const std::string& description() const { return description_; }
     // In the order a keyboard goes through them: the combatants to pick first, then the screen's own
     // buttons, then the rest (the menu's corner button), each part in reading order.
-    const std::vector<Button>& buttons() const { return buttons_; }
+    std::span<const Button> buttons() const { return {buttons_.data(), button_count_}; }
     // The button of that id while it is one of the screen's and takes a press; nullptr otherwise.
     const Button* Pressable(platform::ObjectId id) const;
 
@@ -65,7 +68,9 @@ class ScreenOutline {
 
     CombatAnnouncer* announcer_ = nullptr;
     std::vector<platform::Focusable> focusables_, scratch_;
+    // Neither list shrinks, so that the buttons' names keep their room.
     std::vector<Button> buttons_, next_;
+    std::size_t button_count_ = 0;
     platform::ObjectId screen_id_;
     std::string name_, next_name_;
     std::string description_, next_description_;
