@@ -47,9 +47,9 @@ void BuildDrawList(Scene& scene, const Camera& camera, std::vector<DrawItem>& ou
 // that size when the text fits its box there, else at the largest size between LabelBaseSize and it that
 // fits (see FitLabelSize).
 float LabelSize(const DrawItem& item);
-// A text grown by the player's text size is laid out in this share of its box's width (centred in it as
-// before), so that its letters stay clear of a button's rounded frame.
-inline constexpr float kGrownTextWidth = 0.9f;
+// A text grown by the player's text size is laid out in this share of its box's width and height (centred in
+// it as before), so that its letters stay clear of a button's rounded frame and of a card's edge.
+inline constexpr float kGrownTextRoom = 0.9f;
 // The letter size the label has without the player's text size.
 float LabelBaseSize(const DrawItem& item);
 // The largest size from `asked` down to `base` (in steps of about a twentieth of the way) for which `fits`

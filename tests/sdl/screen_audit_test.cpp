@@ -383,8 +383,9 @@ std::string FileName(std::string s) {
 // The screen the player is on, by what shows: for the printed moments and the pictures' names.
 std::string ScreenOf(HeadlessFrontend& game) {
     for (const char* name :
-         {"ConfirmPopup", "MenuResumeButton", "ResumeButton", "VictoryPopup", "DefeatPopup", "StatusView",
-          "TutorialOkButton", "OpeningOkButton", "LevelButton(Clone)", "PlayButton", "SpeedButton"})
+         {"ConfirmPopup", "MenuResumeButton", "ResumeButton", "RecordsCloseButton", "ReplayLeaveButton",
+          "VictoryPopup", "DefeatPopup", "StatusView", "TutorialOkButton", "OpeningOkButton",
+          "LevelButton(Clone)", "PlayButton", "SpeedButton"})
         if (game.FindActive(name)) return name;
     return "screen";
 }

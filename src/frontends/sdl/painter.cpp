@@ -543,9 +543,9 @@ void Painter::DrawText(const platform::Text& text, const platform::Rect& rect, p
     // Grown by the player's text size: as large as its box holds, never smaller than its own size, and
     // clear of the box's sides.
     if (text_scale > 1) {
-        const int narrower = static_cast<int>(std::floor(area.w * platform::kGrownTextWidth));
-        pixel_size =
-            FittedPixelSize(text, base, base * text_scale, narrower, static_cast<int>(std::floor(area.h)));
+        const int narrower = static_cast<int>(std::floor(area.w * platform::kGrownTextRoom));
+        pixel_size = FittedPixelSize(text, base, base * text_scale, narrower,
+                                     static_cast<int>(std::floor(area.h * platform::kGrownTextRoom)));
         // At its own size it is laid out as it always is.
         if (pixel_size > static_cast<int>(std::lround(base))) {
             wrap = narrower;

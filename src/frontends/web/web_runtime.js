@@ -830,7 +830,7 @@ var GFWeb = {
     if (GFWeb.textFits.size >= 512) GFWeb.textFits.clear();
     var step = Math.max(0.5, (size - base) / 20), fitted = base;
     for (var s = size; s > base; s -= step) {
-      if (GFWeb.layoutText(text, GFWeb.fontFor(s, bold), w * GFWeb.GROWN_WIDTH).length * s * 1.25 <= h + 0.5) {
+      if (GFWeb.layoutText(text, GFWeb.fontFor(s, bold), w * GFWeb.GROWN_ROOM).length * s * 1.25 <= h * GFWeb.GROWN_ROOM + 0.5) {
         fitted = s;
         break;
       }
@@ -839,8 +839,9 @@ var GFWeb = {
     return fitted;
   },
   textFits: new Map(),
-  // A grown text is laid out in this share of its box's width, clear of a button's frame (as on the desktop).
-  GROWN_WIDTH: 0.9,
+  // A grown text is laid out in this share of its box's width and height, clear of a button's frame and a
+  // card's edge (as on the desktop).
+  GROWN_ROOM: 0.9,
 
   // or, og, ob, oa: the rim around the letters (oa 0: none); grown: the text is grown by the player's text
   // size (laid out clear of its box's sides).
@@ -852,14 +853,14 @@ var GFWeb = {
     var o = GFWeb.snap(x, y, w, h);
     ctx.setTransform(L.scale, 0, 0, L.scale, o.x - x * L.scale, o.y - (GFWeb.H - y - h) * L.scale);
     var font = GFWeb.fontFor(size, bold);
-    var lines = GFWeb.layoutText(text, font, grown ? w * GFWeb.GROWN_WIDTH : w);
+    var lines = GFWeb.layoutText(text, font, grown ? w * GFWeb.GROWN_ROOM : w);
     var lineHeight = size * 1.25;
     var top = GFWeb.H - y - h + (h - lines.length * lineHeight) / 2;
     ctx.font = font;
     ctx.textBaseline = 'middle';
     ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
     // Laid out narrower than its box (grown by the text size), a text keeps the same room on both sides.
-    var inset = grown ? w * (1 - GFWeb.GROWN_WIDTH) / 2 : 0;
+    var inset = grown ? w * (1 - GFWeb.GROWN_ROOM) / 2 : 0;
     var tx = align === 0 ? x + inset : align === 2 ? x + w - inset : x + w / 2;
     var rim = oa > 0;
     if (GFWeb.probe && GFWeb.wholeFrame) GFWeb.probeText(text, lines, tx, top, lineHeight, size, r, g, b, a, rim ? [or, og, ob] : null);
