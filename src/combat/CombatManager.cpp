@@ -249,7 +249,7 @@ void CombatManager::SetControlMode(ControlMode value) {
 std::string PlayTimeText(double secondsSinceLoad) {
     // Whole minutes, rounded half away from zero.
     auto minutes = static_cast<long long>(std::round(secondsSinceLoad / 60.0));
-    return "플레이 타임: " + std::to_string(minutes) + "분";
+    return platform::FormatCount("플레이 타임: {0}분", minutes);
 }
 
 // ---------------------------------------------------------------------------------------------------------

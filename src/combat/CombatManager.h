@@ -157,5 +157,5 @@ class CombatManager : public platform::Component {
     std::vector<Creature*> tickBuffer;
 };
 
-// The play time shown with a victory: "플레이 타임: " + minutes rounded half away from zero + "분".
+// The play time shown with a victory, "플레이 타임: 3분": minutes rounded half away from zero.
 std::string PlayTimeText(double secondsSinceLoad);

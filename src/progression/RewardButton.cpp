@@ -21,19 +21,20 @@ void RewardButton::SetIndex(std::int32_t value) {
 void RewardButton::UpdateText() {
     const TableRow& row = RowAt(index);
     if (des)
-        des->text =
-            "[" + row.at("Name").ToText() + "]" + "\n" + row.at("Des").ToText() + "\n\n" + ComposeValuePart();
+        des->text = platform::Format("[{0}]\n{1}\n\n{2}", platform::Tr(row.at("Name").ToText()),
+                                     platform::Tr(row.at("Des").ToText()), ComposeValuePart());
 }
 
 std::string RewardButton::ComposeValuePart() const {
     const TableRow& row = RowAt(index);
-    std::string text = row.at("Property").ToText() + ": ";
+    const std::string property = platform::Tr(row.at("Property").ToText());
     Fighter* fighter = CombatManager::i->fighter;
     Feature* owned = fighter ? fighter->GetFeature(row.at("TypeName").AsText()) : nullptr;
-    if (!owned) return text + row.at("0").ToText();
+    if (!owned) return platform::Format("{0}: {1}", property, row.at("0").ToText());
     // Offered features are at level 3 or below, so the next level's column exists in a well-formed table.
     const std::int32_t level = owned->Level();
-    return text + row.at(std::to_string(level)).ToText() + "->" + row.at(std::to_string(level + 1)).ToText();
+    return platform::Format("{0}: {1}->{2}", property, row.at(std::to_string(level)).ToText(),
+                            row.at(std::to_string(level + 1)).ToText());
 }
 
 void RewardButton::OnClick() {

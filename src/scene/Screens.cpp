@@ -430,6 +430,13 @@ void BuildMenu(platform::Node& canvas) {
     calm.label->color = kInk;
     calm.button->on_click = [&menu] { menu.OnReduceMotion(); };
     menu.reduceMotionLabel = calm.label;
+    // The language sits at the panel's top left, beside the title, where a player who cannot read the
+    // language shown looks for it first.
+    auto language =
+        AddButton(panelNode, "MenuLanguageButton", {-285, 212, 0}, {230, 52}, "Image/UI/Button", "", 22);
+    language.label->color = kInk;
+    language.button->on_click = [&menu] { menu.OnLanguage(); };
+    menu.languageLabel = language.label;
 
     struct Entry {
         const char* name;

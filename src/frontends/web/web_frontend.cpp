@@ -133,7 +133,7 @@ void SnapshotNode(platform::Node& node, const platform::Camera& camera, double n
     }
     if (auto* text = node.GetComponent<platform::Text>()) {
         out += ",\"text\":";
-        AppendJsonString(out, text->text);
+        AppendJsonString(out, platform::CurrentLanguage().Shown(text->text));
     }
     if (auto* image = node.GetComponent<platform::Image>()) {
         out += ",\"picture\":";
@@ -356,7 +356,7 @@ void WebFrontend::DrawItem(const platform::DrawItem& item) {
                     : text.align == platform::TextAlign::Right ? 2
                                                                : 1;
         const platform::Color& o = text.outline;
-        gf_draw_text(text.text.c_str(), r.x, r.y, r.w, r.h, platform::LabelSize(item), align,
+        gf_draw_text(item.label->c_str(), r.x, r.y, r.w, r.h, platform::LabelSize(item), align,
                      text.bold ? 1 : 0, c.r, c.g, c.b, c.a, o.r, o.g, o.b, o.a);
     }
 }
