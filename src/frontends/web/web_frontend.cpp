@@ -20,6 +20,9 @@
 EM_JS(void, gf_init, (), { GFWeb.init(); });
 EM_JS(void, gf_begin_frame, (int from_cache), { GFWeb.beginFrame(from_cache); });
 EM_JS(void, gf_end_frame, (), { GFWeb.endFrame(); });
+EM_JS(void, gf_page_language, (const char* code), {
+    if (typeof window.gfPageLanguage === 'function') window.gfPageLanguage(UTF8ToString(code));
+});
 EM_JS(void, gf_begin_region, (float x, float y, float w, float h, int from_cache), {
     GFWeb.beginRegion(x, y, w, h, from_cache);
 });
@@ -251,6 +254,11 @@ void WebFrontend::Frame() {
 
     TakeInput();
     engine_->Tick(frame_time);
+    // The page's own texts (and the next visit's loading line) follow the game's language.
+    if (engine_->language().generation() != page_language_) {
+        page_language_ = engine_->language().generation();
+        gf_page_language(engine_->language().code().c_str());
+    }
     // A replay in the address is watched once the game has had its first frame, and whenever a link to one
     // is followed while the game runs.
     if (ReplayControls::i) {

@@ -39,7 +39,8 @@ EM_JS(int, gf_prefers_reduced_motion, (), {
     return window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
 });
 EM_JS(char*, gf_system_language, (), {
-    return GFWeb.newString(typeof navigator !== 'undefined' && navigator.language ? navigator.language : '');
+    var wanted = typeof navigator !== 'undefined' && navigator.language;
+    return GFWeb.newString(wanted ? wanted : String());
 });
 EM_JS(void, gf_open_url, (const char* url), { GFWeb.openUrl(UTF8ToString(url)); });
 EM_JS(void, gf_share_replay, (const char* link), { GFWeb.shareReplay(UTF8ToString(link)); });
