@@ -433,7 +433,7 @@ void BuildMenu(platform::Node& canvas) {
     // The language sits at the panel's top left, beside the title, where a player who cannot read the
     // language shown looks for it first.
     auto language =
-        AddButton(panelNode, "MenuLanguageButton", {-285, 212, 0}, {230, 52}, "Image/UI/Button", "", 22);
+        AddButton(panelNode, "MenuLanguageButton", {-272, 208, 0}, {250, 64}, "Image/UI/Button", "", 24);
     language.label->color = kInk;
     language.button->on_click = [&menu] { menu.OnLanguage(); };
     menu.languageLabel = language.label;

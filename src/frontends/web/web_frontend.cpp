@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
@@ -201,6 +202,9 @@ WebFrontend::WebFrontend() {
 
 void WebFrontend::Run() {
     engine_->scene().Load();
+    // A catalogue line that does not read shows its Korean; the console says where it is.
+    for (const std::string& line : engine_->language().problems())
+        std::cerr << "gridfighter: " << line << "\n";
     // A short vibration where the phone has one (unless the menu turned it off): the Fighter is hit.
     if (CombatManager::i)
         haptics_ = CombatManager::i->events().Listen([this](const combat::CombatEvent& e) {
