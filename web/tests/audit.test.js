@@ -68,13 +68,18 @@ const KNOWN = [
   { check: 'contrast', says: '전투중" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
   { check: 'contrast', says: '배속" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
   { check: 'contrast', says: '일시정지" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
+  { check: 'contrast', says: 'battle" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
+  { check: 'contrast', says: 'x" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
+  { check: 'contrast', says: '"Pause" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
   { check: 'popup', says: 'over VictoryPopup', defect: 'the portrait strip is drawn over the victory popup' },
   // Met on the largest values' path at some moments only, since the strip's figures were made compact.
   { check: 'covered', says: 'Button of',
     defect: 'the Fighter\'s figures strip wraps large values under the map\'s buttons' },
   { check: 'contrast', says: '"체력 ', defect: 'the Fighter\'s figures strip wraps large values onto the map' },
+  { check: 'contrast', says: '"HP ', defect: 'the Fighter\'s figures strip wraps large values onto the map' },
   { check: 'covered', says: '/2000012" at', defect: 'the hit-point numbers wrap onto a second line past five digits' },
   { check: 'covered', says: '"계속하기" at', defect: 'a combat sparkle stays on top of the pause popup\'s button' },
+  { check: 'covered', says: '"Resume" at', defect: 'a combat sparkle stays on top of the pause popup\'s button' },
   { check: 'popup', says: 'of UiEffect', defect: 'a combat sparkle stays on top of the pause popup\'s button' },
 ];
 const knownSeen = new Set();
@@ -110,6 +115,11 @@ const PATHS = [
   { name: 'held upright, then turned', device: UPRIGHT, save: RETURNING,
     steps: [play(1200), turn({ width: 844, height: 390 }), ...toCombat], },
 ];
+
+// Every path in both languages: the phone set to Korean, then to English (the game's first language follows
+// the browser's), whose longer texts must fit their boxes too.
+const WALKS = PATHS.flatMap((p) => [p, { ...p, name: `${p.name} in English`,
+                                         device: { ...(p.device || h.PHONE), locale: 'en-US' } }]);
 
 const fileName = (s) => s.replace(/[^A-Za-z0-9]+/g, '-');
 
@@ -238,7 +248,7 @@ async function walk(p) {
   return { failures, moments: moment };
 }
 
-for (const p of PATHS) {
+for (const p of WALKS) {
   test(`the screen audit: ${p.name}`, async () => {
     const { failures, moments } = await walk(p);
     walked++;
@@ -248,7 +258,7 @@ for (const p of PATHS) {
 }
 
 test('the screen audit: every shortfall the table knows of still shows somewhere', (t) => {
-  if (walked < PATHS.length) return t.skip('not every path was walked');
+  if (walked < WALKS.length) return t.skip('not every path was walked');
   console.log(`known shortfalls seen: ${[...knownSeen].join('; ') || 'none'}`);
   const gone = KNOWN.filter((k) => k.always && !knownSeen.has(k.defect)).map((k) => k.defect);
   assert.deepEqual(gone, [], 'known shortfalls no longer seen on any path: take them out of the table');
