@@ -32,6 +32,6 @@ void FeatureButton::OnClick() {
     Feature* f = feature.get();
     if (!f) return;
     // Level and value are read now, so a level gained since the view opened shows at once.
-    UI::i->statusView->desText->text = DescriptionText(f->GetIndex(), f->Level());
+    UI::i->statusView->Describe(f->GetIndex(), f->Level());
     SoundManager::PlayOneShot("UI/Click");
 }

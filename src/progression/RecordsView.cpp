@@ -39,7 +39,14 @@ void RecordsView::Show() {
     list_ = replay::ReplayShelf(platform::Engine::Get().settings()).List();
     page_ = 0;
     if (messageText) messageText->text.clear();
-    // The run's totals.
+    TellTotals();
+    node().SetActive(true);
+    chartShown_ = true;
+    ToggleChart();  // the list first
+    FillChart();
+}
+
+void RecordsView::TellTotals() {
     replay::ReplayShelf shelf(platform::Engine::Get().settings());
     replay::LevelTotals all;
     for (int level = 0; level < replay::kLevels; ++level) {
@@ -57,10 +64,13 @@ void RecordsView::Show() {
             "전투 {0} · 승리 {1} · 패배 {2} · 시간 {3} · 가한 피해 {4} · 받은 피해 {5} · 회복 {6}",
             all.combats, all.victories, all.defeats, TimeText(all.milliseconds), all.dealt, all.taken,
             all.healed);
-    node().SetActive(true);
-    chartShown_ = true;
-    ToggleChart();  // the list first
+}
+
+void RecordsView::Retell() {
+    if (!node().active_self()) return;
+    TellTotals();
     FillChart();
+    Refresh();
 }
 
 void RecordsView::ToggleChart() {

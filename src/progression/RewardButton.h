@@ -21,8 +21,10 @@ class RewardButton : public platform::Component {
     // Bound to the button widget.
     void OnClick();
 
-  private:
+    // Makes the text again (in the language now chosen).
     void UpdateText();
+
+  private:
     // "Property: v" for a feature the Fighter lacks, "Property: a->b" for one it has.
     std::string ComposeValuePart() const;
 

@@ -10,7 +10,9 @@
 #include "presentation/CombatUI.h"
 #include "presentation/SoundManager.h"
 #include "progression/Map.h"
+#include "progression/RecordsView.h"
 #include "progression/ReplayControls.h"
+#include "progression/RewardButton.h"
 #include "progression/StatusView.h"
 #include "progression/VictoryPopup.h"
 #include "scene/KeysScreen.h"
@@ -232,8 +234,23 @@ void GameMenu::OnLanguage() {
         engine.settings().SetString(platform::Language::kSettingsKey, next);
         break;
     }
+    RetellScreens();
     Click();
     Sync();
+}
+
+void GameMenu::RetellScreens() {
+    // Every text that stands as it is shows in the new language by itself; these were made with numbers or
+    // names when their screen opened, and are made again.
+    if (RecordsView::i) RecordsView::i->Retell();
+    if (!UI::i) return;
+    if (UI::i->statusView) UI::i->statusView->Retell();
+    if (CombatUI* combatUi = UI::i->combat) {
+        combatUi->RetellPlayTime();
+        if (combatUi->victoryPopup)
+            for (RewardButton* reward : combatUi->victoryPopup->rewardButton)
+                if (reward) reward->UpdateText();
+    }
 }
 
 void GameMenu::OnKeys() {

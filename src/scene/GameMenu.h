@@ -130,6 +130,7 @@ class GameMenu : public platform::Component {
     void UpdateSlider(Slider& slider, const char* name, int volume, bool muted);
     void HoldPause();
     void LayOutEntries();
+    void RetellScreens();
     static void PlayTutorialAgain();
     // Whether a combat is being fought on screen, which leaving would lose.
     static bool CombatUnderWay();

@@ -11,6 +11,7 @@
 
 #include "flow/game_session.h"
 #include "platform/view.h"
+#include "progression/RewardButton.h"
 
 namespace {
 
@@ -112,6 +113,25 @@ TEST(Language, TheMenuSwitchesAtOnceAndKeepsTheChoice) {
     EXPECT_TRUE(Reads(*game, "언어: 한국어"));
     EXPECT_TRUE(Reads(*game, "음악 70%"));
     EXPECT_EQ(game->engine().settings().GetString(platform::Language::kSettingsKey, ""), "ko");
+}
+
+// The texts made with numbers and names when their screen opened are made again: the victory's play time and
+// rewards under the menu, the records.
+TEST(Language, ASwitchRetellsTheScreensUnderTheMenu) {
+    auto game = Launch(flow::StrongSave({0}), "ko_KR.UTF-8");
+    ASSERT_TRUE(game->TouchNamed("PlayButton"));
+    game->RunFor(0.5f);
+    ASSERT_TRUE(game->TouchNamed("LevelButton(Clone)"));
+    ASSERT_TRUE(game->RunUntil([&] { return game->FindActive("VictoryPopup") != nullptr; }, 300));
+    game->RunFor(0.5f);
+    auto reward = [&] { return UI::i->combat->victoryPopup->rewardButton[0]->des->text; };
+    EXPECT_EQ(reward().front(), '[');
+    ASSERT_TRUE(game->TouchNamed("MenuButton"));
+    game->RunFor(0.5f);
+    ASSERT_TRUE(game->TouchNamed("MenuLanguageButton"));
+    game->Step();
+    EXPECT_TRUE(Reads(*game, "Play time: 0 minutes"));
+    EXPECT_FALSE(HasHangul(reward())) << reward();
 }
 
 TEST(Language, AFreshStartKeepsTheChosenLanguage) {
