@@ -1,6 +1,7 @@
 #include "combat/CombatManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -247,9 +248,15 @@ void CombatManager::SetControlMode(ControlMode value) {
 }
 
 std::string PlayTimeText(double secondsSinceLoad) {
+    std::string text;
+    WritePlayTimeText(secondsSinceLoad, text);
+    return text;
+}
+
+void WritePlayTimeText(double secondsSinceLoad, std::string& text) {
     // Whole minutes, rounded half away from zero.
     auto minutes = static_cast<long long>(std::round(secondsSinceLoad / 60.0));
-    return platform::FormatCount("플레이 타임: {0}분", minutes);
+    platform::FormatCountInto(text, "플레이 타임: {0}분", minutes);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -496,6 +496,22 @@ std::vector<int> PlacesIn(std::string_view text) {
     return places;
 }
 
+void FillPlacesInto(std::string& out, std::string_view text, std::initializer_list<std::string_view> args) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{' && i + 2 < text.size() && text[i + 2] == '}' && text[i + 1] >= '0' &&
+            text[i + 1] <= '9') {
+            auto index = static_cast<std::size_t>(text[i + 1] - '0');
+            if (index < args.size()) {
+                out.append(*(args.begin() + index));
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+}
+
 std::string FillPlaces(std::string_view text, const std::vector<std::string>& args) {
     std::string out;
     out.reserve(text.size() + 16);

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -69,5 +70,7 @@ std::vector<int> PlacesIn(std::string_view text);
 
 // Fills the places of a text with `args` ({0} is the first). A place with no argument stays as it is.
 std::string FillPlaces(std::string_view text, const std::vector<std::string>& args);
+// The same into `out` (its old text replaced), in its own room: nothing is allocated when it has room enough.
+void FillPlacesInto(std::string& out, std::string_view text, std::initializer_list<std::string_view> args);
 
 }  // namespace platform

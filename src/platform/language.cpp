@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 
 #include "platform/engine.h"
@@ -122,6 +123,16 @@ std::string Language::Translate(std::string_view korean) const {
     return found ? *found : std::string(korean);
 }
 
+std::string_view Language::View(std::string_view korean) const {
+    const std::string* found = catalogue_.Find(korean);
+    return found ? std::string_view(*found) : korean;
+}
+
+std::string_view Language::ViewCount(std::string_view korean, long long n) const {
+    const std::string* found = catalogue_.FindCount(korean, n);
+    return found ? std::string_view(*found) : korean;
+}
+
 std::string Language::TranslateCount(std::string_view korean, long long n) const {
     const std::string* found = catalogue_.FindCount(korean, n);
     return found ? *found : std::string(korean);
@@ -135,6 +146,26 @@ std::string LocaleFromEnvironment() {
 
 const Language& CurrentLanguage() {
     return Engine::Exists() ? Engine::Get().language() : KoreanOnly();
+}
+
+void FormatCountInto(std::string& out, std::string_view korean, long long count,
+                     std::initializer_list<std::string_view> more) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+    const std::string_view number(digits, static_cast<std::size_t>(end - digits));
+    const std::string_view pattern = CurrentLanguage().ViewCount(korean, count);
+    // {0} is the count; the rest follow it.
+    switch (more.size()) {
+        case 0:
+            FillPlacesInto(out, pattern, {number});
+            break;
+        case 1:
+            FillPlacesInto(out, pattern, {number, *more.begin()});
+            break;
+        default:
+            FillPlacesInto(out, pattern, {number, *more.begin(), *(more.begin() + 1)});
+            break;
+    }
 }
 
 std::string Tr(std::string_view korean) {

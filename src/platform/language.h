@@ -68,6 +68,9 @@ class Language {
     const std::string& Shown(const std::string& text) const;
     std::string Translate(std::string_view korean) const;
     std::string TranslateCount(std::string_view korean, long long n) const;
+    // The same without a copy: a view of the catalogue's text, or of `korean` itself (valid while both are).
+    std::string_view View(std::string_view korean) const;
+    std::string_view ViewCount(std::string_view korean, long long n) const;
 
   private:
     std::vector<LanguageChoice> choices_;
@@ -114,5 +117,14 @@ std::string FormatCount(std::string_view korean, long long count, const Args&...
     return FillPlaces(CurrentLanguage().TranslateCount(korean, count),
                       {std::to_string(count), TextArg(args)...});
 }
+
+// Format and FormatCount for a frame that must not allocate: into `out`, in its own room. The arguments are
+// texts already (a number written into a buffer of the caller's, a name looked up with View).
+inline void FormatInto(std::string& out, std::string_view korean,
+                       std::initializer_list<std::string_view> args) {
+    FillPlacesInto(out, CurrentLanguage().View(korean), args);
+}
+void FormatCountInto(std::string& out, std::string_view korean, long long count,
+                     std::initializer_list<std::string_view> more = {});
 
 }  // namespace platform

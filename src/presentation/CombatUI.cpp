@@ -63,7 +63,7 @@ CreatureUI* CreatureUI::Of(const Creature& creature) {
 }
 
 void CombatUI::RetellPlayTime() {
-    if (playTimeText && victorySeconds >= 0) playTimeText->text = PlayTimeText(victorySeconds);
+    if (playTimeText && victorySeconds >= 0) WritePlayTimeText(victorySeconds, playTimeText->text);
 }
 
 void CombatUI::Hear(const combat::CombatEvent& e) {
