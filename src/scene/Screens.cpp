@@ -546,13 +546,13 @@ void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialMana
                 if (const Creature* m = monster.get(); m && m->GetHp() > 0) ++standing;
         std::array<char, 16> hp, hpMax, left;
         std::array<char, 160> line;
-        out += FillPattern(line.data(), line.size(), texts::kCombatSummary,
+        out += FillPattern(line.data(), line.size(), platform::CurrentLanguage().View(texts::kCombatSummary),
                            {NumberText(hp, std::max(fighter->GetHp(), 0)),
                             NumberText(hpMax, fighter->GetHpMax()), NumberText(left, standing)});
         if (combat.targetText && combat.targetText->node().active_in_hierarchy() &&
             !combat.targetText->text.empty()) {
             out += ". ";
-            out += combat.targetText->text;
+            out += platform::CurrentLanguage().Shown(combat.targetText->text);
         }
     };
     BuildCombatControls(combatNode, combat);

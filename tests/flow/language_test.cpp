@@ -12,6 +12,7 @@
 #include "flow/game_session.h"
 #include "platform/view.h"
 #include "progression/RewardButton.h"
+#include "scene/ReaderFeed.h"
 
 namespace {
 
@@ -132,6 +133,39 @@ TEST(Language, ASwitchRetellsTheScreensUnderTheMenu) {
     game->Step();
     EXPECT_TRUE(Reads(*game, "Play time: 0 minutes"));
     EXPECT_FALSE(HasHangul(reward())) << reward();
+}
+
+// What a screen reader is given comes in the player's language too: the screen, its buttons, the combat's
+// lines.
+TEST(Language, TheScreenReaderHearsEnglish) {
+    auto store = flow::StrongSave({0});
+    store->SetString(platform::Language::kSettingsKey, "en");
+    auto game = Launch(std::move(store), "");
+    scene::ReaderFeed feed;
+    feed.Listen(CombatManager::i->events());
+    std::vector<std::string> heard;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            game->Step();
+            auto& engine = game->engine();
+            auto news = feed.Update(engine.scene(), engine.camera(), engine.clock().real_time());
+            if (!news.line.empty()) heard.emplace_back(news.line);
+            heard.push_back(feed.outline().screen_name());
+            for (const auto& b : feed.outline().buttons()) heard.push_back(b.label);
+        }
+    };
+    frames(30);
+    EXPECT_EQ(feed.outline().screen_name(), "Grid Fighter");
+    ASSERT_TRUE(game->TouchNamed("PlayButton"));
+    frames(30);
+    ASSERT_TRUE(game->TouchNamed("LevelButton(Clone)"));
+    for (int k = 0; k < 600 && !game->FindActive("VictoryPopup"); ++k) frames(10);
+    frames(120);
+    std::string korean;
+    for (const std::string& line : heard)
+        if (HasHangul(line)) korean += "  \"" + line + "\"\n";
+    EXPECT_TRUE(korean.empty()) << "Korean read out in English:\n" << korean;
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "Victory!"), heard.end());
 }
 
 TEST(Language, AFreshStartKeepsTheChosenLanguage) {
