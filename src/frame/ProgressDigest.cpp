@@ -67,6 +67,7 @@ std::string DigestOf(const platform::SettingsStore& save) {
         record(RecordKeys::Best(level));
         record(RecordKeys::Level(level));
     }
+    record(RecordKeys::kOpen);
     return digest.Hex();
 }
 

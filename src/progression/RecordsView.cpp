@@ -31,9 +31,28 @@ std::string RecordsView::TimeText(std::int64_t milliseconds) {
     return text;
 }
 
+const char* RecordsView::OutcomeText(replay::Outcome outcome) {
+    switch (outcome) {
+        case replay::Outcome::Victory:
+            return "승리";
+        case replay::Outcome::Defeat:
+            return "패배";
+        case replay::Outcome::Left:
+            return kLeft;
+        case replay::Outcome::Done:
+            return kDone;
+        case replay::Outcome::None:
+            break;
+    }
+    return "";
+}
+
 std::string RecordsView::RowText(const replay::KeptCombat& k) {
-    std::string text = "레벨 " + std::to_string(k.level) + " · ";
-    text += k.outcome == replay::Outcome::Victory ? "승리" : "패배";
+    // The tutorial's combat is named as such; a combat left before its result says so.
+    std::string text =
+        k.level == replay::KeptCombat::kTutorial ? std::string(kTutorial) : "레벨 " + std::to_string(k.level);
+    text += " · ";
+    text += OutcomeText(k.outcome);
     text += " · " + TimeText(k.milliseconds);
     text += " · 가한 피해 " + std::to_string(k.dealt) + " · 받은 피해 " + std::to_string(k.taken);
     if (k.best) text += " · 최고 기록";
@@ -52,6 +71,7 @@ void RecordsView::Show() {
         all.combats += t.combats;
         all.victories += t.victories;
         all.defeats += t.defeats;
+        all.left += t.left;
         all.milliseconds += t.milliseconds;
         all.dealt += t.dealt;
         all.taken += t.taken;
@@ -60,6 +80,7 @@ void RecordsView::Show() {
     if (totalsText)
         totalsText->text = "전투 " + std::to_string(all.combats) + " · 승리 " +
                            std::to_string(all.victories) + " · 패배 " + std::to_string(all.defeats) +
+                           (all.left ? " · " + std::string(kLeft) + " " + std::to_string(all.left) : "") +
                            " · 시간 " + TimeText(all.milliseconds) + " · 가한 피해 " +
                            std::to_string(all.dealt) + " · 받은 피해 " + std::to_string(all.taken) +
                            " · 회복 " + std::to_string(all.healed);

@@ -93,8 +93,9 @@ void ReplayControls::Share() {
     if (!watch_.watching()) return;
     const replay::Replay& r = watch_.replay();
     std::string bytes = replay::Encode(r);
-    std::string name = "gridfighter-level" + std::to_string(r.level) + "-" +
-                       replay::HashText(r.checkpoints.empty() ? 0 : r.checkpoints.back().hash) + ".gfr";
+    std::string name =
+        std::string(r.tutorial ? "gridfighter-tutorial" : "gridfighter-level" + std::to_string(r.level)) +
+        "-" + replay::HashText(r.checkpoints.empty() ? 0 : r.checkpoints.back().hash) + ".gfr";
     std::string told = platform::Engine::Get().device().ShareReplay(name, bytes, replay::ToLinkText(bytes));
     if (noticeText) noticeText->text = told;
     noticeUntil_ = platform::Engine::Get().clock().real_time() + kNoticeSeconds;
@@ -154,11 +155,13 @@ void ReplayControls::Update() {
     if (timelineFill) timelineFill->set_local_scale({std::clamp(share, 0.0f, 1.0f), 1, 1});
     if (stateText) {
         const auto& mismatch = watch_.player().mismatch();
-        std::string text = "레벨 " + std::to_string(r.level) + " " + kWatching;
+        std::string text =
+            (r.tutorial ? std::string(RecordsView::kTutorial) : "레벨 " + std::to_string(r.level)) + " " +
+            kWatching;
         if (mismatch)
             text = "기록과 다름 (" + RecordsView::TimeText(ms(mismatch->step)) + ")";
         else if (watch_.player().finished())
-            text = std::string(kEnded) + " · " + (r.outcome == replay::Outcome::Victory ? "승리" : "패배");
+            text = std::string(kEnded) + " · " + RecordsView::OutcomeText(r.outcome);
         stateText->text = text;
     }
 }

@@ -124,6 +124,7 @@ std::string Encode(const Replay& r) {
     w.Fixed(FloatBits(r.stepSeconds), 4);
     w.Unsigned(static_cast<std::uint32_t>(r.level));
     w.Unsigned(r.manual ? 1 : 0);
+    if (r.version >= 2) w.Unsigned(r.tutorial ? 1 : 0);
     w.Fixed(r.randomState, 8);
     w.Signed(r.fighter.level);
     w.Signed(r.fighter.attackDamage);
@@ -183,6 +184,7 @@ Decoded Decode(std::string_view bytes) {
     r.stepSeconds = BitsFloat(static_cast<std::uint32_t>(in.Fixed(4)));
     r.level = static_cast<std::int32_t>(in.Count(1000));
     r.manual = in.Count(1) == 1;
+    if (r.version >= 2) r.tutorial = in.Count(1) == 1;
     r.randomState = in.Fixed(8);
     r.fighter.level = in.Int();
     r.fighter.attackDamage = in.Int();
@@ -202,8 +204,9 @@ Decoded Decode(std::string_view bytes) {
         Input input;
         input.step = static_cast<std::uint32_t>(step);
         std::uint64_t kind = in.Unsigned();
-        if (kind != static_cast<std::uint8_t>(Input::Kind::Pick) &&
-            kind != static_cast<std::uint8_t>(Input::Kind::ControlMode))
+        const std::uint64_t lastKind =
+            static_cast<std::uint8_t>(r.version >= 2 ? Input::Kind::Tutorial : Input::Kind::ControlMode);
+        if (kind < static_cast<std::uint8_t>(Input::Kind::Pick) || kind > lastKind)
             return {std::nullopt, "it is damaged (an input of unknown kind " + std::to_string(kind) + ")"};
         input.kind = static_cast<Input::Kind>(kind);
         input.value = in.Int();
@@ -218,7 +221,9 @@ Decoded Decode(std::string_view bytes) {
     std::uint64_t steps = in.Unsigned();
     std::uint64_t outcome = in.Unsigned();
     if (!in.ok() || !in.AtEnd()) return {std::nullopt, "it is damaged (its fields do not fit together)"};
-    if (step > UINT32_MAX || steps > UINT32_MAX || outcome > 2)
+    const std::uint64_t lastOutcome =
+        static_cast<std::uint8_t>(r.version >= 2 ? Outcome::Done : Outcome::Defeat);
+    if (step > UINT32_MAX || steps > UINT32_MAX || outcome > lastOutcome)
         return {std::nullopt, "it is damaged (a step or a result out of range)"};
     if (!(r.stepSeconds >= 0.0001f && r.stepSeconds <= 5.0f))
         return {std::nullopt, "it is damaged (a game step of " + std::to_string(r.stepSeconds) + " s)"};

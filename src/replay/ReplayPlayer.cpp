@@ -5,6 +5,7 @@
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
 #include "combat/Fighter.h"
+#include "combat/TutorialStage.h"
 #include "features/Feature.h"
 #include "platform/engine.h"
 #include "replay/StateHash.h"
@@ -78,10 +79,20 @@ void ReplayPlayer::Start(CombatManager& manager, const Replay& replay) {
     step_ = 0;
     ending_ = Outcome::None;
     finished_ = false;
+    endPending_ = false;
     mismatch_.reset();
     combatants_.clear();
 
     Fighter& fighter = *manager.fighter;
+    // Every combat opens on a Fighter at its normal speeds and with none of the tutorial's switches (the
+    // tutorial's begins so and then stages its steps); the tutorial's, on one standing at rest.
+    fighter.SetStaminaSpeed(combat::kNormalStaminaSpeed);
+    fighter.AttackSpeed(combat::kNormalAttackSpeed);
+    combat::SetTutorialSwitches(manager, combat::TutorialStep::Complete);
+    if (replay.tutorial) {
+        fighter.LeaveTurn();
+        fighter.EmptyStamina();
+    }
     PutFighter(fighter, replay.fighter);
     manager.SetControlMode(replay.manual ? CombatManager::ControlMode::Manual
                                          : CombatManager::ControlMode::Auto);
@@ -90,9 +101,29 @@ void ReplayPlayer::Start(CombatManager& manager, const Replay& replay) {
 
     combatants_.emplace_back(static_cast<Creature*>(&fighter));
     listening_ = manager.events().Listen([this](const combat::CombatEvent& e) { Hear(e); });
-    manager.ArrangeCreature();
+    if (!replay.tutorial) manager.ArrangeCreature();
     manager.OpenCombat();
     ApplyInputs(0);
+    EndAfterInputs(0);
+}
+
+void ReplayPlayer::EndAfterInputs(std::uint32_t step) {
+    if (finished_ || !EndsAfterInputs(replay_.outcome) || step != replay_.steps) return;
+    // The combat was left once the whole frame of this step had played (the actions run their phases
+    // after the combat loop): it is compared as the next step begins, which then does not play.
+    endPending_ = true;
+}
+
+void ReplayPlayer::LeftHere() {
+    endPending_ = false;
+    finished_ = true;
+    listening_.reset();
+    manager_->Hold();
+    if (replay_.checkpoints.empty()) return;
+    if (std::uint32_t end = CombatStateHash(*manager_, &platform::Engine::Get().random());
+        replay_.checkpoints.back().hash != end)
+        Differ(step_, "the state where it was left differs (recorded " +
+                          HashText(replay_.checkpoints.back().hash) + ", played " + HashText(end) + ")");
 }
 
 void ReplayPlayer::Differ(std::uint32_t step, std::string what) {
@@ -103,6 +134,14 @@ void ReplayPlayer::ApplyInputs(std::uint32_t step) {
     CombatManager& m = *manager_;
     while (nextInput_ < replay_.inputs.size() && replay_.inputs[nextInput_].step <= step) {
         const Input& in = replay_.inputs[nextInput_++];
+        if (in.kind == Input::Kind::Tutorial) {
+            if (!replay_.tutorial || in.value < 0 || in.value >= combat::kTutorialSteps) {
+                Differ(step, "the recorded tutorial step " + std::to_string(in.value) + " is not one");
+                continue;
+            }
+            combat::StageTutorialStep(m, static_cast<combat::TutorialStep>(in.value));
+            continue;
+        }
         if (in.kind == Input::Kind::ControlMode) {
             m.SetControlMode(in.value == 1 ? CombatManager::ControlMode::Manual
                                            : CombatManager::ControlMode::Auto);
@@ -134,6 +173,9 @@ void ReplayPlayer::Hear(const combat::CombatEvent& e) {
             break;
         case Kind::Defeat:
             ending_ = Outcome::Defeat;
+            break;
+        case Kind::StepStart:
+            if (endPending_) LeftHere();
             break;
         case Kind::Step: {
             step_ = static_cast<std::uint32_t>(e.amount);
@@ -167,6 +209,7 @@ void ReplayPlayer::Hear(const combat::CombatEvent& e) {
             }
             if (step_ == replay_.steps + 1) Differ(replay_.steps, "the combat went on past its recorded end");
             ApplyInputs(step_);
+            EndAfterInputs(step_);
             break;
         }
         default:

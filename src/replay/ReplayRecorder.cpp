@@ -5,6 +5,7 @@
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
 #include "combat/Fighter.h"
+#include "combat/TutorialStage.h"
 #include "features/Feature.h"
 #include "frame/GameManager.h"
 #include "platform/engine.h"
@@ -20,9 +21,10 @@ std::uint32_t CheckpointInterval(float stepSeconds) {
     return steps < 1.0 ? 1u : static_cast<std::uint32_t>(steps);
 }
 
-void ReplayRecorder::Listen(CombatManager& manager, Finished finished) {
+void ReplayRecorder::Listen(CombatManager& manager, Finished finished, Progress progress) {
     manager_ = &manager;
     finished_ = std::move(finished);
+    progress_ = std::move(progress);
     listening_ = manager.events().Listen([this](const combat::CombatEvent& e) { Hear(e); });
     // Room for the entries of a long combat, made once.
     replay_.inputs.reserve(64);
@@ -37,30 +39,37 @@ std::int32_t ReplayRecorder::Ordinal(const Creature* creature) const {
     return -1;
 }
 
-void ReplayRecorder::Begin() {
+void ReplayRecorder::Begin(bool tutorial) {
     CombatManager& m = *manager_;
     auto& engine = platform::Engine::Get();
     // A replay being watched is not recorded again.
-    armed_ = m.fighter != nullptr && !ReplayWatch::Current();
-    recording_ = false;
+    const bool recordable = m.fighter != nullptr && !ReplayWatch::Current();
+    armed_ = recordable && !tutorial;
+    recording_ = recordable && tutorial;
     replayable_ = true;
-    if (!armed_) return;
-    // A creature left on the field from before (the tutorial's monster, when it survived) is no part of
-    // what a replay starts from.
-    if (m.creatures)
+    if (!recordable) return;
+    if (tutorial) {
+        // The tutorial stages its one monster in the combat it has just opened.
+        replayable_ = m.PlayedSteps() == 0 && m.partyCreature[1] && m.partyCreature[1]->size() == 1;
+    } else if (m.creatures) {
+        // A creature left on the field from before (the tutorial's monster, when it survived) is no part of
+        // what a replay starts from.
         for (const auto& child : m.creatures->children())
             if (!child->removal_pending())
                 if (const Creature* c = child->GetComponent<Creature>(); c && c != m.fighter)
                     replayable_ = false;
+    }
 
     Replay& r = replay_;
     r.version = kFormatVersion;
     if (r.build.empty()) r.build = ThisBuild();
     r.tablesHash = TablesHash();
     r.seed = GameManager::i ? GameManager::i->seed : 0;
-    r.stepSeconds = 0.0f;
+    // The step the engine runs, until the first step says what it was.
+    r.stepSeconds = engine.game_step() > 0.0f ? engine.game_step() : 1.0f / 60.0f;
     r.level = m.currentLevelIndex;
     r.manual = m.GetControlMode() == CombatManager::ControlMode::Manual;
+    r.tutorial = tutorial;
     r.randomState = engine.random().state();
     r.fighter = TakeFighter(*m.fighter);
     r.inputs.clear();
@@ -69,17 +78,42 @@ void ReplayRecorder::Begin() {
     r.outcome = Outcome::None;
     summary_ = {};
     actionRow_ = -1;
+    ending_ = Outcome::None;
     combatants_.clear();
     combatants_.emplace_back(static_cast<Creature*>(m.fighter));
+    if (tutorial && m.partyCreature[1])
+        for (const auto& monster : *m.partyCreature[1]) combatants_.emplace_back(monster.get());
+}
+
+bool ReplayRecorder::Unfinished(Replay& replay, CombatSummary& summary) const {
+    if (!recording_ || !replayable_) return false;
+    const CombatManager& m = *manager_;
+    replay = replay_;
+    replay.steps = m.PlayedSteps();
+    replay.outcome = Outcome::Left;
+    replay.checkpoints.push_back({replay.steps, CombatStateHash(m, &platform::Engine::Get().random())});
+    summary = summary_;
+    summary.seconds = static_cast<double>(replay.steps) * static_cast<double>(replay.stepSeconds);
+    return true;
+}
+
+void ReplayRecorder::Told() {
+    if (recording_ && replayable_ && progress_) progress_();
 }
 
 void ReplayRecorder::Finish(Outcome outcome) {
     CombatManager& m = *manager_;
     replay_.steps = m.PlayedSteps();
     replay_.outcome = outcome;
-    replay_.checkpoints.push_back({replay_.steps, CombatStateHash(m, nullptr)});
+    // A combat that ends with a result is hashed without the random source (what the screens draw for the
+    // result is none of the combat's); one that ends after the player's inputs, with it, as the hashes along
+    // the way are (so that the last of those can stand for the end of a combat the game lost).
+    replay_.checkpoints.push_back(
+        {replay_.steps,
+         CombatStateHash(m, EndsAfterInputs(outcome) ? &platform::Engine::Get().random() : nullptr)});
     summary_.seconds = static_cast<double>(replay_.steps) * static_cast<double>(replay_.stepSeconds);
     recording_ = false;
+    armed_ = false;
     ending_ = Outcome::None;
     if (replayable_ && finished_) finished_(replay_, summary_);
 }
@@ -88,13 +122,33 @@ void ReplayRecorder::Hear(const combat::CombatEvent& e) {
     using Kind = combat::CombatEvent::Kind;
     switch (e.kind) {
         case Kind::Arranging:
-            Begin();
+            if (recording_) Finish(Outcome::Left);
+            Begin(false);
             return;
+        case Kind::Closing:
+            // Closed before its result: kept as left, as it stands now.
+            if (recording_) Finish(Outcome::Left);
+            return;
+        case Kind::Tutorial: {
+            const auto step = static_cast<combat::TutorialStep>(e.amount);
+            if (step == combat::TutorialStep::Creature) {
+                if (recording_) Finish(Outcome::Left);
+                Begin(true);
+            }
+            if (!recording_ || !replay_.tutorial) return;
+            replay_.inputs.push_back({manager_->PlayedSteps(), Input::Kind::Tutorial, e.amount});
+            if (step == combat::TutorialStep::Complete)
+                Finish(e.added ? Outcome::Left : Outcome::Done);
+            else
+                Told();
+            return;
+        }
         case Kind::Arrange:
             if (armed_) combatants_.emplace_back(const_cast<Creature*>(e.creature));
             return;
         case Kind::Open:
             // Only a combat that began with an arrangement is recorded.
+            if (recording_) Finish(Outcome::Left);
             recording_ = armed_;
             armed_ = false;
             ending_ = Outcome::None;
@@ -131,10 +185,12 @@ void ReplayRecorder::Hear(const combat::CombatEvent& e) {
             std::int32_t target = Ordinal(e.other);
             if (target < 0) replayable_ = false;
             replay_.inputs.push_back({m.PlayedSteps(), Input::Kind::Pick, target});
+            Told();
             break;
         }
         case Kind::ControlMode:
             replay_.inputs.push_back({m.PlayedSteps(), Input::Kind::ControlMode, e.amount});
+            Told();
             break;
         case Kind::Damage:
             if (e.creature && e.creature->GetPartyIndex() == 1) {

@@ -48,10 +48,11 @@ TEST(ReplayFormat, ADamagedOrForeignReplayIsRefusedWithItsReason) {
     flipped[20] = static_cast<char>(flipped[20] ^ 0x10);
     replay::Replay newer = Sample();
     newer.version = replay::kFormatVersion + 1;
+    const std::string newerProblem = "newer game (replay format " + std::to_string(newer.version);
     struct Case {
         const char* what;
         std::string bytes;
-        const char* problem;
+        std::string problem;
     };
     const Case cases[] = {
         {"empty", "", "not a replay"},
@@ -59,7 +60,7 @@ TEST(ReplayFormat, ADamagedOrForeignReplayIsRefusedWithItsReason) {
         {"only the mark", "GFRP", "cut short"},
         {"cut in the middle", whole.substr(0, whole.size() / 2), "damaged"},
         {"a byte changed", flipped, "damaged"},
-        {"a newer format", replay::Encode(newer), "newer game (replay format 2"},
+        {"a newer format", replay::Encode(newer), newerProblem},
         {"too large", "GFRP" + std::string(replay::kLargestReplay, 'x'), "too large"},
     };
     for (const Case& c : cases) {
