@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t kLongestBuild = 64;
 constexpr std::uint32_t kMostFeatures = 64;
 constexpr std::uint32_t kMostEntries = 1u << 20;
+constexpr std::uint32_t kMostCarried = 15;  // the squares of the grid
 
 std::uint32_t Fnv32(std::string_view bytes) {
     std::uint32_t h = 2166136261u;
@@ -135,6 +136,16 @@ std::string Encode(const Replay& r) {
         w.Unsigned(static_cast<std::uint32_t>(f.index));
         w.Unsigned(static_cast<std::uint32_t>(f.level));
     }
+    if (r.version >= 2) {
+        w.Unsigned(r.carried.size());
+        for (const CarriedMonster& c : r.carried) {
+            w.Unsigned(static_cast<std::uint32_t>(c.row));
+            w.Unsigned(static_cast<std::uint32_t>(c.x));
+            w.Unsigned(static_cast<std::uint32_t>(c.y));
+            w.Signed(c.hpMaxBase);
+            w.Signed(c.hp);
+        }
+    }
     // Steps as the distance from the entry before: most are one or two bytes.
     w.Unsigned(r.inputs.size());
     std::uint32_t last = 0;
@@ -196,6 +207,18 @@ Decoded Decode(std::string_view bytes) {
         f.index = static_cast<std::int32_t>(in.Count(kMostFeatures * 16));
         f.level = static_cast<std::int32_t>(in.Count(1000));
         r.fighter.features.push_back(f);
+    }
+    if (r.version >= 2) {
+        std::uint32_t carried = in.Count(kMostCarried);
+        for (std::uint32_t k = 0; k < carried && in.ok(); ++k) {
+            CarriedMonster c;
+            c.row = static_cast<std::int32_t>(in.Count(kMostFeatures * 16));
+            c.x = static_cast<std::int32_t>(in.Count(4));
+            c.y = static_cast<std::int32_t>(in.Count(2));
+            c.hpMaxBase = in.Int();
+            c.hp = in.Int();
+            r.carried.push_back(c);
+        }
     }
     std::uint32_t inputs = in.Count(kMostEntries);
     std::uint64_t step = 0;

@@ -40,6 +40,18 @@ struct FighterStart {
     friend bool operator==(const FighterStart&, const FighterStart&) = default;
 };
 
+// A monster that stood on the field before the combat was arranged, at rest: the tutorial's, when it was
+// skipped before its monster fell (the tutorial's combat is never closed, and its monster fights on in the
+// next).
+struct CarriedMonster {
+    std::int32_t row = 0;  // of the monster table
+    std::int32_t x = 0;    // its square
+    std::int32_t y = 0;
+    std::int32_t hpMaxBase = 0;
+    std::int32_t hp = 0;
+    friend bool operator==(const CarriedMonster&, const CarriedMonster&) = default;
+};
+
 struct Input {
     enum class Kind : std::uint8_t {
         Pick = 1,         // value: the creature picked, 0 the Fighter, k the kth monster arranged
@@ -81,6 +93,7 @@ struct Replay {
     bool tutorial = false;   // the tutorial's staged combat, not a level's
     std::uint64_t randomState = 0;
     FighterStart fighter;
+    std::vector<CarriedMonster> carried;  // before the level's own monsters
     // What happened
     std::vector<Input> inputs;
     std::vector<Checkpoint> checkpoints;  // in step order; the last one is the end

@@ -6,7 +6,9 @@
 #include "combat/Creature.h"
 #include "combat/Fighter.h"
 #include "combat/TutorialStage.h"
+#include "data/Monster.h"
 #include "features/Feature.h"
+#include "grid/PathManager.h"
 #include "platform/engine.h"
 #include "replay/StateHash.h"
 
@@ -66,6 +68,11 @@ std::string ReplayPlayer::Refusal(const Replay& replay, bool anyTables) {
         if (f.index < 0 || static_cast<std::size_t>(f.index) >= rows.size())
             return "it names feature row " + std::to_string(f.index) +
                    ", which the feature table does not have";
+    for (const CarriedMonster& c : replay.carried)
+        if (c.row < 0 || static_cast<std::size_t>(c.row) >= Monster::data.rows().size() || c.x < 0 ||
+            c.x > 4 || c.y < 0 || c.y > 2)
+            return "it names monster row " + std::to_string(c.row) + " on square (" + std::to_string(c.x) +
+                   ", " + std::to_string(c.y) + "), which this game does not have";
     if (replay.level < 0 || replay.level > 20)
         return "it names level index " + std::to_string(replay.level) + " (the map has 0 to 20)";
     return {};
@@ -101,7 +108,18 @@ void ReplayPlayer::Start(CombatManager& manager, const Replay& replay) {
 
     combatants_.emplace_back(static_cast<Creature*>(&fighter));
     listening_ = manager.events().Listen([this](const combat::CombatEvent& e) { Hear(e); });
-    if (!replay.tutorial) manager.ArrangeCreature();
+    if (!replay.tutorial) {
+        // The monsters that stood on the field before, at rest, then the level's own.
+        for (const CarriedMonster& c : replay.carried) {
+            Square* square = PathManager::i ? PathManager::i->square[c.x][c.y] : nullptr;
+            if (Creature* monster = manager.CreateMonster(c.row, square)) {
+                monster->SetStaminaSpeed(0);
+                monster->InitHp(c.hpMaxBase);
+                monster->SetHp(c.hp);
+            }
+        }
+        manager.ArrangeCreature();
+    }
     manager.OpenCombat();
     ApplyInputs(0);
     EndAfterInputs(0);

@@ -1,5 +1,6 @@
 #include "replay/ReplayRecorder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "combat/CombatManager.h"
@@ -8,6 +9,7 @@
 #include "combat/TutorialStage.h"
 #include "features/Feature.h"
 #include "frame/GameManager.h"
+#include "grid/Square.h"
 #include "platform/engine.h"
 #include "replay/ReplayPlayer.h"
 #include "replay/ReplayWatch.h"
@@ -51,13 +53,6 @@ void ReplayRecorder::Begin(bool tutorial) {
     if (tutorial) {
         // The tutorial stages its one monster in the combat it has just opened.
         replayable_ = m.PlayedSteps() == 0 && m.partyCreature[1] && m.partyCreature[1]->size() == 1;
-    } else if (m.creatures) {
-        // A creature left on the field from before (the tutorial's monster, when it survived) is no part of
-        // what a replay starts from.
-        for (const auto& child : m.creatures->children())
-            if (!child->removal_pending())
-                if (const Creature* c = child->GetComponent<Creature>(); c && c != m.fighter)
-                    replayable_ = false;
     }
 
     Replay& r = replay_;
@@ -79,8 +74,33 @@ void ReplayRecorder::Begin(bool tutorial) {
     summary_ = {};
     actionRow_ = -1;
     ending_ = Outcome::None;
+    r.carried.clear();
     combatants_.clear();
     combatants_.emplace_back(static_cast<Creature*>(m.fighter));
+    if (!tutorial && m.creatures) {
+        // A monster left on the field from before (the tutorial's, when it survived) starts the combat
+        // with the level's own, when it stands at rest; anything else a replay cannot start from.
+        std::erase_if(arranged_, [](const Arranged& a) { return !a.creature; });
+        for (const auto& child : m.creatures->children()) {
+            if (child->removal_pending()) continue;
+            Creature* c = child->GetComponent<Creature>();
+            if (!c || c == m.fighter) continue;
+            auto known = std::find_if(arranged_.begin(), arranged_.end(),
+                                      [c](const Arranged& a) { return a.creature.get() == c; });
+            const Square* square = c->GetSquare();
+            const platform::Node* spells = c->SpellsNode();
+            const bool atRest = c->GetPartyIndex() == 1 && c->GetState() == Creature::State::Standing &&
+                                c->GetStaminaSpeed() == 0 && c->GetStamina() == 0.0f &&
+                                c->GetAttackTime() == 0.0f && c->GetHittedTime() == 0.0f &&
+                                c->GetDeadTime() == 0.0f && (!spells || spells->children().empty());
+            if (known == arranged_.end() || !square || !atRest) {
+                replayable_ = false;
+                continue;
+            }
+            r.carried.push_back({known->row, square->x, square->y, c->HpMaxBase(), c->GetHp()});
+            combatants_.emplace_back(c);
+        }
+    }
     if (tutorial && m.partyCreature[1])
         for (const auto& monster : *m.partyCreature[1]) combatants_.emplace_back(monster.get());
 }
@@ -144,6 +164,7 @@ void ReplayRecorder::Hear(const combat::CombatEvent& e) {
             return;
         }
         case Kind::Arrange:
+            arranged_.push_back({const_cast<Creature*>(e.creature), e.monsterIndex});
             if (armed_) combatants_.emplace_back(const_cast<Creature*>(e.creature));
             return;
         case Kind::Open:

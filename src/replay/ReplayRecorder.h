@@ -71,6 +71,12 @@ class ReplayRecorder {
     CombatSummary summary_;
     // The combatants in the order a pick names them: the Fighter, then the monsters as arranged.
     std::vector<platform::Ref<Creature>> combatants_;
+    // The monsters arranged so far with their rows, for the ones still standing at the next arrangement.
+    struct Arranged {
+        platform::Ref<Creature> creature;
+        std::int32_t row = 0;
+    };
+    std::vector<Arranged> arranged_;
     // The feature row of the Fighter's party's action playing, or -1.
     std::int32_t actionRow_ = -1;
 };

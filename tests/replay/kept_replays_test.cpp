@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 
 #include "flow/game_session.h"
 #include "replay/Replay.h"

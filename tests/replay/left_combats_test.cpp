@@ -106,6 +106,31 @@ TEST(LeftCombats, TheTutorialsCombatIsKeptFollowedOrSkippedAndCountsInNoTotals) 
     }
 }
 
+// A tutorial skipped before its monster fell leaves that monster on the field, and it fights in the next
+// combat: that combat is kept with it, and plays again so.
+TEST(LeftCombats, TheCombatAfterASkippedTutorialIsKeptWithTheTutorialsMonster) {
+    Session game;
+    StartTutorial(game);
+    ASSERT_TRUE(game.Touch("TutorialSkipButton"));
+    ASSERT_TRUE(game.Touch("ConfirmYesButton"));
+    ASSERT_TRUE(game.Shown("Map"));
+    game.FightLevel(0);
+    auto list = replay::ReplayShelf(game.save()).List();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].level, 0);
+    const replay::Replay r = ReplayOf(list[0]);
+    ASSERT_EQ(r.carried.size(), 1u);
+    EXPECT_EQ(r.carried[0].row, TutorialManager::kMonsterIndex);
+    EXPECT_EQ(r.carried[0].hpMaxBase, TutorialManager::kMonsterHp);
+    replay::WatchCheck check = replay::CheckInGame(r);
+    EXPECT_EQ(check.problem, "");
+    EXPECT_EQ(check.steps, r.steps);
+    flow::TempDir dir;
+    std::ofstream(dir.path / "r.gfr", std::ios::binary) << replay::Encode(r);
+    auto replayed = testing_tools::RunTool({"replay", (dir.path / "r.gfr").string(), "--quiet"});
+    EXPECT_EQ(replayed.code, 0) << replayed.err;
+}
+
 TEST(LeftCombats, ALevelLeftForTheTutorialIsKeptAsLeftWithWhatWasPlayed) {
     Session game(flow::StrongSave({0}));
     game.PlayToMap();

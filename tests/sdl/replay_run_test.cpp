@@ -69,4 +69,27 @@ TEST(DesktopReplays, ADamagedReplayIsToldWithItsFileAndNothingStarts) {
     }
 }
 
+// A replay file dropped on the running game's window opens it, as --replay does; a bad one is told with its
+// file and reason while the game plays on.
+TEST(DesktopReplays, AReplayDroppedOnTheWindowIsWatchedAndABadOneIsRefused) {
+    sdltest::TempDir dir;
+    const fs::path replay = kReference / "level7-features.gfr";
+    std::ofstream(dir.path() / "notes.txt") << "not a replay\n";
+    std::ofstream(dir.path() / "script.txt") << "at 0.5 drop notes.txt\n"
+                                                "at 1 drop " +
+                                                    replay.string() +
+                                                    "\n"
+                                                    "at 1.5 touch-name ReplayShareButton\n";
+    auto run = Game(dir.path(), {"--touch-script", "script.txt", "--quit-after", "2"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.err.find("\"notes.txt\" cannot be played: it is not a replay"), std::string::npos)
+        << run.err;
+    // The good one plays: its share button is there to write it.
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "data/gridfighter/replays"))
+        written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(Read(written[0]), Read(replay));
+}
+
 }  // namespace

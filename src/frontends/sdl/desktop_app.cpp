@@ -853,6 +853,15 @@ void DesktopApp::RunScriptActions(double now) {
                                                      : SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
                 break;
             }
+            case ScriptAction::Drop: {
+                // As the window system drops it: through SDL's queue, taken at the next frame's events.
+                SDL_Event drop{};
+                drop.type = SDL_DROPFILE;
+                drop.drop.file = SDL_strdup(action.text.c_str());
+                drop.drop.windowID = SDL_GetWindowID(window_);
+                if (SDL_PushEvent(&drop) != 1) SDL_free(drop.drop.file);
+                break;
+            }
             case ScriptAction::Screenshot:
                 break;  // taken once the frame has been drawn
         }
