@@ -9,6 +9,11 @@ ReplayKeeper* ReplayKeeper::i = nullptr;
 
 ReplayKeeper::ReplayKeeper() {
     i = this;
+    last_.inputs.reserve(64);
+    last_.checkpoints.reserve(128);
+    last_.fighter.features.reserve(32);
+    last_.carried.reserve(15);
+    ReplayShelf::MakeRoom();
 }
 
 ReplayKeeper::~ReplayKeeper() {
@@ -36,7 +41,10 @@ void ReplayKeeper::Listen(CombatManager& manager) {
         manager,
         [this](const Replay& replay, const CombatSummary& summary) {
             // A left combat plays no result: the popups' "다시 보기" keeps showing the last one that did.
-            if (!EndsAfterInputs(replay.outcome)) last_ = replay;
+            if (!EndsAfterInputs(replay.outcome)) {
+                last_ = replay;
+                has_last_ = true;
+            }
             ReplayShelf(platform::Engine::Get().settings()).Keep(replay, summary);
         },
         [this] { KeepUnderWay(); });

@@ -9,8 +9,6 @@
 // last of those moments. None of this is done in a steady frame of a combat: it allocates nothing there.
 #pragma once
 
-#include <optional>
-
 #include "platform/component.h"
 #include "replay/Replay.h"
 #include "replay/ReplayRecorder.h"
@@ -26,8 +24,8 @@ class ReplayKeeper : public platform::Component {
     ~ReplayKeeper() override;
 
     void Listen(CombatManager& manager);
-    // The combat that ended last, or none yet.
-    const std::optional<Replay>& last() const { return last_; }
+    // The combat that ended last with a result, or null before the first.
+    const Replay* last() const { return has_last_ ? &last_ : nullptr; }
     // Whether a combat is being recorded (one the player would lose by leaving it).
     bool recording() const { return recorder_.recording(); }
     // Keeps the combat under way as it stands, to be found as left by the next start should this game end
@@ -41,7 +39,9 @@ class ReplayKeeper : public platform::Component {
 
   private:
     ReplayRecorder recorder_;
-    std::optional<Replay> last_;
+    // Its room is made with the keeper, as the recorder's is: copying a finished combat allocates nothing.
+    Replay last_;
+    bool has_last_ = false;
     bool keptAtPause_ = false;
 };
 

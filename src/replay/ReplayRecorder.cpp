@@ -32,6 +32,8 @@ void ReplayRecorder::Listen(CombatManager& manager, Finished finished, Progress 
     replay_.inputs.reserve(64);
     replay_.checkpoints.reserve(128);
     replay_.fighter.features.reserve(32);
+    replay_.carried.reserve(15);
+    arranged_.reserve(16);
     combatants_.reserve(16);
 }
 
