@@ -17,11 +17,6 @@ class RecordsView : public platform::Component {
     static constexpr const char* kTitle = "기록";
     static constexpr const char* kWatch = "다시 보기";
     static constexpr const char* kEmpty = "아직 기록된 전투가 없습니다";
-    // The tutorial's combat in the list, and the results of combats that had none: left before their
-    // result, and the tutorial followed to its end.
-    static constexpr const char* kTutorial = "튜토리얼";
-    static constexpr const char* kLeft = "중단";
-    static constexpr const char* kDone = "완료";
     static constexpr const char* kChart = "통계";
     static constexpr const char* kList = "목록";
     static constexpr int kChartFeatures = 6;
@@ -61,17 +56,19 @@ class RecordsView : public platform::Component {
     void Watch(int row);
     // Says why a replay could not be watched.
     void Tell(const std::string& message);
+    // Makes the screen's texts again (in the language now chosen), where it shows.
+    void Retell();
 
     // A kept combat as its row reads: "레벨 5 · 승리 · 1분 05초 · 가한 피해 120 · 받은 피해 13", and
     // "튜토리얼 · 완료 · ..." for the tutorial's.
     static std::string RowText(const replay::KeptCombat& kept);
-    static const char* OutcomeText(replay::Outcome outcome);
     // Game time as the screens show it: "1분 05초", "42초".
     static std::string TimeText(std::int64_t milliseconds);
 
   private:
     void Refresh();
     void FillChart();
+    void TellTotals();
 
     std::vector<replay::KeptCombat> list_;
     int page_ = 0;
