@@ -100,6 +100,9 @@ void CombatManager::OnFirstFrame() {
 
 void CombatManager::OnFrame() {
     if (state != State::Playing) return;
+    events_.Emit({.kind = combat::CombatEvent::Kind::StepStart});
+    // A replay that ends here holds the combat.
+    if (state != State::Playing) return;
     ++playedSteps;
     PlayStep();
     events_.Emit({.kind = combat::CombatEvent::Kind::Step, .amount = static_cast<std::int32_t>(playedSteps)});
@@ -189,6 +192,7 @@ void CombatManager::ShowDefeat() {
 }
 
 void CombatManager::CloseCombat() {
+    events_.Emit({.kind = combat::CombatEvent::Kind::Closing});
     if (creatures) {
         // A copy: each Destroy takes a creature out of its party list.
         std::vector<Creature*> monsters;
@@ -213,6 +217,10 @@ void CombatManager::LeaveCombat() {
     CloseCombat();
     SetState(State::None);
     attackTargetSelectingCreature.reset();
+}
+
+void CombatManager::Hold() {
+    SetState(State::None);
 }
 
 void CombatManager::CheckAttackTargetSelectingCreature() {
@@ -256,11 +264,7 @@ std::string PlayTimeText(double secondsSinceLoad) {
 void WritePlayTimeText(double secondsSinceLoad, std::string& text) {
     // Whole minutes, rounded half away from zero.
     auto minutes = static_cast<long long>(std::round(secondsSinceLoad / 60.0));
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, minutes).ptr;
-    text.assign("플레이 타임: ");
-    text.append(digits, static_cast<std::size_t>(end - digits));
-    text += "분";
+    platform::FormatCountInto(text, "플레이 타임: {0}분", minutes);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -93,6 +93,8 @@ class CombatManager : public platform::Component {
     // Leaves a combat before its result (a replay that stops being watched): it closes and nothing more of it
     // plays.
     void LeaveCombat();
+    // Stops the combat where it stands, closing nothing: a replay that was left at this moment ends here.
+    void Hold();
     void CheckAttackTargetSelectingCreature();
     // The player's touch on `target` while a creature waits for its pick: it becomes the seeker's target, the
     // seeker goes on with its turn and time flows again (until the next seeker, if any, stops it). Nothing
@@ -159,7 +161,7 @@ class CombatManager : public platform::Component {
     std::vector<Creature*> tickBuffer;
 };
 
-// The play time shown with a victory: "플레이 타임: " + minutes rounded half away from zero + "분".
+// The play time shown with a victory, "플레이 타임: 3분": minutes rounded half away from zero.
 std::string PlayTimeText(double secondsSinceLoad);
 // The same into `text`, in its own room.
 void WritePlayTimeText(double secondsSinceLoad, std::string& text);

@@ -28,6 +28,8 @@ struct DrawItem {
     bool opaque = false;         // Picture: covers its whole rectangle (Image::opaque at full alpha)
     const Node* node = nullptr;  // the node whose widget it is
     float text_scale = 1;        // Label: how much larger than its own size it is asked to be drawn
+    // Label: what it reads, the widget's text in the player's language (valid until the language changes).
+    const std::string* label = nullptr;
 };
 
 // Touches on an interface element in the first moments after it, or a screen or popup it sits on, was shown

@@ -56,8 +56,11 @@ class RecordsView : public platform::Component {
     void Watch(int row);
     // Says why a replay could not be watched.
     void Tell(const std::string& message);
+    // Makes the screen's texts again (in the language now chosen), where it shows.
+    void Retell();
 
-    // A kept combat as its row reads: "레벨 5 · 승리 · 1분 05초 · 가한 피해 120 · 받은 피해 13".
+    // A kept combat as its row reads: "레벨 5 · 승리 · 1분 05초 · 가한 피해 120 · 받은 피해 13", and
+    // "튜토리얼 · 완료 · ..." for the tutorial's.
     static std::string RowText(const replay::KeptCombat& kept);
     // Game time as the screens show it: "1분 05초", "42초".
     static std::string TimeText(std::int64_t milliseconds);
@@ -65,6 +68,7 @@ class RecordsView : public platform::Component {
   private:
     void Refresh();
     void FillChart();
+    void TellTotals();
 
     std::vector<replay::KeptCombat> list_;
     int page_ = 0;

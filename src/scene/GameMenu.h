@@ -4,7 +4,9 @@
 // skipping the tutorial). It runs on the player's time, so it works while the game is paused.
 //
 // Calm motion ("움직임 줄이기") is the player's too, at platform::Device::kReduceMotionKey; until the player
-// chooses, the device's wish gives its first value.
+// chooses, the device's wish gives its first value. So is the language (platform::Language::kSettingsKey),
+// whose first value is the device's language; the menu's language entry steps through the languages offered
+// and the new one shows at once.
 //
 // The text size ("글자 크기": 100 %, 125 % or 150 %) is the player's too, at "option.textSize": body texts
 // and buttons' labels are drawn that much larger, as far as their boxes hold them. A stored value that is not
@@ -31,7 +33,7 @@ class GameMenu : public platform::Component {
     static constexpr const char* kResume = "계속하기";
     static constexpr const char* kMusic = "음악";
     static constexpr const char* kEffects = "효과음";
-    static constexpr const char* kSpeed = "전투 속도";
+    static constexpr const char* kSpeed = "전투 속도: {0}";  // "전투 속도: 2배속"
     static constexpr const char* kFullscreenOn = "전체 화면 끄기";
     static constexpr const char* kFullscreenOff = "전체 화면";
     static constexpr const char* kVibrationOn = "진동 켜짐";
@@ -47,8 +49,8 @@ class GameMenu : public platform::Component {
     static constexpr const char* kSkip = "건너뛰기";
     static constexpr const char* kSkipQuestion = "튜토리얼을 건너뛸까요?";
     static constexpr const char* kNo = "취소";
-    static constexpr const char* kMuted = "꺼짐";
-    static constexpr const char* kTextSize = "글자 크기";
+    // The text size entry: "글자 크기: 125%".
+    static constexpr const char* kTextSize = "글자 크기: {0}%";
 
     static constexpr const char* kTextSizeKey = "option.textSize";
     // The text sizes offered, in per cent, in the order the menu's entry goes through them.
@@ -56,6 +58,10 @@ class GameMenu : public platform::Component {
     // The text size `settings` holds: 100 when it holds none, and 100 with a message on the error stream
     // when it holds something that is not one of kTextSizes.
     static int StoredTextSize(const platform::SettingsStore& settings);
+    static constexpr const char* kMuted = "{0} 꺼짐";   // "음악 꺼짐"
+    static constexpr const char* kVolume = "{0} {1}%";  // "음악 70%"
+    // The language entry: the current language by its own name.
+    static constexpr const char* kLanguage = "언어: {0}";
 
     // A volume slider: a touch on its track sets the volume where it lands, in steps of 10 %, and a drag
     // along it moves the volume with the finger; the left and right keys move it when it has the focus.
@@ -83,6 +89,7 @@ class GameMenu : public platform::Component {
     platform::Text* vibrationLabel = nullptr;
     platform::Text* reduceMotionLabel = nullptr;
     platform::Text* textSizeLabel = nullptr;
+    platform::Text* languageLabel = nullptr;
     platform::Node* keysButton = nullptr;  // shown only where the device has keys to choose
     platform::Button* tutorialButton = nullptr;
     // The buttons of the right column, top to bottom, and where they stand in the panel: the ones shown
@@ -115,6 +122,8 @@ class GameMenu : public platform::Component {
     void OnReduceMotion();
     // The next text size (after 150 % comes 100 %), at once on screen and kept.
     void OnTextSize();
+    // The next language of the list, shown at once and kept.
+    void OnLanguage();
     void OnKeys();
     void OnTutorialAgain();
     void OnQuit();
@@ -138,6 +147,7 @@ class GameMenu : public platform::Component {
     void UpdateSlider(Slider& slider, const char* name, int volume, bool muted);
     void HoldPause();
     void LayOutEntries();
+    void RetellScreens();
     static void PlayTutorialAgain();
     // Whether a combat is being fought on screen, which leaving would lose.
     static bool CombatUnderWay();
@@ -153,7 +163,9 @@ class GameMenu : public platform::Component {
     int shownTextSize = -1;
     int textSize = 100;
     bool textSizeWasStored = false;
+    int shownLanguage = -1;  // the language's generation last shown
     int shownKeys = -1;
     bool levelsWereStored = false;
     bool reduceMotionWasStored = false;
+    bool languageWasStored = false;
 };

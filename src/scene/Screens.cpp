@@ -443,25 +443,33 @@ void BuildMenu(platform::Node& canvas) {
             platform::TextAlign::Center, kInk)
         .bold = true;
     menu.music =
-        BuildSlider(panelNode, "Music", {-190, 120, 0}, &GameMenu::SetMusicAt, &GameMenu::StepMusic, menu);
-    menu.effects = BuildSlider(panelNode, "Effects", {-190, 30, 0}, &GameMenu::SetEffectsAt,
+        BuildSlider(panelNode, "Music", {-190, 106, 0}, &GameMenu::SetMusicAt, &GameMenu::StepMusic, menu);
+    menu.effects = BuildSlider(panelNode, "Effects", {-190, 26, 0}, &GameMenu::SetEffectsAt,
                                &GameMenu::StepEffects, menu);
     // The left column's buttons under the sliders, one step apart.
     auto speed =
-        AddButton(panelNode, "MenuSpeedButton", {-190, -52, 0}, {320, 64}, "Image/UI/Button", "", 24);
+        AddButton(panelNode, "MenuSpeedButton", {-190, -38, 0}, {320, 64}, "Image/UI/Button", "", 24);
     speed.label->color = kInk;
     speed.button->on_click = [&menu] { menu.OnSpeed(); };
     menu.speedLabel = speed.label;
-    auto calm = AddButton(panelNode, "MenuReduceMotionButton", {-190, -124, 0}, {320, 64}, "Image/UI/Button",
+    auto calm = AddButton(panelNode, "MenuReduceMotionButton", {-190, -108, 0}, {320, 64}, "Image/UI/Button",
                           GameMenu::kReduceMotionOff, 24);
     calm.label->color = kInk;
     calm.button->on_click = [&menu] { menu.OnReduceMotion(); };
     menu.reduceMotionLabel = calm.label;
     auto textSize =
-        AddButton(panelNode, "MenuTextSizeButton", {-190, -196, 0}, {320, 64}, "Image/UI/Button", "", 24);
+        AddButton(panelNode, "MenuTextSizeButton", {-190, -178, 0}, {320, 64}, "Image/UI/Button", "", 24);
     textSize.label->color = kInk;
     textSize.button->on_click = [&menu] { menu.OnTextSize(); };
     menu.textSizeLabel = textSize.label;
+
+    // The language sits at the panel's top left, beside the title, where a player who cannot read the
+    // language shown looks for it first.
+    auto language =
+        AddButton(panelNode, "MenuLanguageButton", {-272, 208, 0}, {250, 64}, "Image/UI/Button", "", 24);
+    language.label->color = kInk;
+    language.button->on_click = [&menu] { menu.OnLanguage(); };
+    menu.languageLabel = language.label;
 
     struct Entry {
         const char* name;
@@ -550,13 +558,13 @@ void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialMana
                 if (const Creature* m = monster.get(); m && m->GetHp() > 0) ++standing;
         std::array<char, 16> hp, hpMax, left;
         std::array<char, 160> line;
-        out += FillPattern(line.data(), line.size(), texts::kCombatSummary,
+        out += FillPattern(line.data(), line.size(), platform::CurrentLanguage().View(texts::kCombatSummary),
                            {NumberText(hp, std::max(fighter->GetHp(), 0)),
                             NumberText(hpMax, fighter->GetHpMax()), NumberText(left, standing)});
         if (combat.targetText && combat.targetText->node().active_in_hierarchy() &&
             !combat.targetText->text.empty()) {
             out += ". ";
-            out += combat.targetText->text;
+            out += platform::CurrentLanguage().Shown(combat.targetText->text);
         }
     };
     BuildCombatControls(combatNode, combat);

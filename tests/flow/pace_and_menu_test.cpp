@@ -326,10 +326,12 @@ TEST_F(MenuTest, ASliderFollowsADragAndTheArrowKeysInTenthsAndEnterLeavesIt) {
     // A press that begins off every slider moves none.
     EXPECT_FALSE(drag.Begin(engine.scene(), engine.camera(), {480, 500}));
 
-    // The keys: the focus onto the slider, then right and left in steps of a tenth; Enter keeps the value.
+    // The keys: the focus onto the slider (below the language entry at the panel's top left), then right and
+    // left in steps of a tenth; Enter keeps the value.
     platform::Focus focus;
     focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Down);
-    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Left);
+    EXPECT_EQ(focus.current(), game->fe().FindActive("MenuLanguageButton"));
+    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Down);
     ASSERT_EQ(focus.current(), track);
     focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Right);
     focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Right);
@@ -433,7 +435,16 @@ TEST_F(TutorialAgainTest, SkippingAsksOnceAndSavesWhatFinishingSaves) {
     EXPECT_EQ(skipped.fighter().GetStaminaSpeed(), TutorialManager::kNormalStaminaSpeed);
     EXPECT_EQ(skipped.fighter().AttackSpeed(), TutorialManager::kNormalAttackSpeed);
     skipped.fe().Step(3);
-    EXPECT_EQ(skippedStore->values(), finishedStore->values());
+    // The progress is the same; the records differ as the two combats did (one followed, one left), and
+    // with them the digest that covers them.
+    auto progress = [](const platform::MemorySettingsStore& store) {
+        auto values = store.values();
+        std::erase_if(values, [](const auto& entry) {
+            return entry.first.rfind("records.", 0) == 0 || entry.first == "progressDigest";
+        });
+        return values;
+    };
+    EXPECT_EQ(progress(*skippedStore), progress(*finishedStore));
 }
 
 // Every combatant on the field shows its hit-point bar with its numbers; the names of those that do not.

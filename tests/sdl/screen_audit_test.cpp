@@ -32,6 +32,7 @@
 #include "frontends/sdl/painter.h"
 #include "frontends/sdl/text_cache.h"
 #include "grid/PathManager.h"
+#include "platform/language.h"
 #include "platform/settings_store.h"
 #include "scene/GameMenu.h"
 #include "scene/GameScene.h"
@@ -334,16 +335,27 @@ std::vector<Path> Paths() {
                       Touch("MenuTextSizeButton"), Play(1), Touch("MenuResumeButton"), Play(1)},
                      Returning,
                      {}});
-    // Every path again at the largest text size.
-    const std::size_t each = paths.size();
-    for (std::size_t k = 0; k < each; ++k) {
-        Path large = paths[k];
-        large.name += " at 150 %";
-        large.save = [first = paths[k].save](platform::SettingsStore& s) {
-            if (first) first(s);
-            s.SetInt(GameMenu::kTextSizeKey, 150);
-        };
-        paths.push_back(std::move(large));
+    // Every path once more in English, whose texts run longer, and each of the two languages at the largest
+    // text size: each text must still fit its box.
+    struct Variant {
+        const char* name;
+        const char* language;  // nullptr: the first language
+        int textSize;          // 0: the first size
+    };
+    const Variant variants[] = {
+        {" in English", "en", 0}, {" at 150 %", nullptr, 150}, {" in English at 150 %", "en", 150}};
+    const std::size_t korean = paths.size();
+    for (const Variant& v : variants) {
+        for (std::size_t k = 0; k < korean; ++k) {
+            Path other = paths[k];
+            other.name += v.name;
+            other.save = [save = paths[k].save, v](platform::SettingsStore& s) {
+                if (v.language) s.SetString(platform::Language::kSettingsKey, v.language);
+                if (v.textSize) s.SetInt(GameMenu::kTextSizeKey, v.textSize);
+                if (save) save(s);
+            };
+            paths.push_back(std::move(other));
+        }
     }
     return paths;
 }

@@ -92,12 +92,14 @@ const PATHS = [
     steps: [play(1200), turn({ width: 844, height: 390 }), ...toCombat], },
 ];
 
-// Every path is walked at each of these text sizes (the menu's 글자 크기, stored before the game starts).
-const TEXT_SIZES = [100, 150];
-const atTextSize = (p, size) => size === 100 ? p : {
+// Every path in both languages: the phone set to Korean, then to English (the game's first language follows
+// the browser's), whose longer texts must fit their boxes too; and each of them again at the largest text
+// size (the menu's 글자 크기, stored before the game starts).
+const inEnglish = (p) => ({ ...p, name: `${p.name} in English`, device: { ...(p.device || h.PHONE), locale: 'en-US' } });
+const atTextSize = (p, size) => ({
   ...p, name: `${p.name} at ${size} %`, save: { ...(p.save || {}), 'gridfighter:option.textSize': `i:${size}` },
-};
-const WALKS = TEXT_SIZES.flatMap((size) => PATHS.map((p) => atTextSize(p, size)));
+});
+const WALKS = PATHS.flatMap((p) => [p, inEnglish(p)]).flatMap((p) => [p, atTextSize(p, 150)]);
 
 const fileName = (s) => s.replace(/[^A-Za-z0-9]+/g, '-');
 

@@ -33,11 +33,13 @@
 #include "frontends/sdl/touch_script.h"
 #include "platform/focus.h"
 #include "platform/input_file.h"
+#include "platform/language.h"
 #include "platform/output_file.h"
 #include "platform/sqlite_settings_store.h"
 #include "platform/view.h"
 #include "progression/ReplayControls.h"
 #include "replay/Replay.h"
+#include "replay/ReplayKeeper.h"
 #include "replay/ReplayPlayer.h"
 
 namespace frontends {
@@ -90,9 +92,14 @@ class DesktopApp {
     // Reads and checks the replay of --replay; it is watched after the first frame.
     bool LoadReplay(std::string& error);
     void OpenReplay();
+    // A replay file dropped on the window: read and checked as --replay's, and opened at once, or when the
+    // combat being fought is over (opening it now would lose that combat); a bad one is refused with the
+    // reason, on the terminal and over the game.
+    void DropReplay(const std::string& file);
+    void OpenDroppedReplay();
     // Empty when the player chose to quit rather than play a save that another game has open.
-    std::unique_ptr<platform::SettingsStore> OpenSave();
-    bool AskToPlayWithoutSaving();
+    std::unique_ptr<platform::SettingsStore> OpenSave(const platform::Resources& resources);
+    bool AskToPlayWithoutSaving(const platform::Language& language);
     bool OpenWindow(std::string& error);
     void SetWindowIcon(const platform::Resources& resources);
     void UpdateFrameRate();  // the pace of the display the window is on
@@ -145,6 +152,7 @@ class DesktopApp {
 
     std::vector<ScriptAction> script_;
     std::string replay_bytes_;
+    std::string dropped_bytes_;    // a dropped replay waiting for the combat under way to end
     std::size_t next_action_ = 0;  // actions before it have run
     std::size_t next_shot_ = 0;    // screenshot actions before it have been taken
     bool script_failed_ = false;
@@ -208,6 +216,49 @@ void DesktopApp::OpenReplay() {
     replay_bytes_.clear();
 }
 
+namespace {
+
+constexpr float kDropNoticeSeconds = 4.0f;
+constexpr const char* kDropWaits = "전투가 끝나면 받은 기록을 엽니다";
+
+// Whether the player is fighting a combat (the tutorial's too) that watching a replay would take away.
+bool CombatBeingFought() {
+    return replay::ReplayKeeper::i && replay::ReplayKeeper::i->recording();
+}
+
+}  // namespace
+
+void DesktopApp::DropReplay(const std::string& file) {
+    std::string bytes;
+    std::string problem = platform::ReadInputFile(file, bytes, replay::kLargestReplay);
+    std::string reason;
+    if (!problem.empty()) {
+        std::cerr << "gridfighter: the replay " << problem << "\n";
+        reason = ReplayControls::Reason(problem);
+    } else if (replay::Decoded decoded = replay::Decode(bytes); !decoded.replay) {
+        std::cerr << "gridfighter: the replay \"" << file << "\" cannot be played: " << decoded.problem
+                  << "\n";
+        reason = ReplayControls::Reason(decoded.problem);
+    } else if (std::string refusal = replay::ReplayPlayer::Refusal(*decoded.replay); !refusal.empty()) {
+        std::cerr << "gridfighter: the replay \"" << file << "\" cannot be played: " << refusal << "\n";
+        reason = ReplayControls::Reason(refusal);
+    }
+    if (!reason.empty()) {
+        // Told over whatever shows: a combat under way goes on.
+        notice_.Show(platform::Format("받은 기록을 열 수 없습니다: {0}", reason), kDropNoticeSeconds);
+        return;
+    }
+    dropped_bytes_ = std::move(bytes);
+    if (CombatBeingFought()) notice_.Show(platform::Tr(kDropWaits), kDropNoticeSeconds);
+    OpenDroppedReplay();
+}
+
+void DesktopApp::OpenDroppedReplay() {
+    if (dropped_bytes_.empty() || !ReplayControls::i || CombatBeingFought()) return;
+    ReplayControls::i->OpenShared(dropped_bytes_, false);
+    dropped_bytes_.clear();
+}
+
 bool DesktopApp::LoadScript(std::string& error) {
     if (!options_.touch_script) return true;
     std::string text;
@@ -224,10 +275,20 @@ bool DesktopApp::LoadScript(std::string& error) {
     return true;
 }
 
-std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
+std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave(const platform::Resources& resources) {
     using Access = platform::SqliteSettingsStore::Access;
     std::filesystem::path file = options_.save ? *options_.save : game_files::DefaultSavePath();
     auto opened = platform::SqliteSettingsStore::Open(file, nullptr, SavedProgress::kSaveFileWording);
+    // What is said before the game runs is said in the language it will run in: the player's choice in
+    // the save when it can be read, else the locale's.
+    platform::Language language;
+    language.LoadList(resources);
+    const platform::SettingsStore* readable =
+        opened.store ? static_cast<platform::SettingsStore*>(opened.store.get()) : opened.snapshot.get();
+    language.Use(resources, readable && readable->HasKey(platform::Language::kSettingsKey)
+                                ? readable->GetString(platform::Language::kSettingsKey, "")
+                                : language.FromSystem(platform::LocaleFromEnvironment()));
+
     std::string notice = opened.notice;
     std::string summary;  // the banner's first line, in the game's language
     std::unique_ptr<platform::SettingsStore> store;
@@ -246,7 +307,7 @@ std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
             break;
         case Access::InUse:
             std::cerr << "gridfighter: " << notice << "\n";
-            if (!AskToPlayWithoutSaving()) return nullptr;
+            if (!AskToPlayWithoutSaving(language)) return nullptr;
             notice.clear();
             // The game's own notice tells the player why, from the first frame.
             opened.snapshot->set_held_elsewhere();
@@ -259,6 +320,7 @@ std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
             break;
     }
     if (!notice.empty()) std::cerr << "gridfighter: " << notice << "\n";
+    if (!summary.empty()) summary = language.Translate(summary);
     if (!summary.empty() || !notice.empty())
         notice_.Show(summary.empty()  ? notice
                      : notice.empty() ? summary
@@ -269,16 +331,19 @@ std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
 
 // A second game on a save that another game has open: the player chooses between playing without saving and
 // quitting. Scripted runs (and a machine without a display for the question) play without saving.
-bool DesktopApp::AskToPlayWithoutSaving() {
+bool DesktopApp::AskToPlayWithoutSaving(const platform::Language& language) {
     if (options_.touch_script || options_.quit_after) return true;
+    const std::string play = language.Translate("저장하지 않고 플레이"), quit = language.Translate("종료");
+    const std::string question =
+        language.Translate("이 저장 파일은 다른 게임에서 열려 있습니다.\n저장하지 않고 플레이할까요?");
     const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "저장하지 않고 플레이"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "종료"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, play.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, quit.c_str()},
     };
     SDL_MessageBoxData box{};
     box.flags = SDL_MESSAGEBOX_WARNING;
     box.title = "gridfighter";
-    box.message = "이 저장 파일은 다른 게임에서 열려 있습니다.\n저장하지 않고 플레이할까요?";
+    box.message = question.c_str();
     box.numbuttons = 2;
     box.buttons = buttons;
     int chosen = 1;
@@ -418,7 +483,7 @@ int DesktopApp::Run() {
     fonts_ = FindHangulFont();
     if (!fonts_.error.empty()) return Fail(1, fonts_.error);
 
-    std::unique_ptr<platform::SettingsStore> store = OpenSave();
+    std::unique_ptr<platform::SettingsStore> store = OpenSave(*resources);
     if (!store) return Fail(1, "the save is open in another game; quitting as asked");
     levels_ = AudioLevels::Load(*store);
 
@@ -462,6 +527,9 @@ int DesktopApp::Run() {
     try {
         game_.build(*engine_, options_.fresh);
         engine_->scene().Load();
+        // A catalogue line that does not read shows its Korean; the translator learns where it is.
+        for (const std::string& line : engine_->language().problems())
+            std::cerr << "gridfighter: " << line << "\n";
 
         // Main loop: input, one frame of the game, drawing.
         last_counter_ = SDL_GetPerformanceCounter();
@@ -478,6 +546,7 @@ int DesktopApp::Run() {
             menu_pending_ = false;
             engine_->Tick(frame_time);
             if (frames_ == 0) OpenReplay();
+            OpenDroppedReplay();
             device.set_back_key_down(false);
             device.set_menu_key_down(false);
             ++frames_;
@@ -491,6 +560,9 @@ int DesktopApp::Run() {
             }
             Draw(frame_time);
         }
+        // The window closed or the game quit under a combat: it is kept as far as it went, and the next
+        // start keeps it as left.
+        if (replay::ReplayKeeper::i) replay::ReplayKeeper::i->KeepUnderWay();
     } catch (const std::exception& e) {
         return Fail(1, e.what());
     }
@@ -515,6 +587,12 @@ void DesktopApp::HandleEvents() {
         switch (event.type) {
             case SDL_QUIT:
                 closing_ = true;
+                break;
+            case SDL_DROPFILE:
+                if (event.drop.file) {
+                    DropReplay(event.drop.file);
+                    SDL_free(event.drop.file);
+                }
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) UpdateFrameRate();
@@ -791,6 +869,15 @@ void DesktopApp::RunScriptActions(double now) {
                                        : b == "down" ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
                                        : b == "left" ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
                                                      : SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+                break;
+            }
+            case ScriptAction::Drop: {
+                // As the window system drops it: through SDL's queue, taken at the next frame's events.
+                SDL_Event drop{};
+                drop.type = SDL_DROPFILE;
+                drop.drop.file = SDL_strdup(action.text.c_str());
+                drop.drop.windowID = SDL_GetWindowID(window_);
+                if (SDL_PushEvent(&drop) != 1) SDL_free(drop.drop.file);
                 break;
             }
             case ScriptAction::Screenshot:

@@ -377,7 +377,7 @@ void Painter::DrawItems(const std::vector<platform::DrawItem>& items, const Lett
                 SDL_IntersectRect(&reach, &inner, &reach);
                 watch_(i, reach, false);
             }
-            DrawText(*item.text, item.rect, item.color, box, item.text_scale);
+            DrawText(*item.text, *item.label, item.rect, item.color, box, item.text_scale);
             if (watch_) watch_(i, reach, true);
         }
     }
@@ -512,8 +512,9 @@ void Painter::Modulate(SDL_Texture* texture, platform::Color color) {
         texture, alpha == 255 && pictures_.IsOpaque(texture) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
-int Painter::FittedPixelSize(const platform::Text& text, float base, float asked, int wrap, int height) {
-    fit_key_.assign(text.text);
+int Painter::FittedPixelSize(const platform::Text& text, const std::string& words, float base, float asked,
+                             int wrap, int height) {
+    fit_key_.assign(words);
     char numbers[64];
     const int n = std::snprintf(numbers, sizeof numbers, "\x1f%d %d %d %d %d", static_cast<int>(base * 8),
                                 static_cast<int>(asked * 8), wrap, height, text.bold ? 1 : 0);
@@ -521,7 +522,7 @@ int Painter::FittedPixelSize(const platform::Text& text, float base, float asked
     if (auto it = fitted_.find(fit_key_); it != fitted_.end()) return it->second;
     const float size = platform::FitLabelSize(base, asked, [&](float candidate) {
         const int px = static_cast<int>(std::lround(candidate));
-        const TextCache::Entry* entry = texts_.Get(text.text, px, text.bold, wrap, text.align);
+        const TextCache::Entry* entry = texts_.Get(words, px, text.bold, wrap, text.align);
         return entry && entry->height <= height && entry->width <= wrap;
     });
     if (fitted_.size() >= 1024) fitted_.clear();
@@ -530,8 +531,8 @@ int Painter::FittedPixelSize(const platform::Text& text, float base, float asked
     return px;
 }
 
-void Painter::DrawText(const platform::Text& text, const platform::Rect& rect, platform::Color color,
-                       const Letterbox& box, float text_scale) {
+void Painter::DrawText(const platform::Text& text, const std::string& words, const platform::Rect& rect,
+                       platform::Color color, const Letterbox& box, float text_scale) {
     Letterbox::WindowRect area = box.ToWindow(rect);
     // The size scales with the node, like the other widgets; the text is rendered at the window's resolution.
     float node_scale = rect.h > 0 && text.size.y > 0 ? rect.h / text.size.y : 1.0f;
@@ -544,7 +545,7 @@ void Painter::DrawText(const platform::Text& text, const platform::Rect& rect, p
     // clear of the box's sides.
     if (text_scale > 1) {
         const int narrower = static_cast<int>(std::floor(area.w * platform::kGrownTextRoom));
-        pixel_size = FittedPixelSize(text, base, base * text_scale, narrower,
+        pixel_size = FittedPixelSize(text, words, base, base * text_scale, narrower,
                                      static_cast<int>(std::floor(area.h * platform::kGrownTextRoom)));
         // At its own size it is laid out as it always is.
         if (pixel_size > static_cast<int>(std::lround(base))) {
@@ -554,7 +555,7 @@ void Painter::DrawText(const platform::Text& text, const platform::Rect& rect, p
         }
     }
     const TextCache::Entry* entry =
-        texts_.Get(text.text, pixel_size, text.bold, wrap, text.align,
+        texts_.Get(words, pixel_size, text.bold, wrap, text.align,
                    SDL_Color{Channel(color.r), Channel(color.g), Channel(color.b), 255});
     if (!entry || !entry->texture) return;
     float w = static_cast<float>(entry->width), h = static_cast<float>(entry->height);
@@ -567,7 +568,7 @@ void Painter::DrawText(const platform::Text& text, const platform::Rect& rect, p
     if (text.outline.a > 0) {
         // The rim: the same text in the rim's colour, drawn around the letters' place.
         const platform::Color& o = text.outline;
-        const TextCache::Entry* rim = texts_.Get(text.text, pixel_size, text.bold, wrap, text.align,
+        const TextCache::Entry* rim = texts_.Get(words, pixel_size, text.bold, wrap, text.align,
                                                  SDL_Color{Channel(o.r), Channel(o.g), Channel(o.b), 255});
         if (rim && rim->texture) {
             float d = std::max(1.0f, std::round(static_cast<float>(pixel_size) * 0.1f));

@@ -143,11 +143,13 @@ class Painter {
     void DrawItems(const std::vector<platform::DrawItem>& items, const Letterbox& box, SDL_Rect area,
                    const SDL_Rect* within = nullptr, std::size_t from = 0,
                    std::size_t to = static_cast<std::size_t>(-1));
-    void DrawText(const platform::Text& text, const platform::Rect& rect, platform::Color color,
-                  const Letterbox& box, float text_scale = 1);
-    // The pixel size a text grown by the player's text size is drawn at: `asked` when it fits its box
-    // there, else the largest that does, down to `base`. Found once per text, size and box.
-    int FittedPixelSize(const platform::Text& text, float base, float asked, int wrap, int height);
+    // `words` is what the widget reads in the player's language.
+    void DrawText(const platform::Text& text, const std::string& words, const platform::Rect& rect,
+                  platform::Color color, const Letterbox& box, float text_scale = 1);
+    // The pixel size a text grown by the player's text size is drawn at: `asked` when `words` fit its box
+    // there, else the largest that do, down to `base`. Found once per text, size and box.
+    int FittedPixelSize(const platform::Text& text, const std::string& words, float base, float asked,
+                        int wrap, int height);
 
     SDL_Renderer* renderer_;
     PictureCache& pictures_;

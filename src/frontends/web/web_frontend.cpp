@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
 #include "progression/ReplayControls.h"
 #include "replay/Replay.h"
+#include "replay/ReplayKeeper.h"
 #include "replay/ReplayWatch.h"
 #include "scene/ScreenAudit.h"
 
@@ -20,6 +22,9 @@
 EM_JS(void, gf_init, (), { GFWeb.init(); });
 EM_JS(void, gf_begin_frame, (int from_cache), { GFWeb.beginFrame(from_cache); });
 EM_JS(void, gf_end_frame, (), { GFWeb.endFrame(); });
+EM_JS(void, gf_page_language, (const char* code), {
+    if (typeof window.gfPageLanguage === 'function') window.gfPageLanguage(UTF8ToString(code));
+});
 EM_JS(void, gf_begin_region, (float x, float y, float w, float h, int from_cache), {
     GFWeb.beginRegion(x, y, w, h, from_cache);
 });
@@ -138,7 +143,7 @@ void SnapshotNode(platform::Node& node, const platform::Camera& camera, double n
     }
     if (auto* text = node.GetComponent<platform::Text>()) {
         out += ",\"text\":";
-        AppendJsonString(out, text->text);
+        AppendJsonString(out, platform::CurrentLanguage().Shown(text->text));
     }
     if (auto* image = node.GetComponent<platform::Image>()) {
         out += ",\"picture\":";
@@ -203,6 +208,9 @@ WebFrontend::WebFrontend() {
 
 void WebFrontend::Run() {
     engine_->scene().Load();
+    // A catalogue line that does not read shows its Korean; the console says where it is.
+    for (const std::string& line : engine_->language().problems())
+        std::cerr << "gridfighter: " << line << "\n";
     // A short vibration where the phone has one (unless the menu turned it off): the Fighter is hit.
     if (CombatManager::i)
         haptics_ = CombatManager::i->events().Listen([this](const combat::CombatEvent& e) {
@@ -257,6 +265,11 @@ void WebFrontend::Frame() {
 
     TakeInput();
     engine_->Tick(frame_time);
+    // The page's own texts (and the next visit's loading line) follow the game's language.
+    if (engine_->language().generation() != page_language_) {
+        page_language_ = engine_->language().generation();
+        gf_page_language(engine_->language().code().c_str());
+    }
     // A replay in the address is watched once the game has had its first frame, and whenever a link to one
     // is followed while the game runs.
     if (ReplayControls::i) {
@@ -379,7 +392,7 @@ void WebFrontend::DrawItem(const platform::DrawItem& item) {
                     : text.align == platform::TextAlign::Right ? 2
                                                                : 1;
         const platform::Color& o = text.outline;
-        gf_draw_text(text.text.c_str(), r.x, r.y, r.w, r.h, platform::LabelSize(item),
+        gf_draw_text(item.label->c_str(), r.x, r.y, r.w, r.h, platform::LabelSize(item),
                      platform::LabelBaseSize(item), align, text.bold ? 1 : 0, c.r, c.g, c.b, c.a, o.r, o.g,
                      o.b, o.a);
     }
@@ -602,6 +615,12 @@ EMSCRIPTEN_KEEPALIVE const char* gf_stats() {
 }
 // Plays a replay (as the text of a link) in the running game to its end and leaves it, as the desktop's
 // checks do: {"steps": n, "problem": "..." or ""}.
+// The page is being hidden or left (the tab closed, the phone locked, another app in front): the combat
+// under way is kept as far as it went, so that a tab the browser then kills loses none of it.
+EMSCRIPTEN_KEEPALIVE void gf_keep_combat() {
+    if (replay::ReplayKeeper::i) replay::ReplayKeeper::i->KeepUnderWay();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* gf_check_replay(const char* link) {
     static std::string answer;
     std::string problem;
