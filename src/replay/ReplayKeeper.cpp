@@ -1,6 +1,7 @@
 #include "replay/ReplayKeeper.h"
 
 #include "platform/engine.h"
+#include "platform/settings_store.h"
 #include "replay/ReplayShelf.h"
 
 namespace replay {
@@ -18,7 +19,10 @@ ReplayKeeper::~ReplayKeeper() {
 void ReplayKeeper::Listen(CombatManager& manager) {
     recorder_.Listen(manager, [this](const Replay& replay, const CombatSummary& summary) {
         last_ = replay;
-        ReplayShelf(platform::Engine::Get().settings()).Keep(replay, summary);
+        auto& store = platform::Engine::Get().settings();
+        platform::SettingsBatch step(store);
+        ReplayShelf(store).Keep(replay, summary);
+        if (afterKeep_) afterKeep_(replay, summary);
     });
 }
 

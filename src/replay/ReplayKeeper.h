@@ -19,12 +19,15 @@ class ReplayKeeper : public platform::Component {
     ~ReplayKeeper() override;
 
     void Listen(CombatManager& manager);
+    // Told of every combat kept, after it is on the shelf and in the same step of the store.
+    void SetAfterKeep(ReplayRecorder::Finished afterKeep) { afterKeep_ = std::move(afterKeep); }
     // The combat that ended last, or none yet.
     const std::optional<Replay>& last() const { return last_; }
 
   private:
     ReplayRecorder recorder_;
     std::optional<Replay> last_;
+    ReplayRecorder::Finished afterKeep_;
 };
 
 }  // namespace replay

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "frontends/web/storage_codec.h"
+#include "platform/engine.h"
 
 // clang-format off
 EM_JS(int, gf_storage_load, (), { return GFStore.loaded.length; });
@@ -40,6 +41,8 @@ EM_JS(int, gf_prefers_reduced_motion, (), {
 });
 EM_JS(void, gf_open_url, (const char* url), { GFWeb.openUrl(UTF8ToString(url)); });
 EM_JS(void, gf_share_replay, (const char* link), { GFWeb.shareReplay(UTF8ToString(link)); });
+EM_JS(void, gf_copy_text, (const char* text), { GFWeb.copyText(UTF8ToString(text)); });
+EM_JS(void, gf_hide_copy_box, (), { GFWeb.hideCopyBox(); });
 // clang-format on
 
 namespace frontends::web {
@@ -213,6 +216,15 @@ std::string WebDevice::ShareReplay(const std::string&, const std::string&, const
     return "주소창의 링크로 이 전투를 보여 줄 수 있습니다";
 }
 
+void WebDevice::CopyText(const std::string& text) {
+    set_copy_state(CopyState::Copying);
+    gf_copy_text(text.c_str());
+}
+
+void WebDevice::HideCopiedText() {
+    gf_hide_copy_box();
+}
+
 bool WebDevice::Launch(const std::string& url) {
     // The address has been checked by Device::OpenUrl: http or https only.
     gf_open_url(url.c_str());
@@ -220,6 +232,13 @@ bool WebDevice::Launch(const std::string& url) {
 }
 
 }  // namespace frontends::web
+
+// The browser has answered a copy: 2 copied, 3 refused (the line shows in a box of the page to select).
+extern "C" EMSCRIPTEN_KEEPALIVE void gf_copy_settled(int how) {
+    if (!platform::Engine::Exists()) return;
+    platform::Engine::Get().device().set_copy_state(how == 2 ? platform::Device::CopyState::Copied
+                                                             : platform::Device::CopyState::Refused);
+}
 
 // The browser's database has finished a write: committed (1) or not (0).
 extern "C" EMSCRIPTEN_KEEPALIVE void gf_storage_settled(int ok) {
