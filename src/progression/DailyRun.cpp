@@ -111,8 +111,10 @@ void DailyRun::TakeDay() {
     for (std::size_t row = 0; row < Feature::data.rows().size(); ++row)
         save.SetInt(SavedProgress::FeatureLevelKey(static_cast<int>(row)),
                     SavedProgress::kFeatureLevelMissing);
+    // Only the first level is open.
     for (int level = 0; level < Daily::kLevels; ++level)
-        save.SetString(SavedProgress::LevelStateKey(level), SavedProgress::kLocked);
+        save.SetString(SavedProgress::LevelStateKey(level),
+                       level == 0 ? SavedProgress::kPlayable : SavedProgress::kLocked);
     save.SetString(Daily::kDateKey, today);
     save.SetString(Daily::kStateKey, Daily::kPlaying);
     save.SetInt(Daily::kTimeKey, 0);
