@@ -1492,6 +1492,8 @@ Module['gfCheckReplay'] = function (text) {
   var p = GFWeb.newString(String(text));
   try { return JSON.parse(UTF8ToString(_gf_check_replay(p))); } finally { _free(p); }
 };
+// The daily run's day and seeds at a moment in UTC (seconds since 1970).
+Module['gfDaily'] = function (utcSeconds) { return JSON.parse(UTF8ToString(_gf_daily(utcSeconds))); };
 // The frame figures, with what the canvas was asked to do: whole frames and regions drawn, and draw calls.
 Module['gfStats'] = function () {
   var stats = JSON.parse(UTF8ToString(_gf_stats()));
