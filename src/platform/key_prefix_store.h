@@ -19,15 +19,16 @@ class KeyPrefixStore : public SettingsStore {
     // `keptApart` says which keys take the prefix. `base` must outlive the view.
     KeyPrefixStore(SettingsStore& base, std::string prefix, bool (*keptApart)(std::string_view key));
 
-    // The key as `base` holds it.
-    std::string BaseKey(const std::string& key) const;
+    // The key as `base` holds it (composed in a room the view keeps, valid until its next call).
+    std::string_view BaseKey(std::string_view key) const;
     SettingsStore& base() { return base_; }
 
-    std::int32_t GetInt(const std::string& key, std::int32_t default_value) const override;
-    std::string GetString(const std::string& key, const std::string& default_value) const override;
-    bool HasKey(const std::string& key) const override;
-    void SetInt(const std::string& key, std::int32_t value) override;
-    void SetString(const std::string& key, const std::string& value) override;
+    std::int32_t GetInt(std::string_view key, std::int32_t default_value) const override;
+    std::string GetString(std::string_view key, const std::string& default_value) const override;
+    bool ReadString(std::string_view key, std::string& out) const override;
+    bool HasKey(std::string_view key) const override;
+    void SetInt(std::string_view key, std::int32_t value) override;
+    void SetString(std::string_view key, std::string_view value) override;
     // The view cannot list the keys it keeps apart, and must not clear the other store's: it deletes
     // nothing (whoever owns the second run writes its keys back to their defaults instead).
     void DeleteAll() override {}
@@ -46,6 +47,7 @@ class KeyPrefixStore : public SettingsStore {
     std::string prefix_;
     bool (*keptApart_)(std::string_view key);
     std::uint64_t failuresSeen_ = 0;
+    mutable std::string key_;
 };
 
 }  // namespace platform

@@ -10,6 +10,10 @@ ReplayKeeper* ReplayKeeper::i = nullptr;
 
 ReplayKeeper::ReplayKeeper() {
     i = this;
+    last_.inputs.reserve(64);
+    last_.checkpoints.reserve(128);
+    last_.fighter.features.reserve(32);
+    ReplayShelf::MakeRoom();
 }
 
 ReplayKeeper::~ReplayKeeper() {
@@ -19,6 +23,7 @@ ReplayKeeper::~ReplayKeeper() {
 void ReplayKeeper::Listen(CombatManager& manager) {
     recorder_.Listen(manager, [this](const Replay& replay, const CombatSummary& summary) {
         last_ = replay;
+        has_last_ = true;
         auto& store = platform::Engine::Get().settings();
         platform::SettingsBatch step(store);
         ReplayShelf(store).Keep(replay, summary);

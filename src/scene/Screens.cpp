@@ -265,6 +265,9 @@ void BuildVictoryPopup(platform::Node& combatNode, CombatUI& combat) {
     popup.okButton = ok.button;
     ok.node->SetActive(false);
     popupNode.SetActive(false);
+    popup.MakeRoom();
+    // The play time's text is written in the frame the combat is won: its room is made now.
+    combat.playTimeText->text.reserve(64);
     combat.victoryPopup = &popup;
 }
 

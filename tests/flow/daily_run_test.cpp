@@ -92,8 +92,7 @@ struct DailyGame {
     Session game;
 };
 
-std::map<std::string, std::variant<std::int32_t, std::string>> PlayersOwn(
-    const platform::MemorySettingsStore& store) {
+auto PlayersOwn(const platform::MemorySettingsStore& store) {
     auto values = store.values();
     std::erase_if(values, [](const auto& kv) { return kv.first.starts_with(Daily::kPrefix); });
     return values;
@@ -109,8 +108,8 @@ TEST(DailyRunTest, TwoStartsOnOneDayPlayTheSameLevelAndAnotherDayAnother) {
         EXPECT_TRUE(daily.game.Touch("LevelButton(Clone)", 0));
         EXPECT_TRUE(daily.game.RunUntil(
             [&] { return daily.game.Shown("VictoryPopup") || daily.game.Shown("DefeatPopup"); }));
-        const auto& kept = replay::ReplayKeeper::i->last();
-        EXPECT_TRUE(kept.has_value());
+        const replay::Replay* kept = replay::ReplayKeeper::i->last();
+        EXPECT_NE(kept, nullptr);
         return kept ? std::make_pair(kept->randomState, kept->seed)
                     : std::make_pair<std::uint64_t, std::int32_t>(0, 0);
     };
