@@ -91,6 +91,7 @@ void DailyRun::Enter() {
     ShowMapTitle();
     if (leaveButton) leaveButton->SetActive(true);
     if (recordsTitle) recordsTitle->text = kRecordsTitle;
+    if (defeatLabel) defeatLabel->text = kToResult;
     if (State() != Daily::kPlaying) ShowResult();
 }
 
@@ -127,6 +128,7 @@ void DailyRun::Leave(bool toTitle) {
     if (resultScreen) resultScreen->SetActive(false);
     if (leaveButton) leaveButton->SetActive(false);
     if (recordsTitle) recordsTitle->text = RecordsView::kTitle;
+    if (defeatLabel) defeatLabel->text = defeatText;
     engine.swap_settings(std::move(main_));
     if (CombatManager* manager = CombatManager::i) {
         if (manager->fighter) {

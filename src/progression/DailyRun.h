@@ -42,6 +42,8 @@ class DailyRun : public platform::Component {
     static constexpr const char* kRefused = "클립보드를 쓸 수 없습니다";
     static constexpr const char* kEarlier = "지난 도전";
     static constexpr const char* kSeedLabel = "씨앗 ";
+    // The defeat popup's button while the run is played: a defeat ends it.
+    static constexpr const char* kToResult = "결과 보기";
     // The paper under the map's title while it names the run and its seed.
     static constexpr float kMapTitlePlateWidth = 600;
 
@@ -55,6 +57,8 @@ class DailyRun : public platform::Component {
     platform::Image* mapTitlePlate = nullptr;
     platform::Node* leaveButton = nullptr;   // on the map
     platform::Text* recordsTitle = nullptr;  // the "기록" screen's title
+    platform::Text* defeatLabel = nullptr;   // the defeat popup's button
+    std::string defeatText;                  // its own words
     platform::Node* resultScreen = nullptr;
     platform::Text* outcomeText = nullptr;
     platform::Text* lineText = nullptr;

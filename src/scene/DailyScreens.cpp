@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/UI.h"
+#include "presentation/CombatUI.h"
 #include "progression/DailyRun.h"
 #include "progression/Map.h"
 #include "scene/ScreenWidgets.h"
@@ -94,6 +95,12 @@ void BuildDailyRun(platform::Node& canvas, UI& ui) {
     if (platform::Node* records = canvas.FindChild("RecordsView"))
         if (platform::Node* title = records->FindChild("RecordsTitle"))
             daily.recordsTitle = title->GetComponent<platform::Text>();
+    if (ui.combat && ui.combat->defeatPopup)
+        if (platform::Node* button = ui.combat->defeatPopup->FindChild("DefeatButton"))
+            if (platform::Node* label = button->FindChild("Label")) {
+                daily.defeatLabel = label->GetComponent<platform::Text>();
+                if (daily.defeatLabel) daily.defeatText = daily.defeatLabel->text;
+            }
     BuildResultScreen(holder, daily);
 }
 
