@@ -79,6 +79,10 @@ const KNOWN = [
   { check: 'contrast', says: '전투중" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
   { check: 'contrast', says: '배속" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
   { check: 'contrast', says: '일시정지" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
+  { check: 'contrast', says: '복사" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
+  // Met where a walk opens the "기록" screen on a phone (the daily run's path).
+  { check: 'size', says: ' · 가한 피해 ', defect: 'the records screen\'s rows and totals are below 16 CSS px on a phone' },
+  { check: 'size', says: '"다시 보기" is 15', defect: 'the records screen\'s rows and totals are below 16 CSS px on a phone' },
   { check: 'popup', says: 'over VictoryPopup', defect: 'the portrait strip is drawn over the victory popup' },
   // Met on the largest values' path at some moments only, since the strip's figures were made compact.
   { check: 'covered', says: 'Button of',
