@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "progression/Map.h"
 #include "progression/VictoryPopup.h"
 #include "scene/GameScene.h"
+#include "scene/ReaderFeed.h"
 
 namespace {
 
@@ -152,6 +154,53 @@ void BM_AllocationsInCombatFrames(benchmark::State& state) {
     state.counters["defeats"] = static_cast<double>(defeats);
 }
 BENCHMARK(BM_AllocationsInCombatFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same combats with a screen reader's feed read after every frame, as the browser reads it: the screen's
+// outline every tenth of a second and the combat's lines. Its own cost per frame and what it allocates
+// (nothing is expected once the first combat has grown its buffers).
+void BM_ReaderFeedInCombatFrames(benchmark::State& state) {
+    auto game = bench::GameOnMap(12345);
+    scene::ReaderFeed feed;
+    feed.Listen(CombatManager::i->events());
+    auto& engine = game->engine();
+    long long frames = 0, allocating = 0, allocations = 0, lines = 0;
+    double feedSeconds = 0;
+    for (auto _ : state) {
+        for (int level = 0; level < Map::kLevelCount; ++level) {
+            state.PauseTiming();
+            game->TouchNamed("LevelButton(Clone)", level);
+            state.ResumeTiming();
+            for (int frame = 0; frame < 60 * 60 * 10; ++frame) {
+                game->Step();
+                const long long before = Allocations();
+                const auto t0 = std::chrono::steady_clock::now();
+                auto news = feed.Update(engine.scene(), engine.camera(), engine.clock().real_time());
+                const auto t1 = std::chrono::steady_clock::now();
+                const long long made = Allocations() - before;
+                lines += !news.line.empty();
+                // The first combat grows the feed's buffers; the others are counted, the frame that shows
+                // the popup included.
+                if (level > 0) {
+                    feedSeconds += std::chrono::duration<double>(t1 - t0).count();
+                    ++frames;
+                    allocations += made;
+                    allocating += made > 0;
+                }
+                if (bench::PopupShown()) break;
+            }
+            state.PauseTiming();
+            BackToMap(*game);
+            state.ResumeTiming();
+        }
+    }
+    const double counted = static_cast<double>(frames ? frames : 1);
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["feed us/frame"] = feedSeconds * 1e6 / counted;
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / counted;
+    state.counters["allocating"] = static_cast<double>(allocating) / counted;
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ReaderFeedInCombatFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A drawn frame of a combat paused with the menu open: no game step, only the interface step (the menu, the
 // pause controls, the back key). Nothing should be allocated at all.
