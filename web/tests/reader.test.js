@@ -67,8 +67,8 @@ test('the title\'s buttons are in the tree by name, and Tab and Enter press them
   const problems = [];
   const page = await h.openGame(context, server.url, { problems });
   let tree = await waitForButton(page, '시작');
-  assert.deepEqual(named(tree, 'button'), ['시작', '메뉴']);
-  assert.ok(named(tree, 'image').includes('그리드 파이터'), 'the canvas is described by its screen');
+  assert.deepEqual(named(tree, 'button'), ['시작', '오늘의 도전', '메뉴']);
+  assert.ok(named(tree, 'image').some((n) => n.startsWith('그리드 파이터')), 'the canvas is described by its screen');
   assert.ok(tree.some((n) => n.live), 'a polite live region');
   await waitForNews(page, '그리드 파이터');
 
