@@ -69,28 +69,9 @@ const skipThenPlay = [tap('TutorialSkipButton'), tapIf('ConfirmYesButton'), unti
 // (`always`) must show on some path, so that its entry goes when its defect is mended; the others come and go
 // with the moments sampled.
 const KNOWN = [
-  { check: 'size', says: '"C" is', always: true, defect: 'the reserved square\'s mark is below 12 CSS px on a phone' },
-  { check: 'covered', says: '"C" at', defect: 'the reserved square\'s mark lies under the gauge\'s bars' },
-  // Seen once on the path of the largest values, at a moment the walk does not always meet.
-  { check: 'contrast', says: '"C" at', defect: 'the reserved square\'s mark can read at 1 : 1 against what lies under it' },
-  { check: 'covered', says: 'of HpBarFrame', defect: 'a gauge\'s hit-point bar frame lies over the numbers of the gauge beside it' },
-  { check: 'covered', says: '"-', defect: 'a damage number is drawn under its own shadow copy' },
-  { check: 'contrast', says: '"-', defect: 'damage numbers have no rim and read at 1.5 : 1' },
-  { check: 'contrast', says: '전투중" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
-  { check: 'contrast', says: '배속" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
-  { check: 'contrast', says: '일시정지" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
-  { check: 'contrast', says: '복사" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
   // Met where a walk opens the "기록" screen on a phone (the daily run's path).
   { check: 'size', says: ' · 가한 피해 ', defect: 'the records screen\'s rows and totals are below 16 CSS px on a phone' },
   { check: 'size', says: '"다시 보기" is 15', defect: 'the records screen\'s rows and totals are below 16 CSS px on a phone' },
-  { check: 'popup', says: 'over VictoryPopup', defect: 'the portrait strip is drawn over the victory popup' },
-  // Met on the largest values' path at some moments only, since the strip's figures were made compact.
-  { check: 'covered', says: 'Button of',
-    defect: 'the Fighter\'s figures strip wraps large values under the map\'s buttons' },
-  { check: 'contrast', says: '"체력 ', defect: 'the Fighter\'s figures strip wraps large values onto the map' },
-  { check: 'covered', says: '/2000012" at', defect: 'the hit-point numbers wrap onto a second line past five digits' },
-  { check: 'covered', says: '"계속하기" at', defect: 'a combat sparkle stays on top of the pause popup\'s button' },
-  { check: 'popup', says: 'of UiEffect', defect: 'a combat sparkle stays on top of the pause popup\'s button' },
 ];
 const knownSeen = new Set();
 let walked = 0;
