@@ -434,6 +434,9 @@ void BuildMenu(platform::Node& canvas) {
     corner.button->on_click = [&menu] { menu.Toggle(); };
 
     platform::Node& panelNode = Screen(root, "MenuPanel");
+    // The volumes and the game's pace on the left, the rest on the right: a keyboard goes down the left
+    // first.
+    Spoken(panelNode, GameMenu::kTitle).columns = true;
     Backdrop(panelNode, "", kDim);
     AddImage(Child(panelNode, "Panel"), "Image/UI/Panel", {820, 500}, true);
     AddText(Child(panelNode, "MenuTitle", {0, 212, 0}), GameMenu::kTitle, 32, {300, 48},
