@@ -68,11 +68,7 @@ const skipThenPlay = [tap('TutorialSkipButton'), tapIf('ConfirmYesButton'), unti
 // the browser's clock, so which moments it meets differ from run to run: a shortfall that any walk meets
 // (`always`) must show on some path, so that its entry goes when its defect is mended; the others come and go
 // with the moments sampled.
-const KNOWN = [
-  // Met where a walk opens the "기록" screen on a phone (the daily run's path).
-  { check: 'size', says: ' · 가한 피해 ', defect: 'the records screen\'s rows and totals are below 16 CSS px on a phone' },
-  { check: 'size', says: '"다시 보기" is 15', defect: 'the records screen\'s rows and totals are below 16 CSS px on a phone' },
-];
+const KNOWN = [];
 const knownSeen = new Set();
 let walked = 0;
 
