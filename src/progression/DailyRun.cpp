@@ -12,6 +12,7 @@
 #include "frame/UI.h"
 #include "platform/engine.h"
 #include "platform/key_prefix_store.h"
+#include "platform/language.h"
 #include "progression/Map.h"
 #include "progression/RecordsView.h"
 #include "replay/ReplayKeeper.h"
@@ -46,13 +47,20 @@ void DailyRun::OnCreated() {
 
 void DailyRun::OnInterfaceFrame() {
     auto& engine = platform::Engine::Get();
-    // The title's caption names today's run; it is written again only when the day changes.
+    // The title's caption names today's run; it is written again only when the day or the language changes,
+    // as are the run's own composed texts.
     const std::int64_t day = DayNumber(engine.clock().UtcSeconds());
-    if (day != captionDay_ && titleCaption) {
+    const int generation = engine.language().generation();
+    if ((day != captionDay_ || generation != generation_) && titleCaption) {
         captionDay_ = day;
         const Daily::Date today = Daily::DateOf(engine.clock().UtcSeconds());
-        titleCaption->text = Daily::DateText(today) + " · " + kSeedLabel +
-                             std::to_string(static_cast<std::uint32_t>(Daily::DaySeed(today)));
+        titleCaption->text = platform::Format(kCaption, Daily::DateText(today),
+                                              static_cast<std::uint32_t>(Daily::DaySeed(today)));
+    }
+    if (generation != generation_) {
+        generation_ = generation;
+        ShowMapTitle();
+        if (resultScreen && resultScreen->active_self()) FillResult();
     }
     // What the clipboard made of a copy, once it answers.
     const auto state = engine.device().copy_state();
@@ -206,21 +214,19 @@ void DailyRun::AfterDefeat() {
 }
 
 void DailyRun::ShowResult() {
-    const std::string state = State();
-    if (outcomeText) {
-        if (state == Daily::kWon) {
-            outcomeText->text = kWon;
-        } else {
-            // The level lost is the first one not cleared.
-            outcomeText->text = "레벨 " + std::to_string(Cleared()) + "에서 쓰러졌습니다";
-        }
-    }
-    if (lineText) lineText->text = Line();
+    FillResult();
     if (copyText) copyText->text.clear();
     copyShown_ = platform::Device::CopyState::None;
     platform::Engine::Get().device().set_copy_state(platform::Device::CopyState::None);
+    if (resultScreen) resultScreen->SetActive(true);
+}
+
+void DailyRun::FillResult() {
+    // The level lost is the first one not cleared.
+    if (outcomeText) outcomeText->text = State() == Daily::kWon ? kWon : platform::Format(kLost, Cleared());
+    if (lineText) lineText->text = Line();
     if (earlierText) {
-        std::string text = kEarlier;
+        std::string text = platform::Tr(kEarlier);
         std::istringstream earlier(platform::Engine::Get().settings().GetString(Daily::kResultsKey, ""));
         int shown = 0;
         // The run's own line heads the list; the three before it follow.
@@ -228,7 +234,6 @@ void DailyRun::ShowResult() {
             if (!l.empty() && l != Line()) text += "\n" + l, ++shown;
         earlierText->text = shown ? text : "";
     }
-    if (resultScreen) resultScreen->SetActive(true);
 }
 
 void DailyRun::ShowMapTitle() {
@@ -239,8 +244,7 @@ void DailyRun::ShowMapTitle() {
         if (mapTitlePlate) mapTitlePlate->size = {Map::kTitlePlateWidth, mapTitlePlate->size.y};
         return;
     }
-    mapTitle->text = std::string(kEntry) + " " + Daily::DateText(date_) + " · " + kSeedLabel +
-                     std::to_string(static_cast<std::uint32_t>(seed_));
+    mapTitle->text = platform::Format(kMapTitle, Daily::DateText(date_), static_cast<std::uint32_t>(seed_));
     mapTitle->font_size = 26;
     if (mapTitlePlate) mapTitlePlate->size = {kMapTitlePlateWidth, mapTitlePlate->size.y};
 }

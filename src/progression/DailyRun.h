@@ -41,7 +41,10 @@ class DailyRun : public platform::Component {
     static constexpr const char* kCopied = "복사했습니다";
     static constexpr const char* kRefused = "클립보드를 쓸 수 없습니다";
     static constexpr const char* kEarlier = "지난 도전";
-    static constexpr const char* kSeedLabel = "씨앗 ";
+    // The day and its seed under the title's entry, and the map's title while the run is played.
+    static constexpr const char* kCaption = "{0} · 씨앗 {1}";
+    static constexpr const char* kMapTitle = "오늘의 도전 {0} · 씨앗 {1}";
+    static constexpr const char* kLost = "레벨 {0}에서 쓰러졌습니다";
     // The defeat popup's button while the run is played: a defeat ends it.
     static constexpr const char* kToResult = "결과 보기";
     // The paper under the map's title while it names the run and its seed.
@@ -100,6 +103,8 @@ class DailyRun : public platform::Component {
     void TakeDay();
     void Ended(const char* state);
     void ShowResult();
+    // The result screen's texts, in the current language.
+    void FillResult();
     void ShowMapTitle();
     void Kept(const replay::Replay& replay, const replay::CombatSummary& summary);
 
@@ -112,5 +117,6 @@ class DailyRun : public platform::Component {
     Daily::Date date_;
     std::int32_t seed_ = 0;
     std::int64_t captionDay_ = -1;  // the day the title's caption was written for
+    int generation_ = -1;           // the language the composed texts were made in
     platform::Device::CopyState copyShown_ = platform::Device::CopyState::None;
 };

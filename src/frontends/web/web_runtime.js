@@ -1350,15 +1350,15 @@ var GFWeb = {
   // A line goes to the clipboard when the browser lets it; where it refuses (no permission, no secure
   // page, an old browser) the line shows in a box of the page, selected, for the player to copy by hand.
   // The game hears how it went: 2 copied, 3 shown to select.
-  copyText: function (text) {
+  copyText: function (text, say, close) {
     var settle = function (how) { try { Module._gf_copy_settled(how); } catch (e) {} };
-    var refused = function () { GFWeb.showCopyBox(text); settle(3); };
+    var refused = function () { GFWeb.showCopyBox(text, say, close); settle(3); };
     try {
       if (!navigator.clipboard || !navigator.clipboard.writeText) return refused();
       navigator.clipboard.writeText(text).then(function () { settle(2); }, refused);
     } catch (e) { refused(); }
   },
-  showCopyBox: function (text) {
+  showCopyBox: function (text, sayText, closeText) {
     var box = document.getElementById('gf-copy');
     if (!box) {
       box = document.createElement('div');
@@ -1369,7 +1369,7 @@ var GFWeb = {
         'background:#1d140c;color:#fff7e6;font:16px "GridfighterHangul","NanumGothic",sans-serif;' +
         'display:flex;flex-wrap:wrap;gap:8px;align-items:center';
       var say = document.createElement('div');
-      say.textContent = '클립보드를 쓸 수 없습니다. 아래 줄을 골라 복사하세요';
+      say.id = 'gf-copy-say';
       say.style.cssText = 'flex:1 0 100%';
       var line = document.createElement('input');
       line.id = 'gf-copy-line';
@@ -1377,7 +1377,7 @@ var GFWeb = {
       line.style.cssText = 'flex:1 1 200px;min-height:44px;font:inherit;padding:0 8px;border-radius:6px;' +
         'border:2px solid #e8a23c;background:#fff7e6;color:#1d140c';
       var close = document.createElement('button');
-      close.textContent = '닫기';
+      close.id = 'gf-copy-close';
       close.style.cssText = 'min-height:44px;min-width:72px;font:inherit;border-radius:6px;border:0;' +
         'background:#e8a23c;color:#1d140c';
       close.addEventListener('click', function () { box.style.display = 'none'; });
@@ -1386,6 +1386,9 @@ var GFWeb = {
       box.appendChild(close);
       document.body.appendChild(box);
     }
+    // The words in the game's language, as it passed them.
+    document.getElementById('gf-copy-say').textContent = sayText;
+    document.getElementById('gf-copy-close').textContent = closeText;
     var input = document.getElementById('gf-copy-line');
     input.value = text;
     box.style.display = 'flex';

@@ -6,6 +6,7 @@
 
 #include "frontends/web/storage_codec.h"
 #include "platform/engine.h"
+#include "platform/language.h"
 
 // clang-format off
 EM_JS(int, gf_storage_load, (), { return GFStore.loaded.length; });
@@ -45,7 +46,9 @@ EM_JS(char*, gf_system_language, (), {
 });
 EM_JS(void, gf_open_url, (const char* url), { GFWeb.openUrl(UTF8ToString(url)); });
 EM_JS(void, gf_share_replay, (const char* link), { GFWeb.shareReplay(UTF8ToString(link)); });
-EM_JS(void, gf_copy_text, (const char* text), { GFWeb.copyText(UTF8ToString(text)); });
+EM_JS(void, gf_copy_text, (const char* text, const char* say, const char* close), {
+    GFWeb.copyText(UTF8ToString(text), UTF8ToString(say), UTF8ToString(close));
+});
 EM_JS(void, gf_hide_copy_box, (), { GFWeb.hideCopyBox(); });
 // clang-format on
 
@@ -226,7 +229,10 @@ std::string WebDevice::ShareReplay(const std::string&, const std::string&, const
 
 void WebDevice::CopyText(const std::string& text) {
     set_copy_state(CopyState::Copying);
-    gf_copy_text(text.c_str());
+    // The words of the box that shows the line where the clipboard is refused.
+    const std::string say = platform::Tr("클립보드를 쓸 수 없습니다. 아래 줄을 골라 복사하세요");
+    const std::string close = platform::Tr("닫기");
+    gf_copy_text(text.c_str(), say.c_str(), close.c_str());
 }
 
 void WebDevice::HideCopiedText() {
