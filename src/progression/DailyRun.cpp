@@ -17,6 +17,7 @@
 #include "progression/RecordsView.h"
 #include "replay/ReplayKeeper.h"
 #include "replay/ReplayPlayer.h"
+#include "replay/ReplayShelf.h"
 
 DailyRun* DailyRun::i = nullptr;
 
@@ -89,6 +90,9 @@ void DailyRun::Enter() {
 
     date_ = Daily::DateOf(engine.clock().UtcSeconds());
     seed_ = Daily::DaySeed(date_);
+    // A combat of the run that the game was closed under is kept among the run's records as left (the level
+    // stays to be played).
+    replay::ReplayShelf(engine.settings()).KeepLeftUnderWay();
     TakeDay();
     manager->RestoreFighter();
     if (UI::i && UI::i->title) UI::i->title->SetActive(false);
