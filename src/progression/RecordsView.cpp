@@ -1,10 +1,13 @@
 #include "progression/RecordsView.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "data/Tables.h"
 #include "features/Feature.h"
 #include "platform/engine.h"
+#include "presentation/CreatureUI.h"
 #include "progression/ReplayControls.h"
 #include "replay/Replay.h"
 
@@ -31,11 +34,21 @@ std::string RecordsView::TimeText(std::int64_t milliseconds) {
     return text;
 }
 
+std::string RecordsView::Figure(std::int64_t value) {
+    // As the gauges write hit points: past four digits in three figures and a unit ("1.00M" reads "1M"), so
+    // that a row of the largest values stays on one line.
+    constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+    char digits[16];
+    return std::string(digits,
+                       CreatureUI::CompactNumber(
+                           static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, kMost)), digits));
+}
+
 std::string RecordsView::RowText(const replay::KeptCombat& k) {
     std::string text = "레벨 " + std::to_string(k.level) + " · ";
     text += k.outcome == replay::Outcome::Victory ? "승리" : "패배";
     text += " · " + TimeText(k.milliseconds);
-    text += " · 가한 피해 " + std::to_string(k.dealt) + " · 받은 피해 " + std::to_string(k.taken);
+    text += " · 가한 피해 " + Figure(k.dealt) + " · 받은 피해 " + Figure(k.taken);
     if (k.best) text += " · 최고 기록";
     return text;
 }
@@ -60,9 +73,8 @@ void RecordsView::Show() {
     if (totalsText)
         totalsText->text = "전투 " + std::to_string(all.combats) + " · 승리 " +
                            std::to_string(all.victories) + " · 패배 " + std::to_string(all.defeats) +
-                           " · 시간 " + TimeText(all.milliseconds) + " · 가한 피해 " +
-                           std::to_string(all.dealt) + " · 받은 피해 " + std::to_string(all.taken) +
-                           " · 회복 " + std::to_string(all.healed);
+                           " · 시간 " + TimeText(all.milliseconds) + " · 가한 피해 " + Figure(all.dealt) +
+                           " · 받은 피해 " + Figure(all.taken) + " · 회복 " + Figure(all.healed);
     node().SetActive(true);
     chartShown_ = true;
     ToggleChart();  // the list first
@@ -108,7 +120,7 @@ void RecordsView::FillChart() {
             if (cell != table[static_cast<std::size_t>(row)].end() && cell->second.IsText())
                 name = cell->second.AsText();
         }
-        featureTexts[k]->text = name + " " + std::to_string(damage[static_cast<std::size_t>(row)]);
+        featureTexts[k]->text = name + " " + Figure(damage[static_cast<std::size_t>(row)]);
     }
     // The best time of every level, as columns; a level not yet won has none.
     std::int64_t slowest = 1;
