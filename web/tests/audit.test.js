@@ -92,6 +92,11 @@ const PATHS = [
     steps: [play(1200), turn({ width: 844, height: 390 }), ...toCombat], },
 ];
 
+// Every path in both languages: the phone set to Korean, then to English (the game's first language follows
+// the browser's), whose longer texts must fit their boxes too.
+const WALKS = PATHS.flatMap((p) => [p, { ...p, name: `${p.name} in English`,
+                                         device: { ...(p.device || h.PHONE), locale: 'en-US' } }]);
+
 const fileName = (s) => s.replace(/[^A-Za-z0-9]+/g, '-');
 
 // The first of the names that shows (and takes touches, for a touch).
@@ -219,7 +224,7 @@ async function walk(p) {
   return { failures, moments: moment };
 }
 
-for (const p of PATHS) {
+for (const p of WALKS) {
   test(`the screen audit: ${p.name}`, async () => {
     const { failures, moments } = await walk(p);
     walked++;
@@ -229,7 +234,7 @@ for (const p of PATHS) {
 }
 
 test('the screen audit: every shortfall the table knows of still shows somewhere', (t) => {
-  if (walked < PATHS.length) return t.skip('not every path was walked');
+  if (walked < WALKS.length) return t.skip('not every path was walked');
   console.log(`known shortfalls seen: ${[...knownSeen].join('; ') || 'none'}`);
   const gone = KNOWN.filter((k) => k.always && !knownSeen.has(k.defect)).map((k) => k.defect);
   assert.deepEqual(gone, [], 'known shortfalls no longer seen on any path: take them out of the table');
