@@ -21,18 +21,14 @@
 #include <string>
 #include <vector>
 
-#include "combat/CombatManager.h"
-#include "combat/Creature.h"
-#include "combat/Fighter.h"
 #include "frame/SavedProgress.h"
-#include "frame/UI.h"
 #include "frontends/headless/headless_frontend.h"
 #include "frontends/sdl/font_finder.h"
 #include "frontends/sdl/letterbox.h"
 #include "frontends/sdl/painter.h"
 #include "frontends/sdl/text_cache.h"
-#include "grid/PathManager.h"
 #include "platform/settings_store.h"
+#include "scene/CrowdedField.h"
 #include "scene/GameScene.h"
 #include "scene/ScreenAudit.h"
 
@@ -497,18 +493,7 @@ TEST_P(ScreenAudit, EveryMomentShowsWhatThePlayerMustSee) {
                 break;
             }
             case Step::Crowd: {
-                // As the crowded-screenshot program does: every square taken, and the combat opened.
-                auto* manager = CombatManager::i;
-                UI::i->title->SetActive(false);
-                int kind = 0;
-                for (int x = 0; x < 5; ++x)
-                    for (int y = 0; y < 3; ++y) {
-                        if (x == 0 && y == 1) continue;
-                        manager->CreateMonster(kind++ % 6, PathManager::i->square[x][y])->InitHp(1000);
-                    }
-                manager->fighter->InitHp(1000);
-                manager->fighter->SetPosition(PathManager::i->square[0][1]);
-                manager->OpenCombat();
+                scene::CrowdTheField(1000);
                 game->Step();
                 break;
             }

@@ -1,23 +1,33 @@
 // The screen audit in the browser: one walker plays the game along a table of paths on a phone (844 x 390 at
-// 3x, touch; one path held upright first), and at many moments of every screen asks the game to audit its
-// next whole frame (Module.gfAudit): the game reads every text's pixels from the canvas around its drawing
-// and holds the frame to the audit's checks (scene/ScreenAudit.h), the size rules of a phone included. What
-// falls short is printed with the path, the moment and the screen, with a screenshot of each kind of
-// shortfall in screenshots/audit/; so is a picture of every screen the walk shows.
+// 3x, touch; one path held upright first), and at many moments of every screen asks the game to audit the
+// screen as it stands (Module.gfAudit): the game reads every text's pixels from the canvas around its drawing
+// and holds the frame to the audit's checks (scene/ScreenAudit.h), the size rules of a phone included. The
+// page's own texts (its notices over the canvas and the one the game draws beside its draw list) are held to
+// the same rules (see pageTexts). What falls short is printed with the path, the moment and the screen, with
+// a screenshot of each kind of shortfall in screenshots/audit/; so is a picture of every screen the walk shows.
+//
+// The walk does not follow the browser's clock: the page holds the game's clock (window.gfHeldClock, with a
+// fixed seed) and the walker runs it frame by frame (Module.gfStep, 1/60 s a frame), so a path meets the same
+// moments, and its combats the same blows, on every run. The last test walks one path again to show it.
 //
 // A shortfall the game is known to have is named in the table KNOWN, with its defect (see there).
 'use strict';
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./harness');
 
 const SHOTS = path.join(h.SHOTS, 'audit');
 const UPRIGHT = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-// Moments of a screen: one every this many milliseconds while a step plays on.
-const MOMENT_MS = 400;
+const FPS = 60;
+// Moments of a screen: one every this many frames (0.4 s) while a step plays on, unless the step says.
+const MOMENT_FRAMES = 24;
+// The seed of every path's game (the local time the game would seed itself with).
+const SEED = 20260101;
+const frames = (seconds) => Math.round(seconds * FPS);
 
 let server;
 let browser;
@@ -28,54 +38,64 @@ before(async () => {
 });
 after(() => h.stopSuite({ server, browser }));
 
-// The steps of a path. `names` may offer several, apart by '|': the first that shows.
+// The steps of a path. `names` may offer several, apart by '|': the first that shows. Times are the game's
+// seconds; `every` (seconds) spaces the moments of a long step further apart than MOMENT_FRAMES.
 const tap = (names, nth = 0) => ({ kind: 'tap', names, nth });
 const tapIf = (names) => ({ kind: 'tapIf', names });
-const until = (names, ms = 30000) => ({ kind: 'until', names, ms });
-const play = (ms) => ({ kind: 'play', ms });
-const through = (names, then, ms = 90000) => ({ kind: 'through', names, then, ms });
+const until = (names, s = 30, every) => ({ kind: 'until', names, s, every });
+const play = (s, every) => ({ kind: 'play', s, every });
+const through = (names, then, s = 90) => ({ kind: 'through', names, then, s });
 const reload = () => ({ kind: 'reload' });
 const secondTab = () => ({ kind: 'secondTab' });
 const turn = (viewport) => ({ kind: 'turn', viewport });
+const crowd = () => ({ kind: 'crowd' });
 
 const RETURNING = { 'gridfighter:openingShowed': 's:True' };
+const levels = (state) => (i) => [`gridfighter:levelState[${i}]`, `s:${state(i)}`];
+// A new Fighter with the last level open: a defeat to come.
+const HARD_LEVEL_OPEN = {
+  ...RETURNING, ...Object.fromEntries(Array.from({ length: 21 }, (_, i) => i).map(levels((i) => (i < 20 ? 'cleared' : 'playable')))),
+};
+// The largest values a save may hold: the Fighter at its highest level, every level cleared.
 const LARGEST = {
   ...RETURNING,
   'gridfighter:fighterLevel': 'i:1000000',
   'gridfighter:fighterAttackDamage': 'i:1000010',
   'gridfighter:fighterHpMaxBase': 'i:2000012',
   'gridfighter:fighterHp': 'i:2000005',
-  ...Object.fromEntries(Array.from({ length: 21 }, (_, i) => [`gridfighter:levelState[${i}]`, 's:cleared'])),
+  ...Object.fromEntries(Array.from({ length: 21 }, (_, i) => i).map(levels(() => 'cleared'))),
 };
-const toCombat = [tap('PlayButton'), until('LevelButton(Clone)'), tap('LevelButton(Clone)'), play(1500)];
-const tutorialTo = (oks) => [tap('PlayButton'), tap('OpeningOkButton'), until('TutorialOkButton'),
-  ...Array.from({ length: oks }, () => [tap('TutorialOkButton'), play(1500)]).flat()];
-const skipThenPlay = [tap('TutorialSkipButton'), tapIf('ConfirmYesButton'), until('LevelButton(Clone)'),
-  tap('LevelButton(Clone)'), play(3000)];
 
-// Shortfalls the game has today, each with its defect, allowed on every path. The walk plays in real time on
-// the browser's clock, so which moments it meets differ from run to run: a shortfall that any walk meets
-// (`always`) must show on some path, so that its entry goes when its defect is mended; the others come and go
-// with the moments sampled.
+const toMap = [tap('PlayButton'), until('LevelButton(Clone)')];
+const toCombat = [...toMap, tap('LevelButton(Clone)'), play(1.5)];
+// The opening and the tutorial's first `oks` steps.
+const tutorialTo = (oks) => [tap('PlayButton'), tap('OpeningOkButton'), until('TutorialOkButton'),
+  ...Array.from({ length: oks }, () => [tap('TutorialOkButton'), play(1.5)]).flat()];
+const skipThenPlay = [tap('TutorialSkipButton'), tapIf('ConfirmYesButton'), until('LevelButton(Clone)'),
+  tap('LevelButton(Clone)'), play(3)];
+// The tutorial played again from the menu (answering yes when asked), skipped, and a combat of level 0.
+const again = [tap('MenuButton'), tap('MenuTutorialButton'), tapIf('ConfirmYesButton'),
+  until('TutorialOkButton', 5), play(1), ...skipThenPlay];
+const toEnd = [until('VictoryPopup|DefeatPopup', 120, 1.2), play(1)];
+
+// Shortfalls the game has today, each with its defect, allowed on every path (or on the screen named): the
+// check and a piece of what it says. The walk meets the same moments on every run, so every entry must show
+// on some path: its entry goes when its defect is mended.
 const KNOWN = [
-  { check: 'size', says: '"C" is', always: true, defect: 'the reserved square\'s mark is below 12 CSS px on a phone' },
+  { check: 'size', says: '"C" is', defect: 'the reserved square\'s mark is below 12 CSS px on a phone' },
   { check: 'covered', says: '"C" at', defect: 'the reserved square\'s mark lies under the gauge\'s bars' },
-  // Seen once on the path of the largest values, at a moment the walk does not always meet.
-  { check: 'contrast', says: '"C" at', defect: 'the reserved square\'s mark can read at 1 : 1 against what lies under it' },
   { check: 'covered', says: 'of HpBarFrame', defect: 'a gauge\'s hit-point bar frame lies over the numbers of the gauge beside it' },
   { check: 'covered', says: '"-', defect: 'a damage number is drawn under its own shadow copy' },
-  { check: 'contrast', says: '"-', defect: 'damage numbers have no rim and read at 1.5 : 1' },
   { check: 'contrast', says: '전투중" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
   { check: 'contrast', says: '배속" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
   { check: 'contrast', says: '일시정지" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
   { check: 'popup', says: 'over VictoryPopup', defect: 'the portrait strip is drawn over the victory popup' },
-  // Met on the largest values' path at some moments only, since the strip's figures were made compact.
-  { check: 'covered', says: 'Button of',
-    defect: 'the Fighter\'s figures strip wraps large values under the map\'s buttons' },
-  { check: 'contrast', says: '"체력 ', defect: 'the Fighter\'s figures strip wraps large values onto the map' },
-  { check: 'covered', says: '/2000012" at', defect: 'the hit-point numbers wrap onto a second line past five digits' },
-  { check: 'covered', says: '"계속하기" at', defect: 'a combat sparkle stays on top of the pause popup\'s button' },
-  { check: 'popup', says: 'of UiEffect', defect: 'a combat sparkle stays on top of the pause popup\'s button' },
+  { check: 'covered', says: 'Button of', defect: 'the Fighter\'s figures strip wraps large values under the map\'s buttons' },
+  // On a phone (0.72 CSS px a reference pixel) a text must be 23 reference px or more to reach 16 CSS px.
+  { check: 'size', screen: 'ReplayLeaveButton',
+    defect: 'the replay bar\'s title, time and step button read 14.4 CSS px on a phone, its "나가기" and "공유" 15.9' },
+  { check: 'size', screen: 'RecordsCloseButton',
+    defect: 'the records\' lines read 14.4 and 15.9 CSS px on a phone, their chart\'s numbers 13 and its legend 14.4' },
 ];
 const knownSeen = new Set();
 let walked = 0;
@@ -84,106 +104,158 @@ const PATHS = [
   { name: 'fresh start',
     steps: [tap('PlayButton'), tap('OpeningOkButton'), until('TutorialOkButton'),
             through('TutorialOkButton', 'LevelButton(Clone)'), tap('LevelButton(Clone)'), tap('SpeedButton'),
-            tap('SpeedButton'), until('VictoryPopup|DefeatPopup', 120000), play(1000),
-            tap('RewardButton0|VictoryOkButton|DefeatButton'), play(2000)],
- },
-  { name: 'tutorial skipped at its first step', steps: [...tutorialTo(0), ...skipThenPlay], },
-  { name: 'tutorial skipped at its fourth step', steps: [...tutorialTo(3), ...skipThenPlay], },
-  { name: 'tutorial again from a combat', save: RETURNING,
-    steps: [...toCombat, tap('MenuButton'), tap('MenuTutorialButton'), tapIf('ConfirmYesButton'),
-            until('TutorialOkButton', 5000), play(1500), ...skipThenPlay], },
-  { name: 'reload in the middle of a combat', save: RETURNING,
-    steps: [...toCombat, play(1500), reload(), ...toCombat], },
-  { name: 'reload in the middle of the tutorial', steps: [...tutorialTo(2), reload(), play(3000)], },
+            tap('SpeedButton'), ...toEnd, tap('RewardButton0|VictoryOkButton|DefeatButton'), play(2)] },
+  ...[0, 1, 2, 3, 4].map((step) => ({ name: `tutorial skipped at step ${step + 1}`,
+                                      steps: [...tutorialTo(step), ...skipThenPlay] })),
+  { name: 'tutorial again from the map', save: RETURNING, steps: [...toMap, ...again] },
+  { name: 'tutorial again from a combat', save: RETURNING, steps: [...toCombat, ...again] },
+  { name: 'tutorial again after a defeat', save: HARD_LEVEL_OPEN,
+    steps: [...toMap, tap('LevelButton(Clone)', 20), tap('SpeedButton'), tap('SpeedButton'),
+            until('DefeatPopup', 90, 1.2), play(1), tap('DefeatButton'), until('LevelButton(Clone)'), ...again] },
+  // The opening counts as seen once it shows: a reload there goes on to the map.
+  { name: 'reload in the middle of the opening',
+    steps: [tap('PlayButton'), until('OpeningOkButton'), play(0.5), reload(), tap('PlayButton'), play(2)] },
+  { name: 'reload in the middle of the tutorial',
+    steps: [...tutorialTo(2), reload(), play(1), tap('PlayButton'), play(3)] },
+  { name: 'reload in the middle of every screen of a returning player', save: RETURNING,
+    steps: [play(0.5), reload(), ...toMap, play(0.5), reload(), ...toCombat, reload(), ...toCombat,
+            tap('PauseButton'), play(0.5), reload(), ...toCombat, tap('MenuButton'), play(0.5), reload(),
+            ...toCombat, ...toEnd, reload(), play(1)] },
   { name: 'manual and automatic control switched mid-turn', save: RETURNING,
-    steps: [...toCombat, tap('ControlModeButton'), play(1500), tap('ControlModeButton'), play(700),
-            tap('ControlModeButton'), play(1500)], },
+    steps: [...toCombat, tap('ControlModeButton'), play(1.5), tap('ControlModeButton'), play(0.7),
+            tap('ControlModeButton'), play(1.5)] },
   { name: 'every battle speed, the pause and the menu', save: RETURNING,
-    steps: [...toCombat, tap('SpeedButton'), play(1500), tap('SpeedButton'), play(1500), tap('SpeedButton'),
-            play(1500), tap('PauseButton'), play(1200), tap('ResumeButton'), play(800), tap('MenuButton'),
-            play(1000), tap('MenuResumeButton'), play(800)], },
+    steps: [...toCombat, tap('SpeedButton'), play(1.5), tap('SpeedButton'), play(1.5), tap('SpeedButton'),
+            play(1.5), tap('PauseButton'), play(1.2), tap('ResumeButton'), play(0.8), tap('MenuButton'),
+            play(1), tap('MenuResumeButton'), play(0.8)] },
+  { name: 'a victory watched again, then the records and their chart', save: RETURNING,
+    steps: [...toCombat, tap('SpeedButton'), tap('SpeedButton'), ...toEnd, tap('WatchButton'), play(2),
+            tap('ReplayStepButton'), play(1), tap('ReplayLeaveButton'), play(1),
+            tap('RewardButton0|VictoryOkButton|DefeatButton'), play(1), tapIf('StatusCloseButton'),
+            tap('RecordsButton'), play(1), tap('RecordsChartButton'), play(1), tap('RecordsCloseButton'), play(1)] },
+  { name: 'a full grid of 15', steps: [crowd(), play(3)] },
   { name: 'the largest values of a save', save: LARGEST,
-    steps: [tap('PlayButton'), until('LevelButton(Clone)'), play(800), tap('LevelButton(Clone)', 20), play(4000)],
- },
+    steps: [...toMap, play(0.8), tap('LevelButton(Clone)', 20), play(4)] },
   { name: 'a second game on the same save', save: RETURNING,
-    steps: [tap('PlayButton'), until('LevelButton(Clone)'), secondTab(), play(1500), ...toCombat], },
+    steps: [...toMap, secondTab(), play(1.5), ...toCombat] },
   { name: 'held upright, then turned', device: UPRIGHT, save: RETURNING,
-    steps: [play(1200), turn({ width: 844, height: 390 }), ...toCombat], },
+    steps: [play(1.2), turn({ width: 844, height: 390 }), ...toCombat] },
 ];
+
+// What every path is walked in besides: each entry names a way of playing (a language, a text size) and
+// the save items that set it; the walk's lines and pictures carry its name. Only the game's own today.
+const DIMENSIONS = [{ name: '', save: {} }];
 
 const fileName = (s) => s.replace(/[^A-Za-z0-9]+/g, '-');
 
-// The first of the names that shows (and takes touches, for a touch).
-async function showing(page, names, nth = 0, touch = false) {
-  return page.evaluate(({ names, nth, touch }) => {
-    const s = Module.gfSnapshot();
-    for (const n of names.split('|')) {
-      const found = s.nodes.filter((x) => x.name === n && (x.rect || !touch))[nth];
-      if (found) return n;
-    }
-    return null;
-  }, { names, nth, touch });
+// The walker's side in the page: which node shows, and the held clock run until one does.
+function installWalker() {
+  window.gfHeldClock = { seed: window.gfWalkSeed };
+  window.gfWalker = {
+    showing(names, nth, touch) {
+      const s = Module.gfSnapshot();
+      for (const n of names.split('|')) {
+        const found = s.nodes.filter((x) => x.name === n && (x.rect || !touch))[nth];
+        if (found && !(touch && found.guarded)) return { name: n, rect: found.rect };
+      }
+      return null;
+    },
+    // Up to `frames` frames, stopping before the first at which `names` shows (and takes touches, for a
+    // touch): { ran, shown }.
+    run(frames, names, nth, touch) {
+      for (let i = 0; i < frames; i++) {
+        if (names && this.showing(names, nth, touch)) return { ran: i, shown: true };
+        if (Module.gfStep(1) !== 1) return { ran: i, shown: false, stuck: true };
+      }
+      return { ran: frames, shown: !!(names && this.showing(names, nth, touch)) };
+    },
+    screen() {
+      const s = Module.gfSnapshot();
+      for (const n of ['ConfirmPopup', 'MenuResumeButton', 'ResumeButton', 'VictoryPopup', 'DefeatPopup',
+                       'ReplayLeaveButton', 'RecordsCloseButton', 'StatusView', 'TutorialOkButton',
+                       'OpeningOkButton', 'LevelButton(Clone)', 'PlayButton', 'SpeedButton'])
+        if (s.nodes.some((x) => x.name === n)) return { screen: n, frame: s.frame, time: s.time };
+      return { screen: 'screen', frame: s.frame, time: s.time };
+    },
+  };
 }
 
-async function screenOf(page) {
-  return page.evaluate(() => {
-    const s = Module.gfSnapshot();
-    for (const n of ['ConfirmPopup', 'MenuResumeButton', 'ResumeButton', 'VictoryPopup', 'DefeatPopup', 'StatusView',
-                     'TutorialOkButton', 'OpeningOkButton', 'LevelButton(Clone)', 'PlayButton', 'SpeedButton'])
-      if (s.nodes.some((x) => x.name === n)) return n;
-    return 'screen';
-  });
+// Opens the game under the held clock, once the assets that come after the title are in.
+async function openHeld(context) {
+  const page = await h.openGame(context, server.url, { problems: context.problems });
+  await page.waitForFunction(() => window.gfLoadedAll, null, { timeout: 20000 });
+  return page;
 }
 
-async function walk(p) {
+async function walk(p, dimension) {
   const device = p.device || h.PHONE;
   const context = await h.newContext(browser, device);
-  if (p.save) await h.seedStorageOnce(context, p.save);
-  const problems = [];
-  let page = await h.openGame(context, server.url, { problems });
-  await page.waitForFunction(() => Module.gfLayout().hdArrived > 0, null, { timeout: 10000 }).catch(() => {});
+  context.problems = [];
+  await context.addInitScript(`window.gfWalkSeed = ${SEED}; (${installWalker.toString()})();`);
+  const save = { ...(p.save || {}), ...dimension.save };
+  if (Object.keys(save).length) await h.seedStorageOnce(context, save);
+  let page = await openHeld(context);
+  const name = dimension.name ? `${p.name} (${dimension.name})` : p.name;
   const failures = [];
   const shotKinds = new Set();
   const screensShot = new Set();
+  // What every moment showed, for comparing two walks of a path.
+  const fingerprint = crypto.createHash('sha256');
   let moment = 0;
+  let sinceMoment = 0;
   const look = async (at) => {
-    const screen = await screenOf(page);
+    const { screen, frame, time } = await page.evaluate(() => gfWalker.screen());
     const L = await h.layout(page);
     // Held upright the game stands still under the rotate hint: no thumb plays it there.
     const phone = !L.upright;
     const seen = await page.evaluate((phone) => Module.gfAudit({ phone }), phone);
     moment++;
+    sinceMoment = 0;
+    fingerprint.update(`${moment} ${screen} ${frame} ${time} ${seen.texts} ${JSON.stringify(seen.findings)}\n`);
     const kinds = [];
     for (const f of seen.findings) {
-      const known = KNOWN.filter((k) => f.check === k.check && f.what.includes(k.says));
+      const known = KNOWN.filter((k) => f.check === k.check && (!k.says || f.what.includes(k.says)) &&
+                                        (!k.screen || k.screen === screen));
       known.forEach((k) => knownSeen.add(k.defect));
       if (known.length) continue;
-      failures.push(`${p.name}, ${at}, moment ${moment}, ${screen}: ${f.check}: ${f.what}`);
+      failures.push(`${name}, ${at}, moment ${moment}, ${screen}: ${f.check}: ${f.what}`);
       kinds.push(`${screen}-${f.check}`);
     }
     const fresh = kinds.filter((k) => !shotKinds.has(k));
     if (fresh.length) {
       fresh.forEach((k) => shotKinds.add(k));
-      await page.screenshot({ path: path.join(SHOTS, `${fileName(p.name)}-failure-${moment}-${fileName(fresh[0])}.png`) });
+      await page.screenshot({ path: path.join(SHOTS, `${fileName(name)}-failure-${moment}-${fileName(fresh[0])}.png`) });
     }
     if (!screensShot.has(screen)) {
       screensShot.add(screen);
-      await page.screenshot({ path: path.join(SHOTS, `${fileName(p.name)}-${moment}-${fileName(screen)}.png`) });
+      await page.screenshot({ path: path.join(SHOTS, `${fileName(name)}-${moment}-${fileName(screen)}.png`) });
     }
   };
-  const playFor = async (ms, at, done) => {
-    const t0 = Date.now();
-    let next = 0;
-    while (Date.now() - t0 < ms) {
-      if (done && await done()) return true;
-      if (Date.now() - t0 >= next) {
-        await look(at);
-        next += MOMENT_MS;
-      } else {
-        await page.waitForTimeout(50);
-      }
+  // Plays `count` frames, a moment looked at every `every` frames; with `names`, stops as soon as it shows
+  // (taking touches, for `touch`) and says whether it did.
+  const advance = async (count, at, { names = null, nth = 0, touch = false, every = MOMENT_FRAMES } = {}) => {
+    let left = count;
+    for (;;) {
+      if (sinceMoment >= every) await look(at);
+      if (left <= 0) break;
+      const r = await page.evaluate(({ n, names, nth, touch }) => gfWalker.run(n, names, nth, touch),
+                                    { n: Math.min(left, every - sinceMoment), names, nth, touch });
+      assert.ok(!r.stuck, `${name}, ${at}: the game did not step`);
+      left -= r.ran;
+      sinceMoment += r.ran;
+      if (r.shown) return true;
     }
-    return done ? done() : true;
+    return names ? !!(await page.evaluate(({ names, nth, touch }) => gfWalker.showing(names, nth, touch),
+                                          { names, nth, touch })) : true;
+  };
+  // A finger on the node's centre; the touch is taken at the next frame.
+  const touch = async (names, nth, at) => {
+    const node = await page.evaluate(({ names, nth }) => gfWalker.showing(names, nth, true), { names, nth });
+    assert.ok(node, `${name}, ${at}: ${names} does not take touches`);
+    const [x, y, w, hh] = node.rect;
+    const q = h.toPage(await h.layout(page), x + w / 2, y + hh / 2);
+    await page.touchscreen.tap(q.x, q.y);
+    await page.waitForFunction(() => GFWeb.taps.length > 0, null, { timeout: 2000, polling: 10 });
   };
 
   await look('the start');
@@ -191,65 +263,86 @@ async function walk(p) {
     let at = `step ${i + 1}`;
     if (step.kind === 'tap' || step.kind === 'tapIf') {
       at += ` (touch ${step.names})`;
-      const wait = step.kind === 'tap' ? 10000 : 1000;
-      const shown = await playFor(wait, at, async () => !!(await showing(page, step.names, step.nth, true)));
+      const wait = frames(step.kind === 'tap' ? 10 : 1);
+      const shown = await advance(wait, at, { names: step.names, nth: step.nth, touch: true });
       if (!shown && step.kind === 'tapIf') continue;
-      assert.ok(shown, `${p.name}, ${at}: ${step.names} never showed`);
-      await h.tapNode(page, await showing(page, step.names, step.nth, true), step.nth);
-      await playFor(600, at);
+      assert.ok(shown, `${name}, ${at}: ${step.names} never showed`);
+      await touch(step.names, step.nth || 0, at);
+      await advance(frames(0.6), at);
     } else if (step.kind === 'until') {
       at += ` (until ${step.names})`;
-      assert.ok(await playFor(step.ms, at, async () => !!(await showing(page, step.names))),
-                `${p.name}, ${at}: ${step.names} never showed`);
+      const every = step.every ? frames(step.every) : MOMENT_FRAMES;
+      assert.ok(await advance(frames(step.s), at, { names: step.names, every }),
+                `${name}, ${at}: ${step.names} never showed`);
       await look(at);
     } else if (step.kind === 'through') {
       at += ` (${step.names} until ${step.then})`;
-      const t0 = Date.now();
-      while (!(await showing(page, step.then))) {
-        assert.ok(Date.now() - t0 < step.ms, `${p.name}, ${at}: ${step.then} never showed`);
-        const name = await showing(page, step.names, 0, true);
-        const guarded = name && await page.evaluate((n) => Module.gfSnapshot().nodes.some((x) => x.name === n && x.guarded), name);
-        if (name && !guarded) await h.tapNode(page, name);
-        await playFor(500, at, async () => !!(await showing(page, step.then)));
+      let left = frames(step.s);
+      while (!(await advance(0, at, { names: step.then }))) {
+        assert.ok(left > 0, `${name}, ${at}: ${step.then} never showed`);
+        if (await advance(0, at, { names: step.names, touch: true })) await touch(step.names, 0, at);
+        await advance(frames(0.5), at, { names: step.then });
+        left -= frames(0.5);
       }
     } else if (step.kind === 'play') {
-      at += ` (play ${step.ms} ms)`;
-      await playFor(step.ms, at);
+      at += ` (play ${step.s} s)`;
+      await advance(frames(step.s), at, { every: step.every ? frames(step.every) : MOMENT_FRAMES });
     } else if (step.kind === 'reload') {
       at += ' (reload)';
       await page.reload();
       await h.waitForFirstFrame(page);
+      await page.waitForFunction(() => window.gfLoadedAll, null, { timeout: 20000 });
       await look(at);
     } else if (step.kind === 'secondTab') {
       at += ' (a second tab)';
-      const second = await h.openGame(context, server.url, { problems: [] });
-      await page.waitForTimeout(300);
-      page = second;
+      // The first tab stays open, and holds the save; the walk goes on in the second.
+      page = await openHeld(context);
       await look(at);
     } else if (step.kind === 'turn') {
       at += ' (turned)';
       await page.setViewportSize(step.viewport);
-      await page.waitForTimeout(300);
+      await page.waitForFunction((upright) => Module.gfLayout().upright === upright,
+                                 step.viewport.height > step.viewport.width);
+      await advance(frames(0.3), at);
+      await look(at);
+    } else if (step.kind === 'crowd') {
+      at += ' (every square taken)';
+      assert.ok(await page.evaluate(() => Module.gfCrowd()), `${name}, ${at}: no crowded field`);
+      await advance(1, at);
       await look(at);
     }
   }
   await context.close();
-  assert.deepEqual(problems, [], `${p.name}: console errors`);
-  return { failures, moments: moment };
+  assert.deepEqual(context.problems, [], `${name}: console errors`);
+  return { failures, moments: moment, fingerprint: fingerprint.digest('hex') };
 }
 
-for (const p of PATHS) {
-  test(`the screen audit: ${p.name}`, async () => {
-    const { failures, moments } = await walk(p);
-    walked++;
-    console.log(`${p.name}: ${moments} moments audited, ${failures.length} shortfalls`);
-    assert.equal(failures.length, 0, `${failures.length} shortfalls (screenshots in ${SHOTS}):\n  ${failures.slice(0, 60).join('\n  ')}`);
-  });
+const fingerprints = new Map();
+for (const dimension of DIMENSIONS) {
+  for (const p of PATHS) {
+    const name = dimension.name ? `${p.name} (${dimension.name})` : p.name;
+    test(`the screen audit: ${name}`, async () => {
+      const t0 = Date.now();
+      const { failures, moments, fingerprint } = await walk(p, dimension);
+      fingerprints.set(name, fingerprint);
+      walked++;
+      console.log(`${name}: ${moments} moments audited in ${((Date.now() - t0) / 1000).toFixed(1)} s, ` +
+                  `${failures.length} shortfalls, moments ${fingerprint.slice(0, 12)}`);
+      assert.equal(failures.length, 0, `${failures.length} shortfalls (screenshots in ${SHOTS}):\n  ${failures.slice(0, 60).join('\n  ')}`);
+    });
+  }
 }
 
 test('the screen audit: every shortfall the table knows of still shows somewhere', (t) => {
-  if (walked < PATHS.length) return t.skip('not every path was walked');
+  if (walked < PATHS.length * DIMENSIONS.length) return t.skip('not every path was walked');
   console.log(`known shortfalls seen: ${[...knownSeen].join('; ') || 'none'}`);
-  const gone = KNOWN.filter((k) => k.always && !knownSeen.has(k.defect)).map((k) => k.defect);
+  const gone = [...new Set(KNOWN.map((k) => k.defect))].filter((d) => !knownSeen.has(d));
   assert.deepEqual(gone, [], 'known shortfalls no longer seen on any path: take them out of the table');
+});
+
+test('the screen audit: a path walked again meets the same moments', async (t) => {
+  const p = PATHS.find((x) => x.name === 'manual and automatic control switched mid-turn');
+  if (!fingerprints.has(p.name)) return t.skip('the path was not walked');
+  const { fingerprint } = await walk(p, DIMENSIONS[0]);
+  assert.equal(fingerprint, fingerprints.get(p.name), 'the second walk saw other moments than the first');
 });

@@ -14,6 +14,7 @@
 #include "progression/ReplayControls.h"
 #include "replay/Replay.h"
 #include "replay/ReplayWatch.h"
+#include "scene/CrowdedField.h"
 #include "scene/ScreenAudit.h"
 
 // clang-format off
@@ -73,6 +74,14 @@ EM_JS(void, gf_audit_done, (const char* json, float css, int phone), {
 });
 EM_JS(int, gf_audit_phone, (), { return GFWeb.audit && GFWeb.audit.phone ? 1 : 0; });
 EM_JS(double, gf_audit_css_per_reference, (), { return GFWeb.layout.scale / GFWeb.layout.dpr; });
+// Whether the page asked for a held clock (window.gfHeldClock = { seed: n }), and its seed.
+EM_JS(int, gf_held_clock, (double* seed), {
+    var held = window.gfHeldClock;
+    if (!held) return 0;
+    HEAPF64[seed >> 3] = Number(held.seed) || 0;
+    GFWeb.held = true;
+    return 1;
+});
 // clang-format on
 
 namespace frontends::web {
@@ -192,6 +201,11 @@ WebFrontend::WebFrontend() {
         if (save_notice_text_ != kHeldElsewhereNotice) save_notice_ = kNoticeSeconds;
     });
     if (!settings_->saving()) save_notice_ = kNoticeSeconds;
+    if (double seed = 0; gf_held_clock(&seed)) {
+        held_ = true;
+        const auto ticks = static_cast<std::int64_t>(seed);
+        engine_->clock().set_now_ticks([ticks] { return ticks; });
+    }
     gf_warm_sounds((std::string(kAssetsRoot) + "/Sound").c_str());
     current_ = this;
 }
@@ -221,6 +235,23 @@ void WebFrontend::FrameThunk() {
     }
 }
 
+int WebFrontend::Step(int frames) {
+    if (!held_ || waiting_for_pictures_ || drawn_frames_ == 0) return 0;
+    int ran = 0;
+    try {
+        for (; ran < frames; ++ran) RunFrame(platform::Engine::kDisplayGameStep, emscripten_get_now());
+    } catch (const std::exception& e) {
+        emscripten_cancel_main_loop();
+        held_ = false;
+        gf_stopped(e.what());
+    }
+    return ran;
+}
+
+void WebFrontend::DrawNow() {
+    if (held_ && !waiting_for_pictures_) Draw();
+}
+
 void WebFrontend::Frame() {
     double start = emscripten_get_now();
     // The game's first frame waits (at most two seconds) for the pictures it shows to be decoded, so that it
@@ -234,6 +265,8 @@ void WebFrontend::Frame() {
         waiting_for_pictures_ = false;
         gf_warm_pictures((std::string(kAssetsRoot) + "/Image").c_str());
     }
+    // Under a held clock the test runs the frames after the first one.
+    if (held_ && drawn_frames_ > 0) return;
     // A hidden page pauses the game (it waits for the player when the page comes back), and the frames some
     // browsers still give a hidden tab, one every few seconds, do nothing at all: no time, no drawing.
     if (gf_page_hidden()) {
@@ -248,7 +281,10 @@ void WebFrontend::Frame() {
     if (last_frame_ms_ >= 0)
         interval_ms_[stat_count_ % kStatFrames] = static_cast<float>(start - last_frame_ms_);
     last_frame_ms_ = start;
+    RunFrame(frame_time, start);
+}
 
+void WebFrontend::RunFrame(float frame_time, double start) {
     TakeInput();
     engine_->Tick(frame_time);
     // A replay in the address is watched once the game has had its first frame, and whenever a link to one
@@ -566,6 +602,21 @@ EMSCRIPTEN_KEEPALIVE const char* gf_snapshot() {
 EMSCRIPTEN_KEEPALIVE void gf_audit_text(int item, int x, int y, int w, int h, const std::uint8_t* before,
                                         const std::uint8_t* after, const std::uint8_t* end) {
     if (auto* f = frontends::web::WebFrontend::current()) f->AuditText(item, x, y, w, h, before, after, end);
+}
+// The held clock (see WebFrontend::held): runs that many frames of 1/60 s, or draws the screen as it stands.
+EMSCRIPTEN_KEEPALIVE int gf_step(int frames) {
+    auto* f = frontends::web::WebFrontend::current();
+    return f ? f->Step(frames) : 0;
+}
+EMSCRIPTEN_KEEPALIVE void gf_draw_now() {
+    if (auto* f = frontends::web::WebFrontend::current()) f->DrawNow();
+}
+// Under a held clock only: a combat with every square of the grid taken, for the audit of a crowded field.
+EMSCRIPTEN_KEEPALIVE int gf_crowd() {
+    auto* f = frontends::web::WebFrontend::current();
+    if (!f || !f->held()) return 0;
+    scene::CrowdTheField(1000);
+    return 1;
 }
 EMSCRIPTEN_KEEPALIVE const char* gf_stats() {
     auto* f = frontends::web::WebFrontend::current();

@@ -422,7 +422,7 @@ var GFWeb = {
   hdPicture: function (pic) {
     if (pic.hd) return pic.hd.ok ? pic.hd : null;
     var m = /\/Image\/(.+)$/.exec(pic.path);
-    pic.hd = { img: new Image(), ok: false, tints: new Map(), sizes: new Map() };
+    pic.hd = { img: new Image(), ok: false, failed: !m, tints: new Map(), sizes: new Map() };
     if (!m) return null;
     var hd = pic.hd;
     hd.img.onload = function () { hd.ok = true; GFWeb.hdArrived++; GFWeb.redrawWanted = true; };
@@ -944,6 +944,27 @@ var GFWeb = {
       _free(p);
     });
   },
+  // Whether some picture the screen shows is still on its way: drawn once as it stands, then waited for
+  // (at most three seconds; a picture that never comes is drawn without).
+  held: false,
+  picturesSettled: function () {
+    _gf_draw_now();
+    var pending = function () {
+      return GFWeb.pictures.some(function (pic) {
+        if (!pic) return false;
+        if (!pic.ok && !pic.failed && !GFWeb.later.has(pic.path)) return true;
+        return !!(pic.hd && !pic.hd.ok && !pic.hd.failed && pic.ok);
+      });
+    };
+    var since = performance.now();
+    return new Promise(function (resolve) {
+      var look = function () {
+        if (!pending() || performance.now() - since > 3000) resolve();
+        else setTimeout(look, 20);
+      };
+      look();
+    });
+  },
   auditDone: function (json, css, phone) {
     var a = GFWeb.audit;
     GFWeb.audit = null;
@@ -1431,11 +1452,22 @@ Module['gfProbeText'] = function () {
 };
 // The screen audit of the next whole frame: resolves to { findings: [{ check, what }], texts, ... }. `phone`:
 // the size rules of a phone hold.
+// Under a held clock (window.gfHeldClock) the frame audited is the screen as it stands, once every picture
+// it shows has been decoded (its sharper copy too, on a screen of high density), so that a moment reads the
+// same on every run.
 Module['gfAudit'] = function (options) {
-  return new Promise(function (resolve) {
-    GFWeb.audit = { phone: !!(options && options.phone), texts: [], resolve: resolve };
-  });
+  var ask = function () {
+    return new Promise(function (resolve) {
+      GFWeb.audit = { phone: !!(options && options.phone), texts: [], resolve: resolve };
+      if (GFWeb.held) _gf_draw_now();
+    });
+  };
+  return GFWeb.held ? GFWeb.picturesSettled().then(ask) : ask();
 };
+// The held clock: runs that many frames of 1/60 s at once (input, game steps, drawing); returns how many ran.
+Module['gfStep'] = function (frames) { return _gf_step(Math.max(0, frames | 0)); };
+// Under a held clock: a combat with every square of the grid taken (a crowded field no level arranges).
+Module['gfCrowd'] = function () { return _gf_crowd() === 1; };
 Module['gfSnapshot'] = function () { return JSON.parse(UTF8ToString(_gf_snapshot())); };
 // Plays a replay (the text of its link) in the running game to its end: {steps, problem}.
 Module['gfCheckReplay'] = function (text) {
