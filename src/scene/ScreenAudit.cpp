@@ -350,6 +350,54 @@ std::vector<Finding> Check(const std::vector<DrawItem>& items, const std::vector
     return out;
 }
 
+float ContrastOverColours(const platform::Color& ink, const std::uint8_t* rgb, std::size_t count) {
+    if (!rgb || count == 0) return 0;
+    std::vector<float> ratios;
+    ratios.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* b = rgb + i * 3;
+        ratios.push_back(ContrastOver(ink, std::nullopt, b[0] / 255.0f, b[1] / 255.0f, b[2] / 255.0f));
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 10),
+                     ratios.end());
+    return ratios[ratios.size() / 10];
+}
+
+std::vector<Finding> CheckPage(const std::vector<DrawItem>& items, const std::vector<SeenText>& texts,
+                               const std::vector<PageText>& page, const Display& display) {
+    std::vector<Finding> out;
+    for (const PageText& p : page) {
+        if (Empty(p.ink)) continue;
+        const std::string name = "the page's \"" + p.text + "\" at " + Where(p.ink);
+        if (p.contrast < kMinContrast) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.2f", p.contrast);
+            out.push_back({"contrast", name + " has a contrast of " + buf + " : 1"});
+        }
+        const Rect& b = p.box;
+        const float m = kFrameClearance;
+        if (!Empty(b) && (p.ink.x < b.x + m || p.ink.y < b.y + m || p.ink.x + p.ink.w > b.x + b.w - m ||
+                          p.ink.y + p.ink.h > b.y + b.h - m))
+            out.push_back({"inside", name + " runs out of its plate " + Where(b)});
+        if (display.phone && p.css_size < kMinBodyTextCss - 0.05f) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, " is %.1f CSS px (at least %.0f)", p.css_size, kMinBodyTextCss);
+            out.push_back({"size", name + buf});
+        }
+        if (p.cover) continue;
+        const Rect& plate = Empty(b) ? p.ink : b;
+        for (const SeenText& t : texts) {
+            if (t.item >= items.size() || Empty(t.ink)) continue;
+            const DrawItem& item = items[t.item];
+            // A text hidden already (under the screen drawn over it) is no longer there to be covered.
+            if (item.kind != DrawItem::Label || item.color.a < kReadableAlpha || t.covered) continue;
+            if (Intersect(plate, t.ink))
+                out.push_back({"covered", Name(item) + " at " + Where(t.ink) + " is hidden under " + name});
+        }
+    }
+    return out;
+}
+
 std::string Describe(const std::vector<Finding>& findings) {
     std::string s;
     for (const Finding& f : findings) s += f.check + ": " + f.what + "\n";

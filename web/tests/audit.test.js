@@ -49,6 +49,10 @@ const reload = () => ({ kind: 'reload' });
 const secondTab = () => ({ kind: 'secondTab' });
 const turn = (viewport) => ({ kind: 'turn', viewport });
 const crowd = () => ({ kind: 'crowd' });
+// The back key (which cannot close a tab: the game says how to leave), and the page's "새 버전" notice (a new
+// build installed by the offline worker while the game is open).
+const back = () => ({ kind: 'back' });
+const newVersion = () => ({ kind: 'newVersion' });
 
 const RETURNING = { 'gridfighter:openingShowed': 's:True' };
 const levels = (state) => (i) => [`gridfighter:levelState[${i}]`, `s:${state(i)}`];
@@ -79,7 +83,7 @@ const again = [tap('MenuButton'), tap('MenuTutorialButton'), tapIf('ConfirmYesBu
 const toEnd = [until('VictoryPopup|DefeatPopup', 120, 1.2), play(1)];
 
 // Shortfalls the game has today, each with its defect, allowed on every path (or on the screen named): the
-// check and a piece of what it says. The walk meets the same moments on every run, so every entry must show
+// check and a piece of what it says (or pieces, all of them). The walk meets the same moments on every run, so every entry must show
 // on some path: its entry goes when its defect is mended.
 const KNOWN = [
   { check: 'size', says: '"C" is', defect: 'the reserved square\'s mark is below 12 CSS px on a phone' },
@@ -91,6 +95,11 @@ const KNOWN = [
   { check: 'contrast', says: '일시정지" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
   { check: 'popup', says: 'over VictoryPopup', defect: 'the portrait strip is drawn over the victory popup' },
   { check: 'covered', says: 'Button of', defect: 'the Fighter\'s figures strip wraps large values under the map\'s buttons' },
+  // As on the desktop, where the same save notice is drawn with the screen.
+  { check: 'covered', says: ['"카페" at', 'is hidden under the page\'s "'],
+    defect: 'the notices at the bottom cover the map\'s 카페 and 채팅 buttons' },
+  { check: 'covered', says: ['"채팅" at', 'is hidden under the page\'s "'],
+    defect: 'the notices at the bottom cover the map\'s 카페 and 채팅 buttons' },
   // On a phone (0.72 CSS px a reference pixel) a text must be 23 reference px or more to reach 16 CSS px.
   { check: 'size', screen: 'ReplayLeaveButton',
     defect: 'the replay bar\'s title, time and step button read 14.4 CSS px on a phone, its "나가기" and "공유" 15.9' },
@@ -138,6 +147,12 @@ const PATHS = [
     steps: [...toMap, play(0.8), tap('LevelButton(Clone)', 20), play(4)] },
   { name: 'a second game on the same save', save: RETURNING,
     steps: [...toMap, secondTab(), play(1.5), ...toCombat] },
+  { name: 'the back key on the map and in a combat', save: RETURNING,
+    steps: [...toMap, back(), play(1.5), tap('LevelButton(Clone)'), play(1), back(), play(1.5)] },
+  { name: 'progress that cannot be saved', save: RETURNING, refuseSaves: true,
+    steps: [...toCombat, ...toEnd, tap('RewardButton0|VictoryOkButton|DefeatButton'), play(2)] },
+  { name: 'a new version installed while the game is open', save: RETURNING,
+    steps: [play(0.3), newVersion(), ...toMap, newVersion(), play(0.3)] },
   { name: 'held upright, then turned', device: UPRIGHT, save: RETURNING,
     steps: [play(1.2), turn({ width: 844, height: 390 }), ...toCombat] },
 ];
@@ -194,6 +209,7 @@ async function walk(p, dimension) {
   await context.addInitScript(`window.gfWalkSeed = ${SEED}; (${installWalker.toString()})();`);
   const save = { ...(p.save || {}), ...dimension.save };
   if (Object.keys(save).length) await h.seedStorageOnce(context, save);
+  if (p.refuseSaves) await h.refuseSaves(context);
   let page = await openHeld(context);
   const name = dimension.name ? `${p.name} (${dimension.name})` : p.name;
   const failures = [];
@@ -211,10 +227,11 @@ async function walk(p, dimension) {
     const seen = await page.evaluate((phone) => Module.gfAudit({ phone }), phone);
     moment++;
     sinceMoment = 0;
-    fingerprint.update(`${moment} ${screen} ${frame} ${time} ${seen.texts} ${JSON.stringify(seen.findings)}\n`);
+    if (process.env.GF_DEBUG && seen.pageTexts) console.log(`${name}, moment ${moment}: ${seen.pageTexts} page texts`);
+    fingerprint.update(`${moment} ${screen} ${frame} ${time} ${seen.texts} ${seen.pageTexts} ${JSON.stringify(seen.findings)}\n`);
     const kinds = [];
     for (const f of seen.findings) {
-      const known = KNOWN.filter((k) => f.check === k.check && (!k.says || f.what.includes(k.says)) &&
+      const known = KNOWN.filter((k) => f.check === k.check && [k.says || []].flat().every((w) => f.what.includes(w)) &&
                                         (!k.screen || k.screen === screen));
       known.forEach((k) => knownSeen.add(k.defect));
       if (known.length) continue;
@@ -304,6 +321,16 @@ async function walk(p, dimension) {
       await page.waitForFunction((upright) => Module.gfLayout().upright === upright,
                                  step.viewport.height > step.viewport.width);
       await advance(frames(0.3), at);
+      await look(at);
+    } else if (step.kind === 'back') {
+      at += ' (the back key)';
+      await page.keyboard.press('Escape');
+      await advance(1, at);
+      await look(at);
+    } else if (step.kind === 'newVersion') {
+      at += ' (a new version)';
+      // As the page does when the offline worker has put a new build in place (it shows for 2.5 s).
+      await page.evaluate(() => showNotice());
       await look(at);
     } else if (step.kind === 'crowd') {
       at += ' (every square taken)';

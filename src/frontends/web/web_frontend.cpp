@@ -448,6 +448,7 @@ void WebFrontend::Draw() {
 
 void WebFrontend::Audit(double scale, double left, double top) {
     audit_texts_.clear();
+    audit_page_.clear();
     audit_grid_[0] = scale;
     audit_grid_[1] = left;
     audit_grid_[2] = top;
@@ -457,6 +458,8 @@ void WebFrontend::Audit(double scale, double left, double top) {
     display.css_per_reference = static_cast<float>(gf_audit_css_per_reference());
     display.phone = gf_audit_phone() != 0;
     auto findings = scene::audit::Check(draw_list_, audit_texts_, display);
+    for (auto& f : scene::audit::CheckPage(draw_list_, audit_texts_, audit_page_, display))
+        findings.push_back(std::move(f));
     audit_json_ = "[";
     for (std::size_t i = 0; i < findings.size(); ++i) {
         if (i) audit_json_ += ',';
@@ -491,6 +494,19 @@ void WebFrontend::AuditText(int item, int x, int y, int w, int h, const std::uin
     seen.contrast = r.contrast;
     seen.covered = r.covered;
     audit_texts_.push_back(seen);
+}
+
+void WebFrontend::AuditPageText(const char* text, const float* boxes, float css, const float* ink,
+                                const std::uint8_t* rgb, int count, bool cover) {
+    scene::audit::PageText t;
+    t.text = text ? text : "";
+    t.ink = {boxes[0], boxes[1], boxes[2], boxes[3]};
+    t.box = {boxes[4], boxes[5], boxes[6], boxes[7]};
+    t.css_size = css;
+    t.contrast = scene::audit::ContrastOverColours({ink[0], ink[1], ink[2], ink[3]}, rgb,
+                                                   static_cast<std::size_t>(std::max(0, count)));
+    t.cover = cover;
+    audit_page_.push_back(std::move(t));
 }
 
 // The first items of the list that have stood still for a while (the backdrop and the squares of a combat)
@@ -617,6 +633,13 @@ EMSCRIPTEN_KEEPALIVE int gf_crowd() {
     if (!f || !f->held()) return 0;
     scene::CrowdTheField(1000);
     return 1;
+}
+// The screen audit: one text of the page beside the draw list (see WebFrontend::AuditPageText).
+EMSCRIPTEN_KEEPALIVE void gf_audit_page_text(const char* text, const float* boxes, float css,
+                                             const float* ink, const std::uint8_t* rgb, int count,
+                                             int cover) {
+    if (auto* f = frontends::web::WebFrontend::current())
+        f->AuditPageText(text, boxes, css, ink, rgb, count, cover != 0);
 }
 EMSCRIPTEN_KEEPALIVE const char* gf_stats() {
     auto* f = frontends::web::WebFrontend::current();

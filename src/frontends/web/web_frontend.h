@@ -57,6 +57,12 @@ class WebFrontend {
     // Draws the screen as it stands, without a step (the audit's frame under a held clock).
     void DrawNow();
 
+    // The screen audit's reading of a text the page shows beside the draw list (a notice, a page element):
+    // its letters' box and its plate (reference pixels, y up: x, y, w, h each), its size in CSS px, its
+    // colour and the `count` colours behind its letters (RGB).
+    void AuditPageText(const char* text, const float* boxes, float css, const float* ink,
+                       const std::uint8_t* rgb, int count, bool cover);
+
     static WebFrontend* current() { return current_; }
 
     // Seconds that the notices stay on screen.
@@ -118,6 +124,7 @@ class WebFrontend {
     void Audit(double scale, double left, double top);
     double audit_grid_[3] = {1, 0, 0};
     std::vector<scene::audit::SeenText> audit_texts_;
+    std::vector<scene::audit::PageText> audit_page_;
     std::string audit_json_;
     std::string stats_;
 };
