@@ -214,7 +214,7 @@ async function walk(p, dimension) {
   const name = dimension.name ? `${p.name} (${dimension.name})` : p.name;
   const failures = [];
   const shotKinds = new Set();
-  const screensShot = new Set();
+  let lastScreen = null;
   // What every moment showed, for comparing two walks of a path.
   const fingerprint = crypto.createHash('sha256');
   let moment = 0;
@@ -243,8 +243,9 @@ async function walk(p, dimension) {
       fresh.forEach((k) => shotKinds.add(k));
       await page.screenshot({ path: path.join(SHOTS, `${fileName(name)}-failure-${moment}-${fileName(fresh[0])}.png`) });
     }
-    if (!screensShot.has(screen)) {
-      screensShot.add(screen);
+    // A picture of every screen the walk passes, each time it comes to it.
+    if (screen !== lastScreen) {
+      lastScreen = screen;
       await page.screenshot({ path: path.join(SHOTS, `${fileName(name)}-${moment}-${fileName(screen)}.png`) });
     }
   };
