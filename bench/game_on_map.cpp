@@ -1,5 +1,6 @@
 #include "game_on_map.h"
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "frame/UI.h"
 #include "platform/settings_store.h"
 #include "platform/sound.h"
+#include "platform/sqlite_settings_store.h"
 #include "presentation/CombatUI.h"
 #include "presentation/SoundManager.h"
 #include "progression/VictoryPopup.h"
@@ -27,16 +29,25 @@ class SilentPlayer : public platform::SoundPlayer {
 
 }  // namespace
 
-std::unique_ptr<frontends::HeadlessFrontend> GameOnMap(std::int64_t now_ticks) {
+std::unique_ptr<frontends::HeadlessFrontend> GameOnMap(std::int64_t now_ticks,
+                                                       const std::filesystem::path& save_file,
+                                                       FighterStrength fighter) {
     frontends::HeadlessFrontend::Options options;
-    auto store = std::make_unique<platform::MemorySettingsStore>();
+    std::unique_ptr<platform::SettingsStore> store;
+    if (save_file.empty()) {
+        store = std::make_unique<platform::MemorySettingsStore>();
+    } else {
+        auto opened = platform::SqliteSettingsStore::Open(save_file);
+        if (!opened.store) throw std::runtime_error(opened.notice);
+        store = std::move(opened.store);
+    }
     store->SetString(SavedProgress::kOpeningShowed, "True");
     for (int level = 0; level < 21; ++level)
         store->SetString(SavedProgress::LevelStateKey(level), SavedProgress::kPlayable);
-    store->SetInt(SavedProgress::kFighterLevel, 12);
-    store->SetInt(SavedProgress::kFighterAttackDamage, 18);
-    store->SetInt(SavedProgress::kFighterHpMaxBase, 60);
-    store->SetInt(SavedProgress::kFighterHp, 60);
+    store->SetInt(SavedProgress::kFighterLevel, fighter.level);
+    store->SetInt(SavedProgress::kFighterAttackDamage, fighter.attackDamage);
+    store->SetInt(SavedProgress::kFighterHpMaxBase, fighter.hp);
+    store->SetInt(SavedProgress::kFighterHp, fighter.hp);
     options.settings = std::move(store);
     options.now_ticks = [now_ticks] { return now_ticks; };
     auto game = std::make_unique<frontends::HeadlessFrontend>(std::move(options));

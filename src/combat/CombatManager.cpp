@@ -1,6 +1,7 @@
 #include "combat/CombatManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -247,9 +248,19 @@ void CombatManager::SetControlMode(ControlMode value) {
 }
 
 std::string PlayTimeText(double secondsSinceLoad) {
+    std::string text;
+    WritePlayTimeText(secondsSinceLoad, text);
+    return text;
+}
+
+void WritePlayTimeText(double secondsSinceLoad, std::string& text) {
     // Whole minutes, rounded half away from zero.
     auto minutes = static_cast<long long>(std::round(secondsSinceLoad / 60.0));
-    return "플레이 타임: " + std::to_string(minutes) + "분";
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, minutes).ptr;
+    text.assign("플레이 타임: ");
+    text.append(digits, static_cast<std::size_t>(end - digits));
+    text += "분";
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -159,3 +159,5 @@ class CombatManager : public platform::Component {
 
 // The play time shown with a victory: "플레이 타임: " + minutes rounded half away from zero + "분".
 std::string PlayTimeText(double secondsSinceLoad);
+// The same into `text`, in its own room.
+void WritePlayTimeText(double secondsSinceLoad, std::string& text);

@@ -200,6 +200,24 @@ std::string TableCell::ToText() const {
     return std::get<std::string>(value_);
 }
 
+void TableCell::AppendText(std::string& out) const {
+    switch (kind()) {
+        case Kind::Int: {
+            char digits[16];
+            auto end = std::to_chars(digits, digits + sizeof digits, std::get<std::int32_t>(value_)).ptr;
+            out.append(digits, static_cast<std::size_t>(end - digits));
+            return;
+        }
+        case Kind::Float:
+            // The shortest form of a number fits the string's own room: nothing is allocated.
+            out += FloatText(std::get<float>(value_));
+            return;
+        case Kind::Text:
+            out += std::get<std::string>(value_);
+            return;
+    }
+}
+
 std::string TableCell::Describe() const {
     switch (kind()) {
         case Kind::Int:

@@ -37,6 +37,8 @@ class TableCell {
     // The cell as the game shows it: a whole number in decimal, a number in its shortest form that reads
     // back the same, a text as it is.
     std::string ToText() const;
+    // The same text added to the end of `out` (nothing allocated when `out` has the room).
+    void AppendText(std::string& out) const;
     // The cell for a message: the whole number 12, the decimal number 3.5, text "abc".
     std::string Describe() const;
 

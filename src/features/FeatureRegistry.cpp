@@ -61,9 +61,13 @@ std::size_t FeatureRegistry::Rank(std::string_view name) {
     return rows.size();
 }
 
-std::string FeatureRegistry::IconOf(std::string_view name) {
+const std::string& FeatureRegistry::IconOf(std::string_view name) {
     const FeatureKind* kind = Find(name);
-    return kind && !kind->icon.empty() ? kind->icon : Icon(name);
+    if (kind && !kind->icon.empty()) return kind->icon;
+    // A name with no row of its own: its picture's path is made in a room kept for it.
+    static std::string made;
+    made = Icon(name);
+    return made;
 }
 
 Feature& FeatureRegistry::Attach(platform::Node& node, std::string_view name) {

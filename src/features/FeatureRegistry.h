@@ -60,8 +60,9 @@ class FeatureRegistry {
     // A row's position: the order in which features answer a moment. A name without a row comes after
     // every row.
     static std::size_t Rank(std::string_view name);
-    // The feature's icon: its row's, or "Image/FeatureIcon/" + name for a name without a row.
-    static std::string IconOf(std::string_view name);
+    // The feature's icon: its row's, or "Image/FeatureIcon/" + name for a name without a row (kept until the
+    // next such call).
+    static const std::string& IconOf(std::string_view name);
     // Builds the component for `name` on `node`: its row's class, or a plain Feature.
     static Feature& Attach(platform::Node& node, std::string_view name);
 

@@ -1,5 +1,6 @@
 #include "frame/ProgressDigest.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 
@@ -18,16 +19,21 @@ class Digest {
             value_ *= 0x100000001b3ULL;
         }
         // The length ends each piece, so that two pieces cannot be read as one.
-        const std::string length = std::to_string(bytes.size());
-        for (unsigned char c : length) {
-            value_ ^= c;
+        char length[24];
+        const char* end = std::to_chars(length, length + sizeof length, bytes.size()).ptr;
+        for (const char* c = length; c != end; ++c) {
+            value_ ^= static_cast<unsigned char>(*c);
             value_ *= 0x100000001b3ULL;
         }
     }
-    std::string Hex() const {
-        char text[17];
+    void Add(std::int32_t number) {
+        char text[16];
+        Add(std::string_view(
+            text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, number).ptr - text)));
+    }
+    // 16 hexadecimal digits and a closing zero.
+    void Hex(char (&text)[17]) const {
         std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value_));
-        return text;
     }
 
   private:
@@ -36,28 +42,44 @@ class Digest {
 
 // A key as the game sees it: missing, or there with the number and the text it reads as (a number reads as
 // no text and a text as no number, so the kind counts too).
-void AddKey(Digest& digest, const platform::SettingsStore& save, const std::string& key) {
+// `text` is the room a text value is read into, kept from one key to the next.
+void AddKey(Digest& digest, const platform::SettingsStore& save, std::string_view key, std::string& text) {
     digest.Add(key);
     if (!save.HasKey(key)) {
         digest.Add("-");
         return;
     }
-    digest.Add(std::to_string(save.GetInt(key, 0)));
-    digest.Add(save.GetString(key, "\x01"));
+    digest.Add(save.GetInt(key, 0));
+    // A key holding a number reads as no text, the mark below.
+    if (save.ReadString(key, text))
+        digest.Add(text);
+    else
+        digest.Add("\x01");
 }
 
-}  // namespace
+// The room the values are read into, kept for the life of the program: a step that writes the digest
+// allocates nothing once it has seen the longest value (a kept combat's replay is a few hundred bytes).
+std::string& ValueRoom() {
+    static std::string room = [] {
+        std::string r;
+        r.reserve(8192);
+        return r;
+    }();
+    return room;
+}
 
-std::string DigestOf(const platform::SettingsStore& save) {
+void DigestInto(const platform::SettingsStore& save, char (&hex)[17]) {
     Digest digest;
+    std::string& text = ValueRoom();
+    auto add = [&](std::string_view key) { AddKey(digest, save, key, text); };
     for (const char* key :
          {kFighterLevel, kFighterAttackDamage, kFighterHpMaxBase, kFighterHp, kOpeningShowed})
-        AddKey(digest, save, key);
-    for (int row = 0; row < kFeatureRowsDigested; ++row) AddKey(digest, save, FeatureLevelKey(row));
-    for (int level = 0; level < kLevelStates; ++level) AddKey(digest, save, LevelStateKey(level));
+        add(key);
+    for (int row = 0; row < kFeatureRowsDigested; ++row) add(FeatureLevelKey(row));
+    for (int level = 0; level < kLevelStates; ++level) add(LevelStateKey(level));
     // The kept combats, those that are there: a save from before they were kept keeps its digest.
-    auto record = [&](const std::string& key) {
-        if (save.HasKey(key)) AddKey(digest, save, key);
+    auto record = [&](std::string_view key) {
+        if (save.HasKey(key)) add(key);
     };
     record(RecordKeys::kCount);
     record(RecordKeys::kActions);
@@ -67,11 +89,21 @@ std::string DigestOf(const platform::SettingsStore& save) {
         record(RecordKeys::Best(level));
         record(RecordKeys::Level(level));
     }
-    return digest.Hex();
+    digest.Hex(hex);
+}
+
+}  // namespace
+
+std::string DigestOf(const platform::SettingsStore& save) {
+    char hex[17];
+    DigestInto(save, hex);
+    return hex;
 }
 
 void WriteDigest(platform::SettingsStore& save) {
-    save.SetString(kProgressDigest, DigestOf(save));
+    char hex[17];
+    DigestInto(save, hex);
+    save.SetString(kProgressDigest, std::string_view(hex, 16));
 }
 
 DigestCheck CheckDigest(const platform::SettingsStore& save) {

@@ -3,7 +3,7 @@
 // digest covers them too: a record changed outside the game is noticed as the progress is.
 #pragma once
 
-#include <string>
+#include "platform/settings_store.h"
 
 namespace RecordKeys {
 
@@ -13,14 +13,14 @@ inline constexpr const char* kDamage = "records.damage";    // damage dealt by f
 inline constexpr int kSlots = 50;                           // the last 50 combats
 inline constexpr int kLevels = 21;
 
-inline std::string Slot(int slot) {
-    return "records.replay[" + std::to_string(slot) + "]";
+inline platform::IndexedKey Slot(int slot) {
+    return {"records.replay", slot};
 }
-inline std::string Best(int level) {
-    return "records.best[" + std::to_string(level) + "]";
+inline platform::IndexedKey Best(int level) {
+    return {"records.best", level};
 }
-inline std::string Level(int level) {
-    return "records.level[" + std::to_string(level) + "]";
+inline platform::IndexedKey Level(int level) {
+    return {"records.level", level};
 }
 
 }  // namespace RecordKeys

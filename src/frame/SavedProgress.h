@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/settings_store.h"
+
 namespace SavedProgress {
 
 inline constexpr const char* kFighterLevel = "fighterLevel";
@@ -15,9 +17,13 @@ inline constexpr const char* kProgressDigest = "progressDigest";
 
 // "featureLevel[" index "]": the Fighter's level of the feature in that row of the feature table; -1 when
 // missing.
-std::string FeatureLevelKey(int featureIndex);
+inline platform::IndexedKey FeatureLevelKey(int featureIndex) {
+    return {"featureLevel", featureIndex};
+}
 // "levelState[" index "]": "locked" (never stored), "playable" or "cleared".
-std::string LevelStateKey(int levelIndex);
+inline platform::IndexedKey LevelStateKey(int levelIndex) {
+    return {"levelState", levelIndex};
+}
 
 inline constexpr int kFeatureLevelMissing = -1;
 // Levels whose state is saved: levelState[0] to levelState[20].

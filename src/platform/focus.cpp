@@ -39,8 +39,14 @@ float DistanceSquared(Vec2 a, Vec2 b) {
 }  // namespace
 
 void CollectFocusables(Scene& scene, const Camera& camera, std::vector<Focusable>& out) {
-    out.clear();
     std::vector<Focusable> all;
+    CollectFocusables(scene, camera, out, all);
+}
+
+void CollectFocusables(Scene& scene, const Camera& camera, std::vector<Focusable>& out,
+                       std::vector<Focusable>& all) {
+    out.clear();
+    all.clear();
     CollectIn(scene.root(), false, camera, all);
     // Only what a touch at its centre would reach: a popup's panel or a lock keeps the focus off what lies
     // beneath it.

@@ -27,6 +27,9 @@ struct Focusable {
     Rect rect;
 };
 void CollectFocusables(Scene& scene, const Camera& camera, std::vector<Focusable>& out);
+// The same with a list of its own to work in: kept between frames, neither list allocates once grown.
+void CollectFocusables(Scene& scene, const Camera& camera, std::vector<Focusable>& out,
+                       std::vector<Focusable>& scratch);
 
 class Focus {
   public:

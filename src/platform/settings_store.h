@@ -52,12 +52,21 @@ class SettingsStore {
     const std::string& last_write_error() const { return last_write_error_; }
 
     // A key holding a value of the other kind reads as missing.
-    virtual std::int32_t GetInt(const std::string& key, std::int32_t default_value) const = 0;
-    virtual std::string GetString(const std::string& key, const std::string& default_value) const = 0;
-    virtual bool HasKey(const std::string& key) const = 0;
-    virtual void SetInt(const std::string& key, std::int32_t value) = 0;
-    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    virtual std::int32_t GetInt(std::string_view key, std::int32_t default_value) const = 0;
+    virtual std::string GetString(std::string_view key, const std::string& default_value) const = 0;
+    virtual bool HasKey(std::string_view key) const = 0;
+    virtual void SetInt(std::string_view key, std::int32_t value) = 0;
+    virtual void SetString(std::string_view key, std::string_view value) = 0;
     virtual void DeleteAll() = 0;
+    // Reads a text into `out`, whose room is kept from one read to the next (a frame that reads a save
+    // allocates nothing); false, with `out` emptied, when the key is missing or holds a number.
+    virtual bool ReadString(std::string_view key, std::string& out) const {
+        static const std::string kMissing("\x01");
+        out = GetString(key, kMissing);
+        if (out != kMissing) return true;
+        out.clear();
+        return false;
+    }
 
   protected:
     virtual void OpenBatch() {}
@@ -74,6 +83,23 @@ class SettingsStore {
     std::uint64_t failed_before_batch_ = 0;
     std::uint64_t failed_writes_ = 0;
     std::string last_write_error_;
+};
+
+// A key of the form "<name>[<index>]", made in place without allocating (a frame may make many).
+class IndexedKey {
+  public:
+    IndexedKey(std::string_view name, long long index);
+    std::string_view view() const { return {text_, size_}; }
+    operator std::string_view() const { return view(); }
+    operator std::string() const { return std::string(view()); }
+    const char* c_str() const { return text_; }
+    friend bool operator==(const IndexedKey& a, std::string_view b) { return a.view() == b; }
+
+  private:
+    // A name longer than this is cut: every key of the game is far shorter.
+    static constexpr std::size_t kRoom = 64;
+    char text_[kRoom];
+    std::size_t size_ = 0;
 };
 
 // Holds a batch open for its lifetime: `platform::SettingsBatch step(save);` around one game step.
@@ -101,17 +127,20 @@ class MemorySettingsStore : public SettingsStore {
     }
     bool held_elsewhere() const override { return held_elsewhere_; }
 
-    std::int32_t GetInt(const std::string& key, std::int32_t default_value) const override;
-    std::string GetString(const std::string& key, const std::string& default_value) const override;
-    bool HasKey(const std::string& key) const override { return values_.contains(key); }
-    void SetInt(const std::string& key, std::int32_t value) override { values_[key] = value; }
-    void SetString(const std::string& key, const std::string& value) override { values_[key] = value; }
+    std::int32_t GetInt(std::string_view key, std::int32_t default_value) const override;
+    std::string GetString(std::string_view key, const std::string& default_value) const override;
+    bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
+    void SetInt(std::string_view key, std::int32_t value) override;
+    // A text written over a text keeps its room: rewriting a value allocates only when it grows.
+    void SetString(std::string_view key, std::string_view value) override;
     void DeleteAll() override { values_.clear(); }
+    bool ReadString(std::string_view key, std::string& out) const override;
 
-    const std::map<std::string, std::variant<std::int32_t, std::string>>& values() const { return values_; }
+    using Values = std::map<std::string, std::variant<std::int32_t, std::string>, std::less<>>;
+    const Values& values() const { return values_; }
 
   private:
-    std::map<std::string, std::variant<std::int32_t, std::string>> values_;
+    Values values_;
     bool writable_ = true;
     bool held_elsewhere_ = false;
 };

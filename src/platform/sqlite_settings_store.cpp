@@ -578,7 +578,7 @@ bool SqliteSettingsStore::Step(sqlite3_stmt* statement) const {
     return rc == SQLITE_DONE || rc == SQLITE_ROW;
 }
 
-std::int32_t SqliteSettingsStore::GetInt(const std::string& key, std::int32_t default_value) const {
+std::int32_t SqliteSettingsStore::GetInt(std::string_view key, std::int32_t default_value) const {
     sqlite3_reset(get_);
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     std::int32_t value = default_value;
@@ -590,7 +590,7 @@ std::int32_t SqliteSettingsStore::GetInt(const std::string& key, std::int32_t de
     return value;
 }
 
-std::string SqliteSettingsStore::GetString(const std::string& key, const std::string& default_value) const {
+std::string SqliteSettingsStore::GetString(std::string_view key, const std::string& default_value) const {
     sqlite3_reset(get_);
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     std::string value = default_value;
@@ -602,7 +602,21 @@ std::string SqliteSettingsStore::GetString(const std::string& key, const std::st
     return value;
 }
 
-bool SqliteSettingsStore::HasKey(const std::string& key) const {
+bool SqliteSettingsStore::ReadString(std::string_view key, std::string& out) const {
+    sqlite3_reset(get_);
+    sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    bool found = false;
+    out.clear();
+    if (sqlite3_step(get_) == SQLITE_ROW && sqlite3_column_type(get_, 0) == SQLITE_TEXT) {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(get_, 0));
+        out.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(get_, 0)));
+        found = true;
+    }
+    sqlite3_reset(get_);
+    return found;
+}
+
+bool SqliteSettingsStore::HasKey(std::string_view key) const {
     sqlite3_reset(get_);
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     bool found = sqlite3_step(get_) == SQLITE_ROW;
@@ -610,7 +624,7 @@ bool SqliteSettingsStore::HasKey(const std::string& key) const {
     return found;
 }
 
-void SqliteSettingsStore::SetInt(const std::string& key, std::int32_t value) {
+void SqliteSettingsStore::SetInt(std::string_view key, std::int32_t value) {
     if (in_batch() && batch_broken_) return;
     sqlite3_reset(put_);
     sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -618,7 +632,7 @@ void SqliteSettingsStore::SetInt(const std::string& key, std::int32_t value) {
     Write(put_, key);
 }
 
-void SqliteSettingsStore::SetString(const std::string& key, const std::string& value) {
+void SqliteSettingsStore::SetString(std::string_view key, std::string_view value) {
     if (in_batch() && batch_broken_) return;
     sqlite3_reset(put_);
     sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -636,7 +650,7 @@ std::string SqliteSettingsStore::KeepCopyAside(std::string& error) {
     return CopyAside(file_, "changed", error);
 }
 
-void SqliteSettingsStore::Write(sqlite3_stmt* statement, const std::string& what) {
+void SqliteSettingsStore::Write(sqlite3_stmt* statement, std::string_view what) {
     if (Step(statement)) {
         if (!in_batch()) last_error_.clear();
     } else {
@@ -668,8 +682,8 @@ void SqliteSettingsStore::CloseBatch() {
     if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK;", error);
 }
 
-void SqliteSettingsStore::ReportWriteError(const std::string& what) {
-    last_error_ = "could not save " + what + " to " + file_.string() + ": " +
+void SqliteSettingsStore::ReportWriteError(std::string_view what) {
+    last_error_ = "could not save " + std::string(what) + " to " + file_.string() + ": " +
                   Explain(db_, sqlite3_extended_errcode(db_), ErrorOf(db_), file_);
     std::fprintf(stderr, "%s\n", last_error_.c_str());
     WriteFailed(last_error_);

@@ -66,12 +66,13 @@ class SqliteSettingsStore : public SettingsStore {
 
     ~SqliteSettingsStore() override;
 
-    std::int32_t GetInt(const std::string& key, std::int32_t default_value) const override;
-    std::string GetString(const std::string& key, const std::string& default_value) const override;
-    bool HasKey(const std::string& key) const override;
-    void SetInt(const std::string& key, std::int32_t value) override;
-    void SetString(const std::string& key, const std::string& value) override;
+    std::int32_t GetInt(std::string_view key, std::int32_t default_value) const override;
+    std::string GetString(std::string_view key, const std::string& default_value) const override;
+    bool HasKey(std::string_view key) const override;
+    void SetInt(std::string_view key, std::int32_t value) override;
+    void SetString(std::string_view key, std::string_view value) override;
     void DeleteAll() override;
+    bool ReadString(std::string_view key, std::string& out) const override;
     // Copies the file (and its journal, when there is one) to "<file>.changed-<date>".
     std::string KeepCopyAside(std::string& error) override;
 
@@ -88,8 +89,8 @@ class SqliteSettingsStore : public SettingsStore {
     static std::string Prepare(sqlite3* db);
     bool Step(sqlite3_stmt* statement) const;
     // Runs one write statement (already bound), inside the open batch when there is one.
-    void Write(sqlite3_stmt* statement, const std::string& what);
-    void ReportWriteError(const std::string& what);
+    void Write(sqlite3_stmt* statement, std::string_view what);
+    void ReportWriteError(std::string_view what);
 
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;

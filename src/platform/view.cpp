@@ -208,14 +208,20 @@ bool InTouchGuard(const Node& node, double now) {
 }
 
 Node* TouchTarget(Scene& scene, const Camera& camera, Vec2 point) {
-    // The same search as TouchAt's: the topmost interface element, else the topmost world touch area.
-    std::vector<Node*> touchables;
+    // The same search as TouchAt's: the topmost interface element, else the topmost world touch area. It
+    // calls nothing back, so its lists can be kept between calls (a screen reader asks every few frames).
+    static thread_local std::vector<Node*> touchables;
+    static thread_local std::vector<Node*> areas;
+    // Room for a full screen of buttons and a full grid, made once.
+    if (touchables.capacity() < 256) touchables.reserve(256);
+    if (areas.capacity() < 64) areas.reserve(64);
+    touchables.clear();
     CollectTouchables(scene.root(), false, touchables);
     for (auto it = touchables.rbegin(); it != touchables.rend(); ++it) {
         Rect r;
         if (TouchableRect(**it, camera, r) && r.Contains(point)) return *it;
     }
-    std::vector<Node*> areas;
+    areas.clear();
     CollectTouchAreas(scene.root(), areas);
     for (auto it = areas.rbegin(); it != areas.rend(); ++it) {
         auto* area = (*it)->GetComponent<TouchArea>();

@@ -12,6 +12,7 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/object.h"
 
 namespace platform {
 
@@ -105,6 +106,29 @@ class TouchArea : public Component {
     // Whether the keyboard's or gamepad's focus may stop on it now; never when unset (a world object is
     // only worth the focus while touching it does something).
     std::function<bool()> wants_focus;
+};
+
+class Node;
+
+// What a screen reader calls a button or a world touch area: its own words, or the text of another node
+// (a slider's label beside it), read each time it is asked. A button without one is called by the texts it
+// holds.
+class AccessibleName : public Component {
+  public:
+    // The words, or a pattern whose "{0}" is `arg` ("레벨 {0}" and "3").
+    std::string text;
+    std::string arg;
+    Ref<Node> labelled_by;  // when present and holding a Text, its text is the name
+};
+
+// Marks a screen or a popup for a screen reader: the one shown last in hierarchy order is the screen the
+// player is on, said by `name` when it shows. `summary`, when set, says what the screen shows (instead of the
+// texts it holds); it writes into a string it is given, so that asking allocates nothing once that string
+// has grown.
+class AccessibleScreen : public Component {
+  public:
+    std::string name;
+    std::function<void(std::string&)> summary;
 };
 
 // The screen rectangle of a widget of `size` and `pivot` on `node` (interface space).

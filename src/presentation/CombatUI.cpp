@@ -172,7 +172,7 @@ void CombatUI::HearScreen(const combat::CombatEvent& e) {
             break;
         case Kind::Victory:
             if (playTimeText)
-                playTimeText->text = PlayTimeText(platform::Engine::Get().clock().time_since_load());
+                WritePlayTimeText(platform::Engine::Get().clock().time_since_load(), playTimeText->text);
             break;
         case Kind::Defeat:
             // A replay being watched ends on its own screen.

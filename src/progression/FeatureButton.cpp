@@ -11,6 +11,14 @@ void FeatureButton::SetFeature(Feature* value) {
     feature = value;
     if (auto* image = node().GetComponent<platform::Image>())
         image->picture = FeatureRegistry::IconOf(value->node().name());
+    // A screen reader calls it by the feature's name.
+    if (auto* spoken = node().GetComponent<platform::AccessibleName>();
+        spoken && value->GetIndex() >= 0 &&
+        static_cast<std::size_t>(value->GetIndex()) < Feature::data.size()) {
+        spoken->text.clear();
+        const TableRow& row = Feature::data[static_cast<std::size_t>(value->GetIndex())];
+        if (auto it = row.find(std::string_view("Name")); it != row.end()) spoken->text = it->second.ToText();
+    }
 }
 
 std::string FeatureButton::DescriptionText(int rowIndex, int level) {

@@ -10,6 +10,10 @@ void LevelButton::SetIndex(std::int32_t value) {
     index = value;
     // The labels read 0 to 20: the level index itself.
     if (indexText) indexText->text = std::to_string(index);
+    if (spokenName) {
+        spokenName->text = kSpokenName;
+        spokenName->arg = std::to_string(index);
+    }
 }
 
 void LevelButton::OnClick() {

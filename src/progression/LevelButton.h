@@ -17,6 +17,9 @@ class LevelButton : public platform::Component {
     platform::Ref<platform::Node> lockIcon;
     // Shows the level index; set in the template.
     platform::Text* indexText = nullptr;
+    // What a screen reader calls the button; set in the template.
+    platform::AccessibleName* spokenName = nullptr;
+    static constexpr const char* kSpokenName = "레벨 {0}";
 
     void SetIndex(std::int32_t value);
     std::int32_t GetIndex() const { return index; }

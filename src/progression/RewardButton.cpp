@@ -14,26 +14,44 @@ const TableRow& RowAt(std::int32_t index) {
 
 void RewardButton::SetIndex(std::int32_t value) {
     index = value;
-    if (icon) icon->picture = FeatureRegistry::IconOf(RowAt(index).at("TypeName").AsText());
+    if (icon) icon->picture.assign(FeatureRegistry::IconOf(RowAt(index).at("TypeName").AsText()));
     UpdateText();
 }
 
-void RewardButton::UpdateText() {
-    const TableRow& row = RowAt(index);
-    if (des)
-        des->text =
-            "[" + row.at("Name").ToText() + "]" + "\n" + row.at("Des").ToText() + "\n\n" + ComposeValuePart();
+void RewardButton::MakeRoom() {
+    // A name, four lines of description and the values, in Korean's three bytes a letter, with room to spare.
+    constexpr std::size_t kLongestCard = 1024;
+    if (des) des->text.reserve(kLongestCard);
+    if (icon) icon->picture.reserve(64);
 }
 
-std::string RewardButton::ComposeValuePart() const {
+void RewardButton::UpdateText() {
+    if (!des) return;
     const TableRow& row = RowAt(index);
-    std::string text = row.at("Property").ToText() + ": ";
+    std::string& text = des->text;
+    text.assign("[");
+    row.at("Name").AppendText(text);
+    text += "]\n";
+    row.at("Des").AppendText(text);
+    text += "\n\n";
+    AppendValuePart(text);
+}
+
+void RewardButton::AppendValuePart(std::string& text) const {
+    const TableRow& row = RowAt(index);
+    row.at("Property").AppendText(text);
+    text += ": ";
     Fighter* fighter = CombatManager::i->fighter;
     Feature* owned = fighter ? fighter->GetFeature(row.at("TypeName").AsText()) : nullptr;
-    if (!owned) return text + row.at("0").ToText();
+    if (!owned) {
+        row.at("0").AppendText(text);
+        return;
+    }
     // Offered features are at level 3 or below, so the next level's column exists in a well-formed table.
     const std::int32_t level = owned->Level();
-    return text + row.at(std::to_string(level)).ToText() + "->" + row.at(std::to_string(level + 1)).ToText();
+    row.at(std::to_string(level)).AppendText(text);
+    text += "->";
+    row.at(std::to_string(level + 1)).AppendText(text);
 }
 
 void RewardButton::OnClick() {

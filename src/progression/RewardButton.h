@@ -20,11 +20,13 @@ class RewardButton : public platform::Component {
 
     // Bound to the button widget.
     void OnClick();
+    // Makes room in the card's text for the longest reward, so that composing one allocates nothing.
+    void MakeRoom();
 
   private:
     void UpdateText();
-    // "Property: v" for a feature the Fighter lacks, "Property: a->b" for one it has.
-    std::string ComposeValuePart() const;
+    // Adds "Property: v" for a feature the Fighter lacks, "Property: a->b" for one it has.
+    void AppendValuePart(std::string& text) const;
 
     std::int32_t index = 0;
 };

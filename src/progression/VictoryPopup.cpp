@@ -9,6 +9,12 @@
 
 std::vector<int> VictoryPopup::Candidates() {
     std::vector<int> candidates;
+    CandidatesInto(candidates);
+    return candidates;
+}
+
+void VictoryPopup::CandidatesInto(std::vector<int>& candidates) {
+    candidates.clear();
     Fighter* fighter = CombatManager::i->fighter;
     for (std::size_t row = 0; row < Feature::data.size(); ++row) {
         // Every row counts, "Attack" included: a feature the Fighter lacks, or has at a low enough level.
@@ -16,11 +22,16 @@ std::vector<int> VictoryPopup::Candidates() {
         Feature* owned = fighter ? fighter->GetFeature(typeName) : nullptr;
         if (!owned || owned->Level() <= kOfferedLevelLimit) candidates.push_back(static_cast<int>(row));
     }
-    return candidates;
+}
+
+void VictoryPopup::MakeRoom() {
+    candidates_.reserve(Feature::data.size());
+    for (RewardButton* button : rewardButton) button->MakeRoom();
 }
 
 void VictoryPopup::ComposeReward() {
-    std::vector<int> candidates = Candidates();
+    std::vector<int>& candidates = candidates_;
+    CandidatesInto(candidates);
     // No partial offer: with fewer than three features left the popup offers none.
     if (candidates.size() < 3) {
         Empty();

@@ -21,12 +21,18 @@ class VictoryPopup : public platform::Component {
     platform::Button* okButton = nullptr;
 
     // Chooses the offered features, or empties the popup. Called when the victory is shown, after the
-    // level-up.
+    // level-up; it allocates nothing once the popup has made its room.
     void ComposeReward();
+    // Makes the room the rewards are composed in (the candidates, the cards' texts): called once the scene
+    // has set the fields above, so that the frame a combat is won in allocates nothing.
+    void MakeRoom();
 
     // The rows of the feature table that can be offered to the Fighter now, in row order.
     static std::vector<int> Candidates();
+    // The same into `rows` (emptied first), whose room is the caller's.
+    static void CandidatesInto(std::vector<int>& rows);
 
   private:
     void Empty();
+    std::vector<int> candidates_;
 };

@@ -26,6 +26,7 @@ std::uint32_t Fnv32(std::string_view bytes) {
 
 class Writer {
   public:
+    explicit Writer(std::string& out) : out_(out) {}
     void Raw(std::string_view bytes) { out_ += bytes; }
     void Unsigned(std::uint64_t v) {
         while (v >= 0x80) {
@@ -47,7 +48,7 @@ class Writer {
     std::string& out() { return out_; }
 
   private:
-    std::string out_;
+    std::string& out_;
 };
 
 class Reader {
@@ -115,10 +116,17 @@ constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn
 }  // namespace
 
 std::string Encode(const Replay& r) {
-    Writer w;
+    std::string bytes;
+    EncodeInto(r, bytes);
+    return bytes;
+}
+
+void EncodeInto(const Replay& r, std::string& bytes) {
+    bytes.clear();
+    Writer w(bytes);
     w.Raw(kMagic);
     w.Unsigned(r.version);
-    w.Text(r.build.substr(0, kLongestBuild));
+    w.Text(std::string_view(r.build).substr(0, kLongestBuild));
     w.Fixed(r.tablesHash, 8);
     w.Signed(r.seed);
     w.Fixed(FloatBits(r.stepSeconds), 4);
@@ -153,7 +161,6 @@ std::string Encode(const Replay& r) {
     w.Unsigned(r.steps);
     w.Unsigned(static_cast<std::uint8_t>(r.outcome));
     w.Fixed(Fnv32(w.out()), 4);
-    return std::move(w.out());
 }
 
 Decoded Decode(std::string_view bytes) {
@@ -229,6 +236,11 @@ Decoded Decode(std::string_view bytes) {
 
 std::string ToLinkText(std::string_view bytes) {
     std::string text;
+    AppendLinkText(bytes, text);
+    return text;
+}
+
+void AppendLinkText(std::string_view bytes, std::string& text) {
     std::uint32_t bits = 0;
     int held = 0;
     for (unsigned char c : bytes) {
@@ -240,7 +252,6 @@ std::string ToLinkText(std::string_view bytes) {
         }
     }
     if (held > 0) text += kAlphabet[(bits << (6 - held)) & 63];
-    return text;
 }
 
 std::optional<std::string> FromLinkText(std::string_view text) {

@@ -91,6 +91,8 @@ inline float BitsFloat(std::uint32_t bits) {
 }
 
 std::string Encode(const Replay& replay);
+// The same bytes into `bytes` (emptied first), whose room is kept by the caller.
+void EncodeInto(const Replay& replay, std::string& bytes);
 
 // A replay read back, or why it cannot be: "not a replay", "cut short", "damaged", a newer format.
 struct Decoded {
@@ -101,6 +103,8 @@ Decoded Decode(std::string_view bytes);
 
 // The bytes as text for the address of a link (base64url, no padding), and back.
 std::string ToLinkText(std::string_view bytes);
+// The link text of `bytes` added to the end of `text`.
+void AppendLinkText(std::string_view bytes, std::string& text);
 std::optional<std::string> FromLinkText(std::string_view text);
 
 // The game's build as a replay names it: version and platform.

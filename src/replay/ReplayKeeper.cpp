@@ -9,6 +9,10 @@ ReplayKeeper* ReplayKeeper::i = nullptr;
 
 ReplayKeeper::ReplayKeeper() {
     i = this;
+    last_.inputs.reserve(64);
+    last_.checkpoints.reserve(128);
+    last_.fighter.features.reserve(32);
+    ReplayShelf::MakeRoom();
 }
 
 ReplayKeeper::~ReplayKeeper() {
@@ -18,6 +22,7 @@ ReplayKeeper::~ReplayKeeper() {
 void ReplayKeeper::Listen(CombatManager& manager) {
     recorder_.Listen(manager, [this](const Replay& replay, const CombatSummary& summary) {
         last_ = replay;
+        has_last_ = true;
         ReplayShelf(platform::Engine::Get().settings()).Keep(replay, summary);
     });
 }

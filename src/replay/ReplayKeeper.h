@@ -2,8 +2,6 @@
 // the progress, with the totals of the run. The last finished one stays at hand for the popups' "다시 보기".
 #pragma once
 
-#include <optional>
-
 #include "platform/component.h"
 #include "replay/Replay.h"
 #include "replay/ReplayRecorder.h"
@@ -19,12 +17,14 @@ class ReplayKeeper : public platform::Component {
     ~ReplayKeeper() override;
 
     void Listen(CombatManager& manager);
-    // The combat that ended last, or none yet.
-    const std::optional<Replay>& last() const { return last_; }
+    // The combat that ended last, or null before the first.
+    const Replay* last() const { return has_last_ ? &last_ : nullptr; }
 
   private:
     ReplayRecorder recorder_;
-    std::optional<Replay> last_;
+    // Its room is made with the keeper, as the recorder's is: copying a finished combat allocates nothing.
+    Replay last_;
+    bool has_last_ = false;
 };
 
 }  // namespace replay

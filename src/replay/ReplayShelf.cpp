@@ -1,7 +1,10 @@
 #include "replay/ReplayShelf.h"
 
+#include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <sstream>
+#include <string_view>
 
 #include "frame/RecordKeys.h"
 #include "platform/settings_store.h"
@@ -10,38 +13,93 @@ namespace replay {
 
 namespace {
 
-std::vector<std::int64_t> Numbers(const std::string& text) {
-    std::vector<std::int64_t> numbers;
-    std::istringstream in(text);
-    for (long long n; in >> n;) numbers.push_back(n);
-    return numbers;
+// The whole numbers of a text, read up to the first piece that is not one (as many as fit, and whether more
+// followed), without allocating.
+struct NumberList {
+    static constexpr std::size_t kMost = 64;
+    std::array<std::int64_t, kMost> n{};
+    std::size_t size = 0;
+    bool more = false;  // numbers past the first kMost
+};
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::string Join(const std::vector<std::int64_t>& numbers) {
-    std::string text;
-    for (std::int64_t n : numbers) {
-        if (!text.empty()) text += ' ';
-        text += std::to_string(n);
+NumberList Numbers(std::string_view text) {
+    NumberList list;
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    for (;;) {
+        while (at != end && IsSpace(*at)) ++at;
+        if (at != end && *at == '+') ++at;
+        long long value = 0;
+        auto [next, error] = std::from_chars(at, end, value);
+        if (error != std::errc()) break;
+        at = next;
+        if (list.size == NumberList::kMost) {
+            list.more = true;
+            break;
+        }
+        list.n[list.size++] = value;
     }
-    return text;
+    return list;
+}
+
+void AppendNumber(std::string& text, std::int64_t n) {
+    char digits[24];
+    text.append(digits,
+                static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+}
+
+void AppendJoined(std::string& text, std::initializer_list<std::int64_t> numbers) {
+    bool first = true;
+    for (std::int64_t n : numbers) {
+        if (!first) text += ' ';
+        first = false;
+        AppendNumber(text, n);
+    }
+}
+
+template <std::size_t N>
+void AppendJoined(std::string& text, const std::array<std::int64_t, N>& numbers) {
+    for (std::size_t k = 0; k < N; ++k) {
+        if (k) text += ' ';
+        AppendNumber(text, numbers[k]);
+    }
+}
+
+// "<number> <level> <result> <milliseconds> <dealt> <taken> <healed> " before the link.
+void AppendEntryHead(std::string& text, const KeptCombat& k) {
+    AppendJoined(text, {k.number, k.level, static_cast<std::int64_t>(k.outcome), k.milliseconds, k.dealt,
+                        k.taken, k.healed});
+    text += ' ';
+}
+
+// The rooms a kept combat is written through, kept for the life of the program so that the frame that ends a
+// combat allocates nothing (a real combat's replay is a few hundred bytes; a longer one grows them once).
+struct Rooms {
+    std::string bytes, entry, read, totals;
+    Rooms() {
+        for (std::string* room : {&bytes, &entry, &read, &totals}) room->reserve(8192);
+    }
+};
+
+Rooms& KeptRooms() {
+    static Rooms rooms;
+    return rooms;
 }
 
 }  // namespace
 
-std::string ReplayShelf::SlotKey(int slot) {
-    return "records.replay[" + std::to_string(slot) + "]";
-}
-std::string ReplayShelf::BestKey(int level) {
-    return "records.best[" + std::to_string(level) + "]";
-}
-std::string ReplayShelf::LevelKey(int level) {
-    return "records.level[" + std::to_string(level) + "]";
+void ReplayShelf::MakeRoom() {
+    KeptRooms();
 }
 
 std::string EntryText(const KeptCombat& k) {
-    return Join({k.number, k.level, static_cast<std::int64_t>(k.outcome), k.milliseconds, k.dealt, k.taken,
-                 k.healed}) +
-           " " + k.link;
+    std::string text;
+    AppendEntryHead(text, k);
+    return text + k.link;
 }
 
 std::optional<KeptCombat> ReadEntry(const std::string& text) {
@@ -65,6 +123,7 @@ std::optional<KeptCombat> ReadEntry(const std::string& text) {
 void ReplayShelf::Keep(const Replay& replay, const CombatSummary& summary) {
     if (replay.level < 0 || replay.level >= kLevels || replay.outcome == Outcome::None) return;
     platform::SettingsBatch step(store_);
+    Rooms& rooms = KeptRooms();
     KeptCombat k;
     k.number = store_.GetInt(kCountKey, 0);
     if (k.number < 0) k.number = 0;
@@ -74,8 +133,11 @@ void ReplayShelf::Keep(const Replay& replay, const CombatSummary& summary) {
     k.dealt = summary.dealt;
     k.taken = summary.taken;
     k.healed = summary.healed;
-    k.link = ToLinkText(Encode(replay));
-    const std::string text = EntryText(k);
+    EncodeInto(replay, rooms.bytes);
+    std::string& text = rooms.entry;
+    text.clear();
+    AppendEntryHead(text, k);
+    AppendLinkText(rooms.bytes, text);
     store_.SetString(SlotKey(static_cast<int>(k.number % kKeptCombats)), text);
     store_.SetInt(kCountKey, static_cast<std::int32_t>(k.number + 1));
 
@@ -91,21 +153,30 @@ void ReplayShelf::Keep(const Replay& replay, const CombatSummary& summary) {
         t.bestMilliseconds = k.milliseconds;
         store_.SetString(BestKey(replay.level), text);
     }
-    store_.SetString(LevelKey(replay.level), Join({t.combats, t.victories, t.defeats, t.milliseconds, t.dealt,
-                                                   t.taken, t.healed, t.bestMilliseconds}));
+    std::string& totals = rooms.totals;
+    totals.clear();
+    AppendJoined(totals, {t.combats, t.victories, t.defeats, t.milliseconds, t.dealt, t.taken, t.healed,
+                          t.bestMilliseconds});
+    store_.SetString(LevelKey(replay.level), totals);
     auto actions = Actions();
     for (int row = 0; row < kFeatureRows; ++row)
         actions[static_cast<std::size_t>(row)] += summary.actions[row];
-    store_.SetString(kActionsKey, Join(std::vector<std::int64_t>(actions.begin(), actions.end())));
+    totals.clear();
+    AppendJoined(totals, actions);
+    store_.SetString(kActionsKey, totals);
     auto damage = Damage();
     for (std::size_t row = 0; row < damage.size(); ++row) damage[row] += summary.damage[row];
-    store_.SetString(RecordKeys::kDamage, Join(std::vector<std::int64_t>(damage.begin(), damage.end())));
+    totals.clear();
+    AppendJoined(totals, damage);
+    store_.SetString(RecordKeys::kDamage, totals);
 }
 
 std::array<std::int64_t, kFeatureRows + 1> ReplayShelf::Damage() const {
     std::array<std::int64_t, kFeatureRows + 1> damage{};
-    auto n = Numbers(store_.GetString(RecordKeys::kDamage, ""));
-    for (std::size_t k = 0; k < n.size() && k < damage.size(); ++k) damage[k] = n[k];
+    std::string& text = KeptRooms().read;
+    store_.ReadString(RecordKeys::kDamage, text);
+    const NumberList n = Numbers(text);
+    for (std::size_t k = 0; k < n.size && k < damage.size(); ++k) damage[k] = n.n[k];
     return damage;
 }
 
@@ -131,17 +202,21 @@ std::vector<KeptCombat> ReplayShelf::List() const {
 }
 
 LevelTotals ReplayShelf::Totals(int level) const {
-    auto n = Numbers(store_.GetString(LevelKey(level), ""));
+    std::string& text = KeptRooms().read;
+    store_.ReadString(LevelKey(level), text);
+    const NumberList n = Numbers(text);
     LevelTotals t;
-    if (n.size() != 8) return t;
-    t = {n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]};
+    if (n.size != 8 || n.more) return t;
+    t = {n.n[0], n.n[1], n.n[2], n.n[3], n.n[4], n.n[5], n.n[6], n.n[7]};
     return t;
 }
 
 std::array<std::int64_t, kFeatureRows> ReplayShelf::Actions() const {
     std::array<std::int64_t, kFeatureRows> actions{};
-    auto n = Numbers(store_.GetString(kActionsKey, ""));
-    for (std::size_t k = 0; k < n.size() && k < actions.size(); ++k) actions[k] = n[k];
+    std::string& text = KeptRooms().read;
+    store_.ReadString(kActionsKey, text);
+    const NumberList n = Numbers(text);
+    for (std::size_t k = 0; k < n.size && k < actions.size(); ++k) actions[k] = n.n[k];
     return actions;
 }
 

@@ -60,6 +60,10 @@ class ReplayShelf {
   public:
     explicit ReplayShelf(platform::SettingsStore& store) : store_(store) {}
 
+    // Makes the room kept combats are written through (called when the scene is built): keeping one then
+    // allocates nothing.
+    static void MakeRoom();
+
     // Keeps a finished combat (one step of the store): among the last 50, as its level's best when it is a
     // victory faster than the best, and in the totals.
     void Keep(const Replay& replay, const CombatSummary& summary);
@@ -71,9 +75,9 @@ class ReplayShelf {
     // Damage dealt over the run by feature row; the last entry is what no action dealt.
     std::array<std::int64_t, kFeatureRows + 1> Damage() const;
 
-    static std::string SlotKey(int slot);
-    static std::string BestKey(int level);
-    static std::string LevelKey(int level);
+    static platform::IndexedKey SlotKey(int slot) { return RecordKeys::Slot(slot); }
+    static platform::IndexedKey BestKey(int level) { return RecordKeys::Best(level); }
+    static platform::IndexedKey LevelKey(int level) { return RecordKeys::Level(level); }
     static constexpr const char* kCountKey = RecordKeys::kCount;
     static constexpr const char* kActionsKey = RecordKeys::kActions;
 

@@ -97,7 +97,7 @@ std::unique_ptr<Node> BuildMonsterTemplate() {
 //   y  +58  spell icons, a row going right from the top left corner     feature icon  (+40, +36)
 //        0  the hit mark and the death mark over the combatant's picture; the attack badge at (+36, -20)
 //      -51  hit points: a tall bar in a dark frame (-61 to -41, from x -50 to +66), with "11/12" on it
-//      -64  stamina
+//      -64  stamina, notched at each quarter
 //      -68  attack, or hit recovery, or death (one row: they never run together)
 
 // The bars start right of the square's reservation mark (its lower left corner, from 64 to 50 pixels left
@@ -177,6 +177,10 @@ std::unique_ptr<Node> BuildCreatureUITemplate() {
     gauge.hpText = &text;
 
     gauge.staminaBar = &AddBar(*node, "StaminaBar", kStaminaBarY, kStaminaBarHeight);
+    // Notches at each quarter over the stamina bar and its back: the stamina is the notched bar, the attack
+    // below it the plain one (with its sword badge), whatever colours a player tells apart.
+    AddImage(*node, "StaminaTicks", "Image/Gauge/StaminaTicks", {kBarLeft, kStaminaBarY, 0},
+             {kBarWidth, kStaminaBarHeight}, {0.0f, 0.5f});
     gauge.attackBar = &AddBar(*node, "AttackBar", kActionBarY, kActionBarHeight);
     gauge.attackBarBack = node->FindChild("AttackBarBack");
     gauge.hittedBar = &AddBar(*node, "HittedBar", kActionBarY, kActionBarHeight);

@@ -7,6 +7,7 @@
 #include "progression/FeatureButton.h"
 #include "progression/LevelButton.h"
 #include "scene/ScreenWidgets.h"
+#include "scene/Screens.h"
 
 namespace scene {
 
@@ -24,6 +25,7 @@ void RegisterProgressionTemplates(platform::Templates& templates) {
         level.indexText = &AddText(Child(*node, "IndexText", {0, 4, 0}), "0", 34, {90, 50},
                                    platform::TextAlign::Center, {0.24f, 0.16f, 0.09f, 1.0f});
         level.indexText->bold = true;
+        level.spokenName = &node->AddComponent<platform::AccessibleName>();
         // The cleared mark sits in the button's lower right corner.
         platform::Node& leaf = Child(*node, "Leaf", {28, -28, 0});
         AddImage(leaf, "Image/Map/Leaf", {40, 40});
@@ -43,6 +45,7 @@ void RegisterProgressionTemplates(platform::Templates& templates) {
         auto& button = node->AddComponent<platform::Button>();
         button.size = {64, 64};
         auto& feature = node->AddComponent<FeatureButton>();
+        node->AddComponent<platform::AccessibleName>();
         button.on_click = [&feature] { feature.OnClick(); };
         return node;
     });
@@ -51,6 +54,7 @@ void RegisterProgressionTemplates(platform::Templates& templates) {
         AddImage(*node, "Image/UI/Slot", {64, 64});
         // Nothing is bound to it yet: a touch on it does nothing.
         node->AddComponent<platform::Button>().size = {64, 64};
+        node->AddComponent<platform::AccessibleName>().text = texts::kFighterLabel;
         auto& character = node->AddComponent<CharacterButton>();
         AddImage(Child(*node, "Portrait"), "Image/Character/Fighter", {56, 56});
         platform::Node& mark = Child(*node, "PartyMark", {24, 24, 0});

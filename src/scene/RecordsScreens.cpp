@@ -155,6 +155,7 @@ void BuildReplayControls(platform::Node& combatNode, CombatUI& combat) {
     constexpr float kWidth = 300;
     platform::Node& track = Child(bar, "ReplayTimeline", {-10, 0, 0});
     auto& touch = track.AddComponent<platform::Button>();
+    track.AddComponent<platform::AccessibleName>().text = texts::kTimelineLabel;
     touch.size = {kWidth + 20, 64};
     touch.on_click_at = [&controls](platform::Vec2 p) { controls.JumpAt(p); };
     AddImage(Child(track, "Back"), "", {kWidth, 14}, false, {0.24f, 0.16f, 0.09f, 1});

@@ -1,9 +1,14 @@
 #include "scene/Screens.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
+#include "combat/CombatManager.h"
+#include "combat/Fighter.h"
 #include "frame/UI.h"
 #include "platform/engine.h"
+#include "presentation/Announcements.h"
 #include "presentation/CombatUI.h"
 #include "presentation/ControlModeButton.h"
 #include "presentation/SaveNotice.h"
@@ -45,6 +50,13 @@ platform::Node& Screen(platform::Node& parent, const std::string& name) {
     return node;
 }
 
+// Names a screen for a screen reader (one with a title of its own is called by it).
+platform::AccessibleScreen& Spoken(platform::Node& screen, const char* name) {
+    auto& spoken = screen.AddComponent<platform::AccessibleScreen>();
+    spoken.name = name;
+    return spoken;
+}
+
 template <class T>
 void Bind(platform::Button& button, T& component) {
     button.on_click = [&component] { component.OnClick(); };
@@ -82,6 +94,7 @@ void BuildOpening(platform::Node& canvas, UI& ui) {
     platform::Node& opening = Screen(canvas, "Opening");
     // Hiding its own object hides the screen, so the handler sits on the screen's root.
     auto& handler = opening.AddComponent<OpeningOkButton>();
+    Spoken(opening, texts::kOpeningScreen);
     Backdrop(opening, "Image/Background/Opening");
     platform::Node& panel = Child(opening, "StoryPanel", {0, 70, 0});
     AddImage(panel, "Image/UI/Panel", {840, 300});
@@ -97,6 +110,7 @@ void BuildOpening(platform::Node& canvas, UI& ui) {
 
 void BuildEnding(platform::Node& canvas, UI& ui) {
     platform::Node& ending = Screen(canvas, "Ending");
+    Spoken(ending, texts::kEndingScreen);
     Backdrop(ending, "Image/Background/Ending");
     platform::Node& panel = Child(ending, "EndingPanel", {0, 30, 0});
     AddImage(panel, "Image/UI/Panel", {860, 380});
@@ -114,6 +128,7 @@ void BuildEnding(platform::Node& canvas, UI& ui) {
 void BuildMap(platform::Node& canvas, UI& ui) {
     platform::Node& mapNode = Screen(canvas, "Map");
     auto& map = mapNode.AddComponent<Map>();
+    Spoken(mapNode, texts::kMapScreen);
     // Blocking: while the map shows, nothing of the combat beneath it can be touched.
     Backdrop(mapNode, "Image/Map/Background");
     // The title on a patch of the map's own paper, so that no mountain or tree drawn on the map runs into
@@ -200,6 +215,7 @@ void BuildTutorialPanel(platform::Node& canvas, TutorialManager& tutorial) {
     platform::Node& panel = canvas.AddChild("TutorialPanel");
     panel.set_world_position({480, 62, 0});
     auto& tutorialUI = panel.AddComponent<TutorialUI>();
+    Spoken(panel, texts::kTutorialScreen);
     AddImage(panel, "Image/UI/TextPanel", {800, 104}, true);
     tutorialUI.tutorialText = &AddText(Child(panel, "TutorialText", {-80, 0, 0}), "", 24, {600, 80},
                                        platform::TextAlign::Left, kLight);
@@ -264,6 +280,9 @@ void BuildVictoryPopup(platform::Node& combatNode, CombatUI& combat) {
     popup.okButton = ok.button;
     ok.node->SetActive(false);
     popupNode.SetActive(false);
+    popup.MakeRoom();
+    // The play time's text is written in the frame the combat is won: its room is made now.
+    combat.playTimeText->text.reserve(64);
     combat.victoryPopup = &popup;
 }
 
@@ -274,6 +293,7 @@ void BuildDefeatPopup(platform::Node& combatNode, CombatUI& combat) {
     platform::Node& popupNode = *root;
     popupNode.set_world_position(kScreenCentre);
     popupNode.AddComponent<DefeatPopup>();
+    Spoken(popupNode, texts::kDefeat);
     if (auto* panel = popupNode.GetComponent<platform::Image>()) {
         panel->picture = "Image/UI/Panel";
         panel->color = {1, 1, 1, 1};
@@ -392,6 +412,7 @@ GameMenu::Slider BuildSlider(platform::Node& panel, const std::string& name, pla
     AddImage(fill, "", {kWidth, 14}, false, {0.85f, 0.55f, 0.15f, 1}).pivot = {0.0f, 0.5f};
     platform::Node& knob = Child(track, "Knob");
     AddImage(knob, "Image/UI/SmallButton", {28, 48});
+    track.AddComponent<platform::AccessibleName>().labelled_by = &slider.label->node();
     slider.track = &track;
     slider.fill = &fill;
     slider.knob = &knob;
@@ -473,6 +494,7 @@ void BuildMenu(platform::Node& canvas) {
     KeysScreen::Build(root, kInk, kDim);
 
     platform::Node& confirm = Screen(root, "ConfirmPopup");
+    Spoken(confirm, texts::kConfirmScreen);
     Backdrop(confirm, "", kDim);
     AddImage(Child(confirm, "Panel"), "Image/UI/Panel", {560, 260}, true);
     menu.confirmText = &AddText(Child(confirm, "Question", {0, 50, 0}), "", 28, {500, 80},
@@ -506,6 +528,26 @@ void BuildCombatBackground(platform::Node& sceneRoot, const platform::Camera& ca
 void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialManager& tutorial) {
     if (canvas.parent()) BuildCombatBackground(*canvas.parent(), platform::Engine::Get().camera());
     platform::Node& combatNode = combat.node();
+    // A screen reader hears how the combat stands: the Fighter's hit points, the monsters left, and the
+    // prompt while a target is to be picked.
+    Spoken(combatNode, texts::kCombatScreen).summary = [&combat](std::string& out) {
+        const Fighter* fighter = CombatManager::i ? CombatManager::i->fighter : nullptr;
+        if (!fighter) return;
+        std::int64_t standing = 0;
+        if (const auto& enemies = fighter->GetEnemy())
+            for (const auto& monster : *enemies)
+                if (const Creature* m = monster.get(); m && m->GetHp() > 0) ++standing;
+        std::array<char, 16> hp, hpMax, left;
+        std::array<char, 160> line;
+        out += FillPattern(line.data(), line.size(), texts::kCombatSummary,
+                           {NumberText(hp, std::max(fighter->GetHp(), 0)),
+                            NumberText(hpMax, fighter->GetHpMax()), NumberText(left, standing)});
+        if (combat.targetText && combat.targetText->node().active_in_hierarchy() &&
+            !combat.targetText->text.empty()) {
+            out += ". ";
+            out += combat.targetText->text;
+        }
+    };
     BuildCombatControls(combatNode, combat);
     BuildPaceControls(combatNode, canvas);
     // The popups are the combat interface's last children: they lie over the gauges.

@@ -40,6 +40,18 @@ inline constexpr const char* kChatting = "채팅";
 inline constexpr const char* kPartyStatus = "상태";
 inline constexpr const char* kPartyInOut = "교체";
 inline constexpr const char* kTargetPrompt = "공격할 대상을 누르세요";
+// What a screen reader calls the screens that have no title of their own, and what the combat tells it.
+inline constexpr const char* kCombatScreen = "전투";
+inline constexpr const char* kCombatSummary = "파이터 체력 {0}/{1}, 남은 몬스터 {2}";
+inline constexpr const char* kOpeningScreen = "이야기";
+inline constexpr const char* kEndingScreen = "엔딩";
+inline constexpr const char* kMapScreen = "지도";
+inline constexpr const char* kConfirmScreen = "질문";
+inline constexpr const char* kTutorialScreen = "튜토리얼";
+// A combatant to pick as the target: its name and hit points.
+inline constexpr const char* kCombatantLabel = "{0}, 체력 {1}/{2}";
+inline constexpr const char* kFighterLabel = "파이터";
+inline constexpr const char* kTimelineLabel = "다시 보기 위치";
 }  // namespace texts
 
 // Builds every screen under the interface root `canvas`, after the combat interface already built there,

@@ -13,7 +13,7 @@ namespace {
 using flow::Session;
 
 // The progress of a store: every key but the combats' own records.
-std::map<std::string, std::variant<std::int32_t, std::string>> Progress(platform::SettingsStore& store) {
+platform::MemorySettingsStore::Values Progress(platform::SettingsStore& store) {
     auto values = static_cast<platform::MemorySettingsStore&>(store).values();
     std::erase_if(values, [](const auto& entry) { return entry.first.rfind("records.", 0) == 0; });
     return values;
@@ -28,7 +28,7 @@ std::string Text(Session& game, const std::string& name) {
 TEST(ReplayScreens, TheVictoryWatchedAgainChangesNothingOfTheGameThatGoesOn) {
     // Two games of the same start, one after the other: the second watches its victory again before taking
     // its reward.
-    std::map<std::string, std::variant<std::int32_t, std::string>> plainProgress;
+    platform::MemorySettingsStore::Values plainProgress;
     replay::FighterStart plainFighter;
     {
         Session plain(flow::StrongSave({0, 1}));

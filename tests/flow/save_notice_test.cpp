@@ -17,17 +17,17 @@ class FillingSave : public platform::MemorySettingsStore {
   public:
     bool full = false;
     std::vector<std::string> failed;  // the keys whose writes failed, in order
-    void SetInt(const std::string& key, std::int32_t value) override {
+    void SetInt(std::string_view key, std::int32_t value) override {
         if (full) return Fail(key);
         MemorySettingsStore::SetInt(key, value);
     }
-    void SetString(const std::string& key, const std::string& value) override {
+    void SetString(std::string_view key, std::string_view value) override {
         if (full) return Fail(key);
         MemorySettingsStore::SetString(key, value);
     }
-    void Fail(const std::string& key) {
-        failed.push_back(key);
-        WriteFailed("could not save " + key + ": database or disk is full");
+    void Fail(std::string_view key) {
+        failed.emplace_back(key);
+        WriteFailed("could not save " + std::string(key) + ": database or disk is full");
     }
 };
 

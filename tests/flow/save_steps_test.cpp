@@ -18,7 +18,7 @@
 
 namespace {
 
-using Values = std::map<std::string, std::variant<std::int32_t, std::string>>;
+using Values = platform::MemorySettingsStore::Values;
 
 // Keeps what a disk would hold after each commit. A kill after any write leaves the last commit before it,
 // so the commits of one campaign are every save a kill at any moment could leave.
@@ -27,18 +27,16 @@ class CommitRecorder : public platform::SettingsStore {
     explicit CommitRecorder(std::shared_ptr<std::vector<Values>> commits) : commits_(std::move(commits)) {
         commits_->push_back({});
     }
-    std::int32_t GetInt(const std::string& key, std::int32_t d) const override {
-        return live_.GetInt(key, d);
-    }
-    std::string GetString(const std::string& key, const std::string& d) const override {
+    std::int32_t GetInt(std::string_view key, std::int32_t d) const override { return live_.GetInt(key, d); }
+    std::string GetString(std::string_view key, const std::string& d) const override {
         return live_.GetString(key, d);
     }
-    bool HasKey(const std::string& key) const override { return live_.HasKey(key); }
-    void SetInt(const std::string& key, std::int32_t value) override {
+    bool HasKey(std::string_view key) const override { return live_.HasKey(key); }
+    void SetInt(std::string_view key, std::int32_t value) override {
         live_.SetInt(key, value);
         Written();
     }
-    void SetString(const std::string& key, const std::string& value) override {
+    void SetString(std::string_view key, std::string_view value) override {
         live_.SetString(key, value);
         Written();
     }
@@ -133,18 +131,16 @@ class EveryCommit : public platform::SettingsStore {
   public:
     EveryCommit(platform::MemorySettingsStore start, std::shared_ptr<std::vector<Committed>> commits)
         : commits_(std::move(commits)), live_(std::move(start)) {}
-    std::int32_t GetInt(const std::string& key, std::int32_t d) const override {
-        return live_.GetInt(key, d);
-    }
-    std::string GetString(const std::string& key, const std::string& d) const override {
+    std::int32_t GetInt(std::string_view key, std::int32_t d) const override { return live_.GetInt(key, d); }
+    std::string GetString(std::string_view key, const std::string& d) const override {
         return live_.GetString(key, d);
     }
-    bool HasKey(const std::string& key) const override { return live_.HasKey(key); }
-    void SetInt(const std::string& key, std::int32_t value) override {
+    bool HasKey(std::string_view key) const override { return live_.HasKey(key); }
+    void SetInt(std::string_view key, std::int32_t value) override {
         live_.SetInt(key, value);
         Written(key);
     }
-    void SetString(const std::string& key, const std::string& value) override {
+    void SetString(std::string_view key, std::string_view value) override {
         live_.SetString(key, value);
         Written(key);
     }
@@ -157,8 +153,8 @@ class EveryCommit : public platform::SettingsStore {
     void CloseBatch() override { Record(); }
 
   private:
-    void Written(const std::string& key) {
-        pending_.insert(key);
+    void Written(std::string_view key) {
+        pending_.emplace(key);
         if (!in_batch()) Record();
     }
     void Record() {

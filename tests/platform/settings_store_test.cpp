@@ -78,7 +78,57 @@ TEST_P(StoreKinds, ReadsDefaultsKindsAndClears) {
     EXPECT_EQ(store->GetString("levelState[0]", "locked"), "locked");
 }
 
+// A text read into a kept room: the room is reused, a number or a missing key reads as none and empties it,
+// and a text written over a number (or the other way) takes the key's new kind.
+TEST_P(StoreKinds, ReadsATextIntoAKeptRoom) {
+    auto store = Make();
+    store->SetString("records.actions", "3 0 12");
+    store->SetInt("fighterLevel", 4);
+    std::string room;
+    room.reserve(256);
+    const char* const kept = room.data();
+    EXPECT_TRUE(store->ReadString("records.actions", room));
+    EXPECT_EQ(room, "3 0 12");
+    EXPECT_EQ(room.data(), kept);
+    EXPECT_FALSE(store->ReadString("fighterLevel", room));
+    EXPECT_EQ(room, "");
+    room = "left over";
+    EXPECT_FALSE(store->ReadString("records.damage", room));
+    EXPECT_EQ(room, "");
+
+    store->SetString("fighterLevel", "five");
+    EXPECT_TRUE(store->ReadString("fighterLevel", room));
+    EXPECT_EQ(room, "five");
+    EXPECT_EQ(store->GetInt("fighterLevel", -1), -1);
+    store->SetInt("records.actions", 9);
+    EXPECT_FALSE(store->ReadString("records.actions", room));
+    EXPECT_EQ(store->GetInt("records.actions", 0), 9);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreKinds, ::testing::Values("memory", "sqlite"));
+
+TEST(IndexedKeyTest, NamesAKeyByItsIndex) {
+    struct Case {
+        std::string_view name;
+        long long index;
+        std::string_view key;
+    } cases[] = {
+        {"featureLevel", 0, "featureLevel[0]"},
+        {"records.replay", 49, "records.replay[49]"},
+        {"levelState", -1, "levelState[-1]"},
+        {"", 7, "[7]"},
+    };
+    for (const Case& c : cases) {
+        const platform::IndexedKey key(c.name, c.index);
+        EXPECT_EQ(key.view(), c.key);
+        EXPECT_STREQ(key.c_str(), std::string(c.key).c_str());
+    }
+    // A name too long for the key's room is cut, never written past it.
+    const std::string longName(200, 'k');
+    const platform::IndexedKey cut(longName, 123456789012345LL);
+    EXPECT_LT(cut.view().size(), 64u);
+    EXPECT_TRUE(cut.view().ends_with("[123456789012345]"));
+}
 
 TEST(SqliteSettingsStoreTest, SurvivesAReopen) {
     TempDir dir;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 
 #include "flow/game_session.h"
 #include "replay/Replay.h"
@@ -112,6 +112,33 @@ TEST(KeptReplays, TheShelfKeepsTheLastFiftyAndEachLevelsBestAndPassesOverDamaged
     store.SetString(replay::ReplayShelf::SlotKey(59 % replay::kKeptCombats), "59 1 1 x");
     store.SetString(replay::ReplayShelf::SlotKey(58 % replay::kKeptCombats), "58 1 1 100 0 0 0 not*a*link");
     EXPECT_EQ(shelf.List().size(), 49u);
+}
+
+// The totals of a level as a hand edit may leave them: eight whole numbers read, anything else reads as none
+// and the next combat starts them again.
+TEST(KeptReplays, HandEditedTotalsReadAsTheirNumbersOrAsNone) {
+    struct Case {
+        const char* stored;
+        std::int64_t combats;  // as read
+    } cases[] = {
+        {"4 3 1 9000 50 20 5 2000", 4},
+        {"  +4\t3 1 9000 50 20 5 2000  ", 4},
+        {"4 3 1 9000 50 20 5", 0},                          // one short
+        {"4 3 1 9000 50 20 5 2000 7", 0},                   // one too many
+        {"4 3 1 9000 x 20 5 2000", 0},                      // cut by a word
+        {"99999999999999999999 3 1 9000 50 20 5 2000", 0},  // past the range of a number
+    };
+    for (const Case& c : cases) {
+        platform::MemorySettingsStore store;
+        replay::ReplayShelf shelf(store);
+        store.SetString(replay::ReplayShelf::LevelKey(2), c.stored);
+        EXPECT_EQ(shelf.Totals(2).combats, c.combats) << c.stored;
+        replay::Replay r;
+        r.level = 2;
+        r.outcome = replay::Outcome::Victory;
+        shelf.Keep(r, {});
+        EXPECT_EQ(shelf.Totals(2).combats, c.combats + 1) << c.stored;
+    }
 }
 
 }  // namespace

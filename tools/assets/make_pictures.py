@@ -791,6 +791,28 @@ def badge(colour, light):
     ]
 
 
+# The icons of the five features that leave a spell on a combatant are also that spell's icon on the
+# gauges, where they are drawn small and side by side: each has an outline of its own (an arrow, an hourglass,
+# a burst, a shield, a drop) instead of the rounded square of the other features, so that they are told
+# apart by shape and not by colour alone.
+HASTE_OUTLINE = "M 3 6 L 40 6 L 61 32 L 40 58 L 3 58 L 19 32 Z"
+SLOW_OUTLINE = ("M 5 3 L 59 3 L 59 10 C 59 22 40 27 40 32 C 40 37 59 42 59 54 L 59 61 L 5 61 L 5 54 "
+                "C 5 42 24 37 24 32 C 24 27 5 22 5 10 Z")
+FRENZY_OUTLINE = "M " + " L ".join(f"{x:.2f} {y:.2f}" for x, y in star_points(32, 32, 31, 19, 8)) + " Z"
+SHIELD_OUTLINE = "M 6 4 L 58 4 L 58 28 C 58 46 44 56 32 62 C 20 56 6 46 6 28 Z"
+POISON_OUTLINE = "M 32 2 C 40 14 55 24 55 39 A 23 23 0 1 1 9 39 C 9 24 24 14 32 2 Z"
+
+
+def shaped_badge(outline, colour, light, cid):
+    """A badge of its own outline, with the rounded badge's highlight kept inside it."""
+    return [
+        f'<clipPath id="clip-{cid}"><path d="{outline}"/></clipPath>',
+        path(outline, colour, sw=3),
+        group([path("M 0 24 C 0 10 6 4 20 4 L 44 4 C 58 4 64 10 64 24 C 48 19 16 19 0 24 Z", light,
+                    stroke=None, opacity=0.55)], clip_path=f"url(#clip-{cid})"),
+    ]
+
+
 def sym_sword(x=32, y=32, rot=45, scale=1.0, fill=W):
     return group([
         poly([(-3.5, -24), (0, -29), (3.5, -24), (3.5, 8), (-3.5, 8)], fill, sw=2.5),
@@ -845,28 +867,33 @@ def i_extra_attack():
 
 
 def i_frenzy():
-    return badge("#b8322c", "#e8665a") + [
-        path("M 32 56 C 18 56 12 46 14 36 C 16 28 22 26 22 18 C 28 22 30 28 30 32 "
-             "C 32 24 38 16 36 8 C 46 16 52 28 50 40 C 50 50 44 56 32 56 Z", "#ffb43a", sw=2.5),
-        path("M 32 54 C 24 54 22 48 24 42 C 26 38 30 38 30 32 C 36 36 40 42 40 46 C 40 52 36 54 32 54 Z",
-             "#fff1a8", stroke=None),
+    # A spell's icon: a burst of rage, its own outline among the spells' icons.
+    return shaped_badge(FRENZY_OUTLINE, "#b8322c", "#e8665a", "frenzy") + [
+        group([
+            path("M 32 56 C 18 56 12 46 14 36 C 16 28 22 26 22 18 C 28 22 30 28 30 32 "
+                 "C 32 24 38 16 36 8 C 46 16 52 28 50 40 C 50 50 44 56 32 56 Z", "#ffb43a", sw=2.5),
+            path("M 32 54 C 24 54 22 48 24 42 C 26 38 30 38 30 32 C 36 36 40 42 40 46 C 40 52 36 54 32 54 Z",
+                 "#fff1a8", stroke=None),
+        ], transform="translate(32,32) scale(0.72) translate(-32,-32)"),
     ]
 
 
 def i_haste():
-    return badge("#2e8fd0", "#7cc4f0") + [
-        path("M 14 18 L 30 32 L 14 46", "none", stroke=INK, sw=10),
-        path("M 14 18 L 30 32 L 14 46", "none", stroke=W, sw=5),
-        path("M 32 18 L 48 32 L 32 46", "none", stroke=INK, sw=10),
-        path("M 32 18 L 48 32 L 32 46", "none", stroke="#ffd84a", sw=5),
+    # A spell's icon: an arrow pointing ahead.
+    return shaped_badge(HASTE_OUTLINE, "#2e8fd0", "#7cc4f0", "haste") + [
+        path("M 18 19 L 31 32 L 18 45", "none", stroke=INK, sw=10),
+        path("M 18 19 L 31 32 L 18 45", "none", stroke=W, sw=5),
+        path("M 33 19 L 46 32 L 33 45", "none", stroke=INK, sw=10),
+        path("M 33 19 L 46 32 L 33 45", "none", stroke="#ffd84a", sw=5),
     ]
 
 
 def i_mana_shield():
-    return badge("#3d5fb8", "#8aa6e8") + [
-        path("M 14 14 L 50 14 L 50 32 C 50 46 38 54 32 58 C 26 54 14 46 14 32 Z", "#7fd8ff", sw=3),
-        path("M 20 18 L 44 18 L 44 32 C 44 42 36 48 32 51 C 28 48 20 42 20 32 Z", "#3aa8e8", stroke=None),
-        poly(star_points(32, 32, 10, 4, 4, rot=-90), W, sw=2),
+    # A spell's icon: the badge is the shield itself.
+    return shaped_badge(SHIELD_OUTLINE, "#3d5fb8", "#8aa6e8", "shield") + [
+        path("M 14 12 L 50 12 L 50 30 C 50 44 40 52 32 56 C 24 52 14 44 14 30 Z", "#3aa8e8", stroke=None),
+        path("M 19 16 L 45 16 L 45 30 C 45 40 38 46 32 50 C 26 46 19 40 19 30 Z", "#7fd8ff", stroke=None),
+        poly(star_points(32, 31, 11, 4.5, 4, rot=-90), W, sw=2),
     ]
 
 
@@ -888,12 +915,13 @@ def i_second_wind():
 
 
 def i_slow():
-    return badge("#4a4f9c", "#8a8fd8") + [
-        rect(16, 8, 32, 6, "#c8a26a", rx=2, sw=2.5), rect(16, 50, 32, 6, "#c8a26a", rx=2, sw=2.5),
-        path("M 20 14 L 44 14 C 44 24 36 28 34 32 C 36 36 44 40 44 50 L 20 50 C 20 40 28 36 30 32 "
-             "C 28 28 20 24 20 14 Z", "#dff2ff", sw=2.5),
-        path("M 24 18 L 40 18 C 38 24 34 26 32 30 C 30 26 26 24 24 18 Z", "#ffd84a", stroke=None),
-        path("M 32 34 L 32 38 M 24 48 C 26 42 38 42 40 48 Z", "#ffd84a", stroke="#ffd84a", sw=1.5),
+    # A spell's icon: the badge is the hourglass itself.
+    return shaped_badge(SLOW_OUTLINE, "#4a4f9c", "#8a8fd8", "slow") + [
+        rect(6, 3, 52, 7, "#c8a26a", rx=2.5, sw=2.5), rect(6, 54, 52, 7, "#c8a26a", rx=2.5, sw=2.5),
+        path("M 15 13 L 49 13 C 47 22 38 27 36 32 C 38 37 47 42 49 51 L 15 51 C 17 42 26 37 28 32 "
+             "C 26 27 17 22 15 13 Z", "#dff2ff", sw=2.2),
+        path("M 21 17 L 43 17 C 40 23 35 26 32 30 C 29 26 24 23 21 17 Z", "#ffd84a", stroke=None),
+        path("M 32 34 L 32 39 M 21 49 C 24 42 40 42 43 49 Z", "#ffd84a", stroke="#ffd84a", sw=1.5),
     ]
 
 
@@ -927,13 +955,17 @@ def i_attack_damage():
 
 
 def i_poison():
-    return badge("#5a8a22", "#9ac85a") + [
-        path("M 26 8 L 38 8 L 38 22 C 48 26 52 34 50 42 C 48 52 40 56 32 56 C 24 56 16 52 14 42 "
-             "C 12 34 16 26 26 22 Z", "#e8f4e0", sw=3),
-        path("M 16 40 C 22 36 42 36 48 40 C 48 50 40 54 32 54 C 24 54 16 50 16 40 Z", "#8ae03a", stroke=None),
-        rect(24, 4, 16, 6, "#8a5a3b", rx=2, sw=2.5),
-        circle(28, 46, 3, "#d8ff9a", stroke=None), circle(37, 42, 2, "#d8ff9a", stroke=None),
-        circle(36, 30, 2.5, "#8ae03a", stroke=None, opacity=0.8),
+    # A spell's icon: a drop of venom.
+    return shaped_badge(POISON_OUTLINE, "#5a8a22", "#9ac85a", "poison") + [
+        group([
+            path("M 26 8 L 38 8 L 38 22 C 48 26 52 34 50 42 C 48 52 40 56 32 56 C 24 56 16 52 14 42 "
+                 "C 12 34 16 26 26 22 Z", "#e8f4e0", sw=3),
+            path("M 16 40 C 22 36 42 36 48 40 C 48 50 40 54 32 54 C 24 54 16 50 16 40 Z", "#8ae03a",
+                 stroke=None),
+            rect(24, 4, 16, 6, "#8a5a3b", rx=2, sw=2.5),
+            circle(28, 46, 3, "#d8ff9a", stroke=None), circle(37, 42, 2, "#d8ff9a", stroke=None),
+            circle(36, 30, 2.5, "#8ae03a", stroke=None, opacity=0.8),
+        ], transform="translate(32,41) scale(0.7) translate(-32,-32)"),
     ]
 
 
@@ -995,6 +1027,14 @@ def gauge_pieces(r):
         rect(2, 2, 60, 2, "#3a3148", rx=1, stroke=None)]))
     r.render("Gauge/HpBar", 64, 10, "".join(bar(64, 10, "#58c94a", "#b8f09a", "#2e8a30")))
     r.render("Gauge/StaminaBar", 64, 5, "".join(bar(64, 5, "#f2c83a", "#fff0a0", "#b88a10")))
+    # Laid over the stamina bar at the size it is drawn (112 x 4): notches at each quarter, dark with a light
+    # middle, so that the stamina reads as a gauge of four parts over its fill and over its empty back alike,
+    # and is told from the plain attack bar below it by more than colour.
+    ticks = []
+    for x in (28, 56, 84):
+        ticks.append(rect(x - 1, 0, 3, 4, INK, stroke=None, opacity=0.9))
+        ticks.append(rect(x, 0, 1, 4, "#fbf6ea", stroke=None, opacity=0.75))
+    r.render("Gauge/StaminaTicks", 112, 4, "".join(ticks), colours=8)
     r.render("Gauge/AttackBar", 40, 6, "".join(bar(40, 6, "#f08a2a", "#ffd09a", "#b05a10")))
     r.render("Gauge/HittedBar", 64, 4, "".join(bar(64, 4, "#e8e8ee", "#ffffff", "#9a9aa8")))
     r.render("Gauge/DeadBar", 64, 4, "".join(bar(64, 4, "#9a5ad0", "#d0a8f0", "#5a2a8a")))

@@ -17,8 +17,8 @@ using StoredValue = std::variant<std::int32_t, std::string>;
 inline std::string EncodeStored(std::int32_t value) {
     return "i:" + std::to_string(value);
 }
-inline std::string EncodeStored(const std::string& value) {
-    return "s:" + value;
+inline std::string EncodeStored(std::string_view value) {
+    return "s:" + std::string(value);
 }
 
 // The value behind a stored text, or nothing when the text is not one that EncodeStored writes.

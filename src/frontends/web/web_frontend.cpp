@@ -82,6 +82,8 @@ EM_JS(int, gf_held_clock, (double* seed), {
     GFWeb.held = true;
     return 1;
 });
+EM_JS(void, gf_reader_screen, (const char* json), { GFWeb.readerScreen(UTF8ToString(json)); });
+EM_JS(void, gf_reader_say, (const char* text, int size), { GFWeb.readerSay(UTF8ToString(text, size)); });
 // clang-format on
 
 namespace frontends::web {
@@ -219,6 +221,7 @@ void WebFrontend::Run() {
                 e.creature == CombatManager::i->fighter && VibrationOn())
                 gf_vibrate(0);
         });
+    if (CombatManager::i) reader_.Listen(CombatManager::i->events());
     // 0: one frame per animation frame of the browser; 1: never return from here.
     emscripten_set_main_loop(&WebFrontend::FrameThunk, 0, 1);
     __builtin_unreachable();
@@ -311,6 +314,10 @@ void WebFrontend::RunFrame(float frame_time, double start) {
     }
     save_notice_ = std::max(0.0f, save_notice_ - frame_time);
     quit_notice_ = std::max(0.0f, quit_notice_ - frame_time);
+    // The page's screen reader layer follows the screen, and hears the combat's news.
+    auto news = reader_.Update(engine_->scene(), engine_->camera(), engine_->clock().real_time());
+    if (news.outline_changed) gf_reader_screen(reader_.outline().json().c_str());
+    if (!news.line.empty()) gf_reader_say(news.line.data(), static_cast<int>(news.line.size()));
     Draw();
 
     work_ms_[stat_count_ % kStatFrames] = static_cast<float>(emscripten_get_now() - start);
@@ -342,6 +349,19 @@ void WebFrontend::TakeInput() {
             drag_.End();
     }
     while (gf_take_tap(xy)) platform::TouchAt(engine_->scene(), engine_->camera(), {xy[0], xy[1]});
+    for (std::size_t i = 0; i < reader_ask_count_; ++i) {
+        const ReaderAsk& ask = reader_asks_[i];
+        if (ask.step == 0)
+            reader_.Press(engine_->scene(), engine_->camera(), ask.id);
+        else
+            reader_.Step(ask.id, ask.step);
+    }
+    reader_ask_count_ = 0;
+}
+
+void WebFrontend::ReaderPress(platform::ObjectId id, int step) {
+    // More than a frame's worth of presses is a key held down: the rest wait for the next key.
+    if (reader_ask_count_ < reader_asks_.size()) reader_asks_[reader_ask_count_++] = {id, step};
 }
 
 bool WebFrontend::FirstPicturesReady() {
@@ -640,6 +660,11 @@ EMSCRIPTEN_KEEPALIVE void gf_audit_page_text(const char* text, const float* boxe
                                              int cover) {
     if (auto* f = frontends::web::WebFrontend::current())
         f->AuditPageText(text, boxes, css, ink, rgb, count, cover != 0);
+}
+// The page's mirror of a button was pressed (step 0) or its slider stepped (-1, +1). The id is the one the
+// outline gave; one that is not a button of the screen any more is refused there.
+EMSCRIPTEN_KEEPALIVE void gf_reader_press(unsigned index, unsigned generation, int step) {
+    if (auto* f = frontends::web::WebFrontend::current()) f->ReaderPress({index, generation}, step);
 }
 EMSCRIPTEN_KEEPALIVE const char* gf_stats() {
     auto* f = frontends::web::WebFrontend::current();

@@ -18,6 +18,7 @@
 #include "platform/engine.h"
 #include "platform/focus.h"
 #include "platform/view.h"
+#include "scene/ReaderFeed.h"
 #include "scene/ScreenAudit.h"
 
 namespace frontends::web {
@@ -65,6 +66,11 @@ class WebFrontend {
 
     static WebFrontend* current() { return current_; }
 
+    // A page button that mirrors one of the screen's (see scene::ReaderFeed) was pressed from the keyboard or
+    // a screen reader (`step` 0), or a mirrored slider stepped (-1 or +1): done before the next frame's step,
+    // as a touch is.
+    void ReaderPress(platform::ObjectId id, int step);
+
     // Seconds that the notices stay on screen.
     static constexpr float kNoticeSeconds = 4.0f;
 
@@ -91,6 +97,14 @@ class WebFrontend {
     platform::Drag drag_;
     static constexpr int kDragBegin = 1, kDragMove = 2;
     combat::CombatEvents::Subscription haptics_;
+    // What the page's screen reader layer is given, and the presses it sent since the last frame.
+    scene::ReaderFeed reader_;
+    struct ReaderAsk {
+        platform::ObjectId id;
+        int step = 0;
+    };
+    std::array<ReaderAsk, 8> reader_asks_{};
+    std::size_t reader_ask_count_ = 0;
     bool victory_seen_ = false;
     bool notices_shown_ = false;
     // The still part of the screen kept as a picture: how many items of the list it holds (0: none), and

@@ -61,6 +61,7 @@ var GFWeb = {
     document.addEventListener('visibilitychange', self.onVisibility);
     window.addEventListener('resize', self.readScreen);
     window.addEventListener('orientationchange', self.readScreen);
+    self.readerInit();
     self.readScreen();
     (window.gfLater || []).forEach(function (entry) { self.later.set(self.ASSETS + '/' + entry[0], []); });
     // The packaged pictures are the title's: their decoding starts now, while the game is built, not when
@@ -218,6 +219,8 @@ var GFWeb = {
     L.density = s >= self.HIGH_DENSITY ? 2 : 1;
     // Pictures scaled for the old size are no use at the new one.
     self.dropScaled();
+    // The page's buttons follow the game's to their new places.
+    self.readerPlace();
     return true;
   },
 
@@ -993,7 +996,8 @@ var GFWeb = {
     return [v[0] / 255, v[1] / 255, v[2] / 255, v.length > 3 ? v[3] : 1];
   },
   // The page's own texts over the game as the player sees them: those the eye can see (shown, opaque
-  // enough, of some size; the screen reader's see-through buttons over the canvas are not), with their
+  // enough, of some size, not clipped away: the screen reader's see-through buttons over the canvas and its
+  // hidden lines are not), with their
   // letters' box, their plate (the nearest element with a background, or their own element), their size
   // and the canvas pixels behind them seen through every background on the way.
   pageTexts: function () {
@@ -1008,6 +1012,10 @@ var GFWeb = {
       for (var e = el; e && e !== document.body && e !== document.documentElement; e = e.parentElement) {
         var cs = getComputedStyle(e);
         if (cs.display === 'none' || cs.visibility !== 'visible' && e === el) seen = false;
+        // Clipped away, or shut in a box too small to show anything: for the screen reader alone.
+        var box = e.getBoundingClientRect();
+        if (cs.clipPath !== 'none' && cs.clipPath !== '' || cs.clip !== 'auto' && cs.clip !== '' ||
+            cs.overflow !== 'visible' && (box.width < 2 || box.height < 2)) seen = false;
         opacity *= Number(cs.opacity);
         chain.push({ e: e, bg: GFWeb.cssColour(cs.backgroundColor) });
       }
@@ -1210,6 +1218,159 @@ var GFWeb = {
     var n = GFWeb.backPresses;
     GFWeb.backPresses = 0;
     return n;
+  },
+
+  // ---- the screen reader's layer -------------------------------------------------------------------
+  // The buttons of the game's current screen as real page buttons laid over the canvas at the same places
+  // (scene::ScreenOutline says which, by name, place and id), in the game's reading order: Tab, a screen
+  // reader and a phone's explore-by-touch reach them, and Enter, Space or a reader's "activate" presses the
+  // game's button as a touch at its centre would. They are transparent and a finger or the mouse on them
+  // does exactly what it does on the canvas: their pointer events go to the canvas's own handlers, and the
+  // click that follows a pointer's press (detail above 0) is left alone. Only the keyboard's focus shows
+  // them, as a ring in the colours of the game's own. The canvas carries the screen's description; the
+  // game's lines (the combat's news, another screen) go to a polite live region.
+  reader: { layer: null, news: null, byId: new Map(), list: [], presses: 0 },
+  SLIDER_KEYS: { ArrowRight: 1, ArrowUp: 1, ArrowLeft: -1, ArrowDown: -1 },
+  // Lines kept in the live region (a reader says each as it comes; older ones go).
+  NEWS_KEPT: 3,
+
+  readerInit: function () {
+    var self = GFWeb, r = self.reader;
+    r.layer = document.getElementById('reader');
+    r.news = document.getElementById('reader-news');
+    if (!r.layer) return;
+    var forward = function (handler) {
+      return function (e) {
+        if (e.target === r.layer) return;
+        handler(e);
+      };
+    };
+    r.layer.addEventListener('pointerdown', forward(self.onPointerDown), { passive: false });
+    r.layer.addEventListener('pointerup', forward(self.onPointerUp), { passive: false });
+    r.layer.addEventListener('pointermove', forward(self.onPointerMove), { passive: false });
+    r.layer.addEventListener('pointercancel', function (e) {
+      if (self.presses.delete(e.pointerId)) self.pushDrag(3, 0, 0);
+    });
+    // The mouse takes no focus here (the ring is for the keyboard) and opens no menu.
+    r.layer.addEventListener('mousedown', function (e) { e.preventDefault(); });
+    r.layer.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    r.layer.addEventListener('click', function (e) {
+      var el = e.target.closest ? e.target.closest('[data-gf]') : null;
+      // A pointer's click: its touch has gone to the game already.
+      if (!el || e.detail > 0 || el.getAttribute('aria-disabled') === 'true') return;
+      e.preventDefault();
+      self.readerPress(el, 0);
+    });
+    r.layer.addEventListener('keydown', function (e) {
+      var el = e.target;
+      if (!el || !el.dataset || !el.dataset.gf || el.getAttribute('role') !== 'slider') return;
+      var step = self.SLIDER_KEYS[e.key];
+      if (!step) return;
+      e.preventDefault();
+      self.readerPress(el, step);
+    });
+  },
+
+  readerPress: function (el, step) {
+    var id = el.dataset.gf.split('.');
+    GFWeb.audioResume();
+    GFWeb.reader.presses++;
+    _gf_reader_press(Number(id[0]) >>> 0, Number(id[1]) >>> 0, step);
+  },
+
+  // The game's outline of its screen (JSON, see scene::ScreenOutline), sent when it changed.
+  readerScreen: function (json) {
+    var self = GFWeb, r = self.reader, outline;
+    try {
+      outline = JSON.parse(json);
+    } catch (e) {
+      console.warn('gridfighter: the screen reader\'s outline is not JSON (' + e.message + ')');
+      return;
+    }
+    if (self.canvas) self.canvas.setAttribute('aria-label', outline.description || outline.screen || '');
+    r.screen = outline.screen;
+    r.list = outline.buttons || [];
+    if (!r.layer) return;
+    var focused = document.activeElement, hadFocus = !!(focused && r.layer.contains(focused));
+    var keep = new Set();
+    r.list.forEach(function (b) {
+      keep.add(b.id);
+      var el = r.byId.get(b.id);
+      // A button that became a slider (or the other way) is made anew.
+      if (el && (el.tagName === 'DIV') !== !!b.slider) {
+        el.remove();
+        el = null;
+      }
+      if (!el) {
+        el = document.createElement(b.slider ? 'div' : 'button');
+        if (b.slider) {
+          el.setAttribute('role', 'slider');
+          el.tabIndex = 0;
+          el.setAttribute('aria-valuemin', '0');
+          el.setAttribute('aria-valuemax', '100');
+        } else {
+          el.type = 'button';
+        }
+        el.dataset.gf = b.id;
+        r.byId.set(b.id, el);
+      }
+      el.setAttribute('aria-label', b.label);
+      if (b.slider) {
+        el.setAttribute('aria-valuetext', b.label);
+        var m = /(\d+)\s*%/.exec(b.label);
+        if (m) el.setAttribute('aria-valuenow', m[1]);
+        else el.removeAttribute('aria-valuenow');
+      }
+      if (b.enabled) el.removeAttribute('aria-disabled');
+      else el.setAttribute('aria-disabled', 'true');
+      el.gfRect = b.rect;
+    });
+    r.byId.forEach(function (el, id) {
+      if (keep.has(id)) return;
+      r.byId.delete(id);
+      el.remove();
+    });
+    // In the game's order; an element already in its place is not moved (a moved element loses the focus).
+    var at = r.layer.firstChild;
+    r.list.forEach(function (b) {
+      var el = r.byId.get(b.id);
+      if (el === at) {
+        at = at.nextSibling;
+        return;
+      }
+      var wasFocused = document.activeElement === el;
+      r.layer.insertBefore(el, at);
+      if (wasFocused) el.focus({ preventScroll: true });
+    });
+    self.readerPlace();
+    // The focused button went with its screen: the focus goes on to the new screen's first one.
+    if (hadFocus && !r.layer.contains(document.activeElement) && r.layer.firstChild)
+      r.layer.firstChild.focus({ preventScroll: true });
+  },
+
+  // Lays the page's buttons over the game's, through the letterbox (CSS pixels of the page).
+  readerPlace: function () {
+    var r = GFWeb.reader, L = GFWeb.layout;
+    if (!r.layer || !L.dpr) return;
+    r.byId.forEach(function (el) {
+      var q = el.gfRect;
+      if (!q) return;
+      var st = el.style;
+      st.left = (L.ox + q[0] * L.scale) / L.dpr + 'px';
+      st.top = (L.oy + (GFWeb.H - q[1] - q[3]) * L.scale) / L.dpr + 'px';
+      st.width = (q[2] * L.scale) / L.dpr + 'px';
+      st.height = (q[3] * L.scale) / L.dpr + 'px';
+    });
+  },
+
+  // One line of the game for the live region.
+  readerSay: function (text) {
+    var news = GFWeb.reader.news;
+    if (!news || !text) return;
+    var line = document.createElement('p');
+    line.textContent = text;
+    news.appendChild(line);
+    while (news.childNodes.length > GFWeb.NEWS_KEPT) news.removeChild(news.firstChild);
   },
 
   // ---- keeping the screen awake ------------------------------------------------------------------
@@ -1549,6 +1710,12 @@ Module['gfSound'] = function () {
   };
 };
 Module['gfFirstFrameAt'] = function () { return GFWeb.firstFrameAt; };
+// What the screen reader's layer holds: the screen's name, its buttons as the game gave them, and the
+// presses the page sent.
+Module['gfReader'] = function () {
+  var r = GFWeb.reader;
+  return { screen: r.screen, buttons: r.list.slice(), presses: r.presses };
+};
 // Starts collecting the texts drawn (see probeText) and returns what was collected since the last call.
 Module['gfProbeText'] = function () {
   var seen = GFWeb.probe || [];

@@ -82,22 +82,22 @@ WebSettingsStore::~WebSettingsStore() {
     if (current_ == this) current_ = nullptr;
 }
 
-std::int32_t WebSettingsStore::GetInt(const std::string& key, std::int32_t default_value) const {
+std::int32_t WebSettingsStore::GetInt(std::string_view key, std::int32_t default_value) const {
     return memory_.GetInt(key, default_value);
 }
 
-std::string WebSettingsStore::GetString(const std::string& key, const std::string& default_value) const {
+std::string WebSettingsStore::GetString(std::string_view key, const std::string& default_value) const {
     return memory_.GetString(key, default_value);
 }
 
-void WebSettingsStore::SetInt(const std::string& key, std::int32_t value) {
+void WebSettingsStore::SetInt(std::string_view key, std::int32_t value) {
     memory_.SetInt(key, value);
-    Store(key, EncodeStored(value));
+    Store(std::string(key), EncodeStored(value));
 }
 
-void WebSettingsStore::SetString(const std::string& key, const std::string& value) {
+void WebSettingsStore::SetString(std::string_view key, std::string_view value) {
     memory_.SetString(key, value);
-    Store(key, EncodeStored(value));
+    Store(std::string(key), EncodeStored(value));
 }
 
 void WebSettingsStore::Store(const std::string& key, const std::string& stored) {

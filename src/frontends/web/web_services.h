@@ -40,11 +40,11 @@ class WebSettingsStore : public platform::SettingsStore {
     WebSettingsStore(const WebSettingsStore&) = delete;
     WebSettingsStore& operator=(const WebSettingsStore&) = delete;
 
-    std::int32_t GetInt(const std::string& key, std::int32_t default_value) const override;
-    std::string GetString(const std::string& key, const std::string& default_value) const override;
-    bool HasKey(const std::string& key) const override { return memory_.HasKey(key); }
-    void SetInt(const std::string& key, std::int32_t value) override;
-    void SetString(const std::string& key, const std::string& value) override;
+    std::int32_t GetInt(std::string_view key, std::int32_t default_value) const override;
+    std::string GetString(std::string_view key, const std::string& default_value) const override;
+    bool HasKey(std::string_view key) const override { return memory_.HasKey(key); }
+    void SetInt(std::string_view key, std::int32_t value) override;
+    void SetString(std::string_view key, std::string_view value) override;
     void DeleteAll() override;
 
     // False when the browser has no database for the game or the last write was refused.
