@@ -69,6 +69,7 @@ EM_JS(int, gf_audit_wanted, (), { return GFWeb.audit ? 1 : 0; });
 EM_JS(void, gf_audit_before, (int item, float x, float y, float w, float h), { GFWeb.auditBefore(item, x, y, w, h); });
 EM_JS(void, gf_audit_after, (), { GFWeb.auditAfter(); });
 EM_JS(void, gf_audit_read, (), { GFWeb.auditRead(); });
+EM_JS(void, gf_audit_page, (), { GFWeb.auditPage(); });
 EM_JS(void, gf_audit_done, (const char* json, float css, int phone), {
     GFWeb.auditDone(UTF8ToString(json), css, phone);
 });
@@ -458,21 +459,27 @@ void WebFrontend::Draw() {
         DrawItem(item);
         gf_audit_after();
     }
+    // The frame's texts are read as the frame's own items leave them, before the notices go over them.
+    if (audit) ReadAuditTexts(grid[0], grid[1], grid[2]);
     int slot = 0;
     auto fade = [](float left) { return std::min(1.0f, left / 0.5f); };
     if (save_notice_ > 0) gf_draw_notice(save_notice_text_, slot++, fade(save_notice_));
     if (quit_notice_ > 0) gf_draw_notice(kQuitNotice, slot++, fade(quit_notice_));
-    if (audit) Audit(grid[0], grid[1], grid[2]);
+    if (audit) Audit();
     gf_end_frame();
 }
 
-void WebFrontend::Audit(double scale, double left, double top) {
+void WebFrontend::ReadAuditTexts(double scale, double left, double top) {
     audit_texts_.clear();
     audit_page_.clear();
     audit_grid_[0] = scale;
     audit_grid_[1] = left;
     audit_grid_[2] = top;
     gf_audit_read();  // hands every text's pixels to AuditText
+}
+
+void WebFrontend::Audit() {
+    gf_audit_page();  // hands the notices and the page's texts to AuditPageText
     scene::audit::Display display;
     // CSS px per reference pixel: the canvas's pixels per reference pixel over its pixels per CSS px.
     display.css_per_reference = static_cast<float>(gf_audit_css_per_reference());

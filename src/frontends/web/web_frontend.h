@@ -135,7 +135,8 @@ class WebFrontend {
     std::size_t stat_count_ = 0;
     std::string snapshot_;
     // The frame being audited (see Audit): its grid of canvas pixels, the texts read, the findings as JSON.
-    void Audit(double scale, double left, double top);
+    void ReadAuditTexts(double scale, double left, double top);
+    void Audit();
     double audit_grid_[3] = {1, 0, 0};
     std::vector<scene::audit::SeenText> audit_texts_;
     std::vector<scene::audit::PageText> audit_page_;

@@ -946,7 +946,6 @@ var GFWeb = {
       _gf_audit_text(t.item, t.box[0], t.box[1], t.box[2], t.box[3], p, p + n, p + 2 * n);
       _free(p);
     });
-    GFWeb.auditPage();
   },
   // Whether some picture the screen shows is still on its way: drawn once as it stands, then waited for
   // (at most three seconds; a picture that never comes is drawn without).
