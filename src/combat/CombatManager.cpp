@@ -382,8 +382,19 @@ void CombatManager::ArrangeMonster() {
         return;
     }
     Shuffle(*group);
-    for (std::size_t k = 0; k < group->size() && k < places.size(); ++k)
-        CreateMonster((*group)[k], places[k]);
+    // A monster left from the tutorial's combat keeps its square: a new one takes the next free place
+    // rather than stand on it, hidden under it (the draws are the same either way).
+    std::size_t place = 0;
+    for (std::size_t k = 0; k < group->size(); ++k) {
+        while (place < places.size() && HeldByAMonster(*places[place])) ++place;
+        if (place == places.size()) break;
+        CreateMonster((*group)[k], places[place++]);
+    }
+}
+
+bool CombatManager::HeldByAMonster(const Square& square) const {
+    const Creature* c = square.creature.get();
+    return c && c != fighter && !c->node().removal_pending();
 }
 
 void CombatManager::DestroySample() {

@@ -149,6 +149,8 @@ class CombatManager : public platform::Component {
     void ShowVictory();
     void ShowDefeat();
     void ArrangeMonster();
+    // Whether a monster (not the Fighter, not one going) stands on the square.
+    bool HeldByAMonster(const Square& square) const;
     void DestroySample();
 
     combat::CombatEvents events_;

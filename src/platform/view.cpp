@@ -45,6 +45,23 @@ bool IsInterfaceNode(const Node& node) {
     return node.GetComponentInParent<Canvas>() != nullptr;
 }
 
+bool AnyShownPartMeets(const Node& node, const Rect& r) {
+    if (!node.active_self()) return false;
+    auto meet = [&r](const Rect& a) {
+        return a.x < r.x + r.w && r.x < a.x + a.w && a.y < r.y + r.h && r.y < a.y + a.h;
+    };
+    for (auto& c : node.components()) {
+        if (auto* image = ComponentAs<const Image>(c.get())) {
+            if (image->color.a > 0.02f && meet(image->ScreenRect())) return true;
+        } else if (auto* text = ComponentAs<const Text>(c.get())) {
+            if (!text->text.empty() && meet(text->ScreenRect())) return true;
+        }
+    }
+    for (auto& child : node.children())
+        if (AnyShownPartMeets(*child, r)) return true;
+    return false;
+}
+
 namespace {
 
 Rect WorldRect(const Node& node, const Camera& camera, Vec2 size, Vec2 pivot) {
@@ -69,11 +86,18 @@ void CollectWorld(const Node& node, const Camera& camera, std::vector<WorldSprit
 }
 
 // A button's own pictures show it pressed (darker) for a moment after it took a touch, and hovered (a little
-// darker) while the mouse is over it.
+// darker) while the mouse is over it. A dark label of a pressed button darkens further with it, so that it
+// keeps its contrast on the darker picture (a light label stands out more on it as it is).
 constexpr float kPressedShade = 0.72f;
 constexpr float kHoverShade = 0.88f;
+constexpr float kPressedInkShade = 0.5f;
 
-void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>& out, double now) {
+bool DarkInk(const Color& c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b < 0.5f;
+}
+
+void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>& out, double now,
+                      bool in_pressed = false) {
     if (!node.active_self()) return;
     bool interface = under_canvas || node.GetComponent<Canvas>() != nullptr;
     if (interface) {
@@ -81,6 +105,7 @@ void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>
         if (button && !button->interactable) button = nullptr;
         const bool pressed =
             button && button->pressed_at >= 0 && now - button->pressed_at < Button::kPressedSeconds;
+        in_pressed = in_pressed || pressed;
         const float shade = pressed ? kPressedShade : button && button->hovered ? kHoverShade : 1.0f;
         for (auto& c : node.components()) {
             if (auto* image = ComponentAs<const Image>(c.get())) {
@@ -103,12 +128,17 @@ void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>
                 item.text = text;
                 item.rect = text->ScreenRect();
                 item.color = text->color;
+                if (in_pressed && DarkInk(item.color)) {
+                    item.color.r *= kPressedInkShade;
+                    item.color.g *= kPressedInkShade;
+                    item.color.b *= kPressedInkShade;
+                }
                 item.node = &node;
                 out.push_back(item);
             }
         }
     }
-    for (auto& child : node.children()) CollectInterface(*child, interface, out, now);
+    for (auto& child : node.children()) CollectInterface(*child, interface, out, now, in_pressed);
 }
 
 // Interface elements that take touches, in drawing order (the last one is on top).

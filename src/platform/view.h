@@ -138,6 +138,11 @@ bool TouchableRect(const Node& node, const Camera& camera, Rect& out);
 // Whether the node hangs under the interface root.
 bool IsInterfaceNode(const Node& node);
 
+// Whether an interface picture or text shown at or under `node` (the node's own flag and those below it
+// set; a picture at all but no alpha and an empty text do not count) meets `r`, in reference pixels.
+// Allocates nothing.
+bool AnyShownPartMeets(const Node& node, const Rect& r);
+
 // The nth active node of that name (counting from 0) in hierarchy order, or nullptr. Only nodes whose own
 // flag and every ancestor's flag are set are found.
 Node* FindActiveNode(Scene& scene, const std::string& name, int nth = 0);

@@ -129,6 +129,9 @@ class AccessibleScreen : public Component {
   public:
     std::string name;
     std::function<void(std::string&)> summary;
+    // Its buttons stand in columns (a menu of two): the keyboard goes down each column in turn rather than
+    // along the rows.
+    bool columns = false;
 };
 
 // The screen rectangle of a widget of `size` and `pivot` on `node` (interface space).

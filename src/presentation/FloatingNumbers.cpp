@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
 #include "frame/UI.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/view.h"
 #include "presentation/CombatUI.h"
 #include "presentation/CreatureUI.h"
 
@@ -50,7 +52,7 @@ bool Meet(const platform::Rect& a, const platform::Rect& b) {
 }
 
 bool OnScreen(const platform::Rect& r) {
-    return r.x >= 0 && r.x + r.w <= platform::Camera::kScreenWidth &&
+    return r.x >= 0 && r.y >= 0 && r.x + r.w <= platform::Camera::kScreenWidth &&
            r.y + r.h <= platform::Camera::kScreenHeight - FloatingNumbers::kScreenMargin;
 }
 
@@ -70,28 +72,38 @@ bool FloatingNumbers::MeetsAGaugesHitPoints(const platform::Rect& sweep) {
     return false;
 }
 
+bool FloatingNumbers::MeetsWhatIsKeptClear(const platform::Rect& sweep) const {
+    for (const platform::Node* node : keptClear)
+        if (node->active_in_hierarchy() && platform::AnyShownPartMeets(*node, sweep)) return true;
+    return false;
+}
+
 platform::Vec3 FloatingNumbers::FreePlace(platform::Vec3 point, float plateWidth, const Slot* self) const {
     constexpr int kColumns[] = {0, -1, 1, -2, 2};
     constexpr int kRows = 4;
     const platform::Vec3 first = point + platform::Vec3{0, kStartY, 0};
+    const platform::Vec3 below = point - platform::Vec3{0, kBelowY, 0};
     std::optional<platform::Vec3> onScreen;
-    for (int column : kColumns) {
-        for (int row = 0; row < kRows; ++row) {
-            const platform::Vec3 at =
-                first + platform::Vec3{static_cast<float>(column) * (kPopScale * plateWidth + 4.0f),
-                                       static_cast<float>(row) * kStackStep, 0};
-            const platform::Rect sweep = Sweep(at, plateWidth);
-            if (!OnScreen(sweep)) continue;
-            if (!onScreen) onScreen = at;
-            bool free = !MeetsAGaugesHitPoints(sweep);
-            for (const Slot& s : slots) {
-                if (&s == self || !s.shown) continue;
-                if (Meet(sweep, Sweep(s.start, s.plate->size.x))) {
-                    free = false;
-                    break;
+    // Above the combatant, going up (+1); then below it, going down (-1).
+    for (const auto& [from, up] : {std::pair{first, 1.0f}, std::pair{below, -1.0f}}) {
+        for (int column : kColumns) {
+            for (int row = 0; row < kRows; ++row) {
+                const platform::Vec3 at =
+                    from + platform::Vec3{static_cast<float>(column) * (kPopScale * plateWidth + 4.0f),
+                                          up * static_cast<float>(row) * kStackStep, 0};
+                const platform::Rect sweep = Sweep(at, plateWidth);
+                if (!OnScreen(sweep) || MeetsWhatIsKeptClear(sweep)) continue;
+                if (!onScreen) onScreen = at;
+                bool free = !MeetsAGaugesHitPoints(sweep);
+                for (const Slot& s : slots) {
+                    if (&s == self || !s.shown) continue;
+                    if (Meet(sweep, Sweep(s.start, s.plate->size.x))) {
+                        free = false;
+                        break;
+                    }
                 }
+                if (free) return at;
             }
-            if (free) return at;
         }
     }
     // Every place is taken: the first one on the screen (the newest number is drawn over the older).

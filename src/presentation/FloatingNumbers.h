@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "combat/CombatEvents.h"
 #include "platform/component.h"
@@ -43,6 +44,9 @@ class FloatingNumbers : public platform::Component {
     static constexpr float kPopScale = 1.3f;  // the size a number pops in at
     // How far a number's plate keeps from the top of the screen.
     static constexpr float kScreenMargin = 2.0f;
+    // Where a number's centre appears below its combatant's point when the top of the screen has no room
+    // for it above: its plate clears the combatant's bars (down to 70 pixels below the point) and the burst.
+    static constexpr float kBelowY = 104.0f;
 
     static constexpr platform::Color kDamageColour{1.0f, 0.42f, 0.36f, 1.0f};
     static constexpr platform::Color kPoisonColour{0.8f, 0.5f, 1.0f, 1.0f};
@@ -64,6 +68,9 @@ class FloatingNumbers : public platform::Component {
 
     // Makes the pool of texts under this component's node (the scene calls it once).
     void Build();
+    // What no number may lie on while it shows (the buttons and the strip along the top of the combat):
+    // given by the scene once it is built.
+    void KeepClearOf(const platform::Node& node) { keptClear.push_back(&node); }
     // Starts following the combat manager's events.
     void Listen(CombatManager& manager);
 
@@ -87,13 +94,16 @@ class FloatingNumbers : public platform::Component {
   private:
     void OnEvent(const combat::CombatEvent& e);
     void Place(Slot& slot);
-    // Where a new number over `point` goes: the first place, going up and then to the sides, whose sweep
-    // meets no number still shown and stays on the screen.
+    // Where a new number over `point` goes: the first place, going up and then to the sides (then below the
+    // combatant, when the top of the screen has no room), whose sweep meets no number still shown, stays on
+    // the screen and lies on nothing kept clear.
     platform::Vec3 FreePlace(platform::Vec3 point, float plateWidth, const Slot* self) const;
+    bool MeetsWhatIsKeptClear(const platform::Rect& sweep) const;
     // Whether a sweep meets the hit-point bar (with its numbers) of any gauge on the field.
     static bool MeetsAGaugesHitPoints(const platform::Rect& sweep);
 
     std::array<Slot, kPoolSize> slots{};
+    std::vector<const platform::Node*> keptClear;
     combat::CombatEvents::Subscription listening;
     std::uint64_t shownCount = 0;
 };

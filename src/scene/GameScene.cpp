@@ -20,6 +20,7 @@
 #include "presentation/FloatingNumbers.h"
 #include "presentation/SoundManager.h"
 #include "presentation/SpellIcon.h"
+#include "presentation/SquareMarks.h"
 #include "presentation/UiEffect.h"
 #include "presentation/WorldEffect.h"
 #include "progression/VictoryFlow.h"
@@ -100,8 +101,8 @@ std::unique_ptr<Node> BuildMonsterTemplate() {
 //      -64  stamina, notched at each quarter
 //      -68  attack, or hit recovery, or death (one row: they never run together)
 
-// The bars start right of the square's reservation mark (its lower left corner, from 64 to 50 pixels left
-// of the point) and reach nearly to the square's right edge.
+// The bars start right of the square's reservation mark (in its lower left corner, from 70 to 54 pixels
+// left of the point) and reach nearly to the square's right edge.
 constexpr float kBarLeft = -48.0f;
 constexpr float kBarWidth = 112.0f;
 constexpr float kBarMiddle = kBarLeft + kBarWidth / 2;
@@ -253,14 +254,19 @@ void BuildCombatInterface(Node& canvas, UI& ui) {
     Node& root = canvas.AddChild("CombatUI");
     auto& combat = root.AddComponent<CombatUI>();
     ui.combat = &combat;
-    combat.squareTexts = &root.AddChild("SquareTexts");
     // Under the gauges: the lit caster and the dots to its target.
     root.AddChild("ActionCue").AddComponent<ActionCue>().Build();
+    // Over the lit caster, under the gauges (a mark gives way to a gauge passing over it).
+    combat.squareTexts = &root.AddChild("SquareTexts");
+    auto& marks = combat.squareTexts->AddComponent<SquareMarks>();
     combat.creatureUIs = &root.AddChild("CreatureUIs");
     combat.effects = &root.AddChild("Effects");
     combat.effects->reserve_children(kKeptActions);  // an action's sparkle hangs here while it plays
     // Over the gauges, under the prompt and the popups.
-    root.AddChild("FloatingNumbers").AddComponent<FloatingNumbers>().Build();
+    auto& numbers = root.AddChild("FloatingNumbers").AddComponent<FloatingNumbers>();
+    numbers.Build();
+    marks.gauges = combat.creatureUIs;
+    marks.numbers = &numbers;
 
     Node& target = root.AddChild("TargetText");
     target.set_local_position({480, 504, 0});

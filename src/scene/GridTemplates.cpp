@@ -8,6 +8,7 @@
 #include "grid/Square.h"
 #include "platform/widgets.h"
 #include "presentation/CombatUI.h"
+#include "presentation/SquareMarks.h"
 
 namespace scene {
 
@@ -24,15 +25,17 @@ void RegisterGridTemplates(platform::Templates& templates) {
     });
     templates.Register("Prefab/SquareText", [] {
         auto node = std::make_unique<platform::Node>("SquareText");
-        // A faint hint in the square's lower left corner, not a letter that stands out: the mark is placed
-        // at the corner, and the text's box reaches up and to the right from there, clear of the gauges.
+        // A light letter in a dark rim, at the gauges' numbers' size: it reads over grass, a lit caster and
+        // a creature's picture alike. The mark's point is the square's lower left corner; its box stands on
+        // it, a little to its right, where no gauge at rest reaches: clear of the square's own bars on the
+        // right, the left neighbour's bars and the spell icons of the square below.
         auto& text = node->AddComponent<platform::Text>();
-        text.font_size = 14;
-        // Dark, and opaque enough to read (4.5:1) on the lightest grass and the square's rim behind it
-        // (at 0.8 a mark over the rim's light corner came out at 4.3:1).
-        text.color = {0.17f, 0.13f, 0.21f, 0.9f};
-        text.size = {14, 16};
-        text.pivot = {0.0f, 0.0f};
+        text.font_size = 17;
+        text.bold = true;
+        text.color = SquareMarks::kColour;
+        text.outline = SquareMarks::kRim;
+        text.size = {16, 20};
+        text.pivot = {0.35f, 0.13f};
         return node;
     });
 }

@@ -95,6 +95,13 @@ bool ReadsBefore(const platform::Focusable& a, const platform::Focusable& b) {
     return ca.x < cb.x;
 }
 
+// Down the columns, the left one first.
+bool ReadsBeforeInColumns(const platform::Focusable& a, const platform::Focusable& b) {
+    platform::Vec2 ca = a.rect.Centre(), cb = b.rect.Centre();
+    if (std::fabs(ca.x - cb.x) > 1) return ca.x < cb.x;
+    return ca.y > cb.y;
+}
+
 platform::Rect Rounded(const platform::Rect& r) {
     return {std::round(r.x), std::round(r.y), std::round(r.w), std::round(r.h)};
 }
@@ -220,7 +227,10 @@ bool ScreenOutline::Update(platform::Scene& scene, const platform::Camera& camer
     platform::CollectFocusables(scene, camera, focusables_, scratch_);
     scratch_.clear();
     if (screen) CollectIdle(*screen, scratch_);
-    // The combatants to pick, then the screen's own buttons, then the rest; each in reading order.
+    // The combatants to pick, then the screen's own buttons, then the rest; each in reading order (the
+    // screen's own down its columns when it has them).
+    auto* marked = screen ? screen->GetComponent<platform::AccessibleScreen>() : nullptr;
+    const bool columns = marked && marked->columns;
     auto part = [screen](const platform::Focusable& f) {
         if (!platform::IsInterfaceNode(*f.node)) return 0;
         return Under(f.node, screen) ? 1 : 2;
@@ -231,8 +241,9 @@ bool ScreenOutline::Update(platform::Scene& scene, const platform::Camera& camer
               [&](const platform::Focusable& a, const platform::Focusable& b) {
                   int pa = part(a), pb = part(b);
                   if (pa != pb) return pa < pb;
-                  if (ReadsBefore(a, b)) return true;
-                  if (ReadsBefore(b, a)) return false;
+                  const auto before = pa == 1 && columns ? ReadsBeforeInColumns : ReadsBefore;
+                  if (before(a, b)) return true;
+                  if (before(b, a)) return false;
                   return a.node->id().index < b.node->id().index;
               });
     if (next_.size() < focusables_.size()) next_.resize(focusables_.size());

@@ -11,6 +11,7 @@
 #include "presentation/Announcements.h"
 #include "presentation/CombatUI.h"
 #include "presentation/ControlModeButton.h"
+#include "presentation/FloatingNumbers.h"
 #include "presentation/SaveNotice.h"
 #include "progression/FighterFigures.h"
 #include "progression/Map.h"
@@ -240,7 +241,7 @@ void BuildVictoryPopup(platform::Node& combatNode, CombatUI& combat) {
     platform::Node& popupNode = Screen(combatNode, "VictoryPopup");
     auto& popup = popupNode.AddComponent<VictoryPopup>();
     Backdrop(popupNode, "", kDim);
-    // Below the party view's strip in the top left corner, which is drawn over the combat's popups.
+    // Below the party view's strip in the top left corner.
     AddImage(Child(popupNode, "Panel", {0, -30, 0}), "Image/UI/Panel", {940, 450}, true);
     popup.titleText = &AddText(Child(popupNode, "TitleText", {0, 160, 0}), texts::kVictoryTitle, 30,
                                {800, 44}, platform::TextAlign::Center, kInk);
@@ -432,6 +433,9 @@ void BuildMenu(platform::Node& canvas) {
     corner.button->on_click = [&menu] { menu.Toggle(); };
 
     platform::Node& panelNode = Screen(root, "MenuPanel");
+    // The volumes and the game's pace on the left, the rest on the right: a keyboard goes down the left
+    // first.
+    Spoken(panelNode, GameMenu::kTitle).columns = true;
     Backdrop(panelNode, "", kDim);
     AddImage(Child(panelNode, "Panel"), "Image/UI/Panel", {820, 500}, true);
     AddText(Child(panelNode, "MenuTitle", {0, 212, 0}), GameMenu::kTitle, 32, {300, 48},
@@ -550,15 +554,17 @@ void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialMana
     };
     BuildCombatControls(combatNode, combat);
     BuildPaceControls(combatNode, canvas);
+    // The party view's strip over the combat's gauges and under its popups, which dim it with the rest.
+    BuildPartyView(canvas, ui);
+    canvas.FindChild("PartyView")->SetParent(&combatNode, true);
     // The popups are the combat interface's last children: they lie over the gauges.
     BuildVictoryPopup(combatNode, combat);
     BuildDefeatPopup(combatNode, combat);
     ui.combat = &combat;
     BuildReplayControls(combatNode, combat);
 
-    // Drawing order is hierarchy order: the party view over the combat, the map over both, the status view
-    // over the map, then the tutorial panel and the full screens, the title last (on top).
-    BuildPartyView(canvas, ui);
+    // Drawing order is hierarchy order: the map over the combat, the status view over the map, then the
+    // tutorial panel and the full screens, the title last (on top).
     BuildMap(canvas, ui);
     BuildStatusView(canvas, ui);
     BuildRecordsView(canvas, ui);
@@ -571,21 +577,28 @@ void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialMana
     // Over everything: the pause screen, then the menu with its question.
     canvas.FindChild("PaceControls")->SetParent(&canvas, true);
     BuildMenu(canvas);
+    // The floating numbers keep off the buttons and the strip along the top of the combat.
+    if (auto* numbers = combatNode.GetComponentInChildren<FloatingNumbers>())
+        for (const char* name :
+             {"PauseButton", "SpeedButton", "ControlModeButton", "TargetText", "PartyView", "MenuButton"})
+            if (platform::Node* kept = canvas.FindDescendant(name)) numbers->KeepClearOf(*kept);
 }
 
-// The save notice's middle: the bottom of the screen, where no screen has its title.
-constexpr float kSaveNoticeY = 40;
+// The save notice: a band along the bottom edge of the screen, where no screen has its title, below the
+// map's bottom row of buttons (from 33 pixels up) and the combat's lowest gauges.
+constexpr float kSaveNoticeHeight = 32;
+constexpr int kSaveNoticeText = 23;  // 16.6 CSS pixels on the smallest phone screen the game fits
 
 void BuildSaveNotice(platform::Node& canvas) {
     // Centred on the screen, whatever the canvas's own place.
     platform::Node& node = Screen(canvas, "SaveNotice");
     auto& notice = node.AddComponent<SaveNotice>();
-    // At the bottom, under every screen's title and the combat's grid: a dark panel with light text (about
+    // At the bottom, under every screen's title and the combat's grid: a dark band with light text (about
     // 14:1).
-    platform::Node& box = Child(node, "SaveNoticeBox", {0, kSaveNoticeY - kScreenCentre.y, 0});
-    AddImage(box, "Image/UI/TextPanel", {620, 66});
-    notice.text =
-        &AddText(Child(box, "Text"), SaveNotice::kText, 26, {580, 50}, platform::TextAlign::Center, kLight);
+    platform::Node& box = Child(node, "SaveNoticeBox", {0, kSaveNoticeHeight / 2 - kScreenCentre.y, 0});
+    AddImage(box, "", {620, kSaveNoticeHeight}, false, {0.09f, 0.07f, 0.06f, 0.94f});
+    notice.text = &AddText(Child(box, "Text"), SaveNotice::kText, kSaveNoticeText, {600, kSaveNoticeHeight},
+                           platform::TextAlign::Center, kLight);
     notice.text->bold = true;
     box.SetActive(false);
     notice.box = &box;

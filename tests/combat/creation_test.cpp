@@ -224,6 +224,41 @@ TEST(Arrangement, MonstersStandOnDistinctPlacesAndTheFighterOnItsStart) {
     EXPECT_TRUE(sizesSeen.contains(3)) << "some level gives a group of three";
 }
 
+// A monster left on the field by the tutorial's combat, which is never closed, keeps its square: a new one
+// takes the next free place instead of standing on it, hidden under it. The draws are the same as without
+// it, so the same monsters come, in the same order.
+TEST(Arrangement, NoNewMonsterStandsOnOneLeftOnTheField) {
+    int moved = 0;
+    for (int level = 1; level <= 19; level += 3) {
+        for (int seed = 1; seed <= 6; ++seed) {
+            auto arranged = [&](bool leftOver) {
+                Options options;
+                options.tables = GameAssetsDir();
+                options.seed = seed * 131 + level;
+                Game game(options);
+                Creature* left = leftOver ? &game.AddMonster(0, 3, 1) : nullptr;
+                game.manager().currentLevelIndex = level;
+                game.manager().ArrangeCreature();
+                std::vector<std::pair<int, int>> out;  // (hit points, square) of each new monster
+                for (auto& m : *game.manager().partyCreature[1]) {
+                    if (m.get() == left) continue;
+                    if (leftOver) {
+                        EXPECT_NE(m->GetSquare(), game.At(3, 1)) << "level " << level << " seed " << seed;
+                    }
+                    out.push_back({m->GetHpMax(), m->GetSquare()->x * 10 + m->GetSquare()->y});
+                }
+                out.push_back({static_cast<int>(game.engine().random().state()), 0});
+                return out;
+            };
+            auto alone = arranged(false), beside = arranged(true);
+            ASSERT_EQ(alone.size(), beside.size());
+            for (std::size_t k = 0; k < alone.size(); ++k) EXPECT_EQ(alone[k].first, beside[k].first);
+            if (alone != beside) ++moved;
+        }
+    }
+    EXPECT_GT(moved, 0) << "some arrangement would have used the square";
+}
+
 TEST(Arrangement, LastLevelIsFoughtAgainstRowFourteenAlone) {
     for (int seed : {1, 2, 3}) {
         Options options;

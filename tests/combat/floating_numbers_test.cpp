@@ -121,12 +121,14 @@ TEST(FloatingNumbers, RiseStackAndGoAfterASecondAtFullStrength) {
     auto shown = JustShown(&m);
     ASSERT_EQ(shown.size(), 3u);
     // Numbers of one moment do not sit on each other at any moment of their lives: the first rises from
-    // its place, the next ones above it.
+    // its place, the next ones above it (or beside it, short of the buttons along the top).
     for (std::size_t a = 0; a < shown.size(); ++a) {
         const platform::Rect ra = FloatingNumbers::Sweep(shown[a]->start, shown[a]->plate->size.x);
         for (std::size_t b = a + 1; b < shown.size(); ++b) {
             const platform::Rect rb = FloatingNumbers::Sweep(shown[b]->start, shown[b]->plate->size.x);
-            EXPECT_TRUE(ra.y + ra.h <= rb.y || rb.y + rb.h <= ra.y) << a << " and " << b;
+            EXPECT_TRUE(ra.y + ra.h <= rb.y || rb.y + rb.h <= ra.y || ra.x + ra.w <= rb.x ||
+                        rb.x + rb.w <= ra.x)
+                << a << " and " << b;
         }
     }
 

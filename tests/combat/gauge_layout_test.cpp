@@ -6,6 +6,7 @@
 
 #include "combat_fixture.h"
 #include "platform/focus.h"
+#include "platform/view.h"
 #include "presentation/ClickHandler.h"
 #include "presentation/CreatureMotion.h"
 #include "presentation/CreatureUI.h"
@@ -349,6 +350,82 @@ TEST(GaugeLayout, TheTargetFramesFollowTheSelectAndPickedEvents) {
         EXPECT_EQ(framed(a), c.a);
         EXPECT_EQ(framed(b), c.b);
     }
+}
+
+}  // namespace
+}  // namespace combat_test
+
+namespace combat_test {
+namespace {
+
+// The marks of the reserved squares, as texts of the interface.
+std::vector<const platform::Text*> Marks() {
+    std::vector<const platform::Text*> out;
+    for (auto& child : UI::i->combat->squareTexts->children())
+        if (auto* t = child->GetComponent<platform::Text>()) out.push_back(t);
+    return out;
+}
+
+// A full grid at rest, every part of every gauge showing: every square is reserved and every mark shows,
+// in a corner that no part of any gauge reaches.
+TEST(SquareMarks, EveryMarkOfAFullGridAtRestShowsClearOfEveryGauge) {
+    Game game;
+    std::vector<Creature*> all{&game.fighter()};
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 3; ++y)
+            if (x != 0 || y != 1) all.push_back(&game.AddMonster(0, x, y));
+    for (Creature* c : all) {
+        CreatureUI& gauge = *CreatureUI::Of(*c);
+        gauge.SetAttackUiActive(true);
+        gauge.featureIcon->node().SetActive(true);
+        gauge.hittedMark->SetActive(true);
+        for (const char* spell : {"Haste", "Slow", "Frenzy", "ManaShield", "Poison"})
+            gauge.CreateSpellIcon(spell);
+        gauge.targetMark->SetActive(true);
+    }
+    game.Step();
+    ASSERT_EQ(Marks().size(), 15u);
+    for (const platform::Text* mark : Marks()) {
+        EXPECT_EQ(mark->text, "C");
+        EXPECT_GE(mark->color.a, 0.9f) << "shown at " << Describe(mark->ScreenRect());
+        for (auto& gauge : UI::i->combat->creatureUIs->children())
+            EXPECT_FALSE(platform::AnyShownPartMeets(*gauge, mark->ScreenRect()))
+                << "a gauge reaches the mark at " << Describe(mark->ScreenRect());
+    }
+}
+
+// A walk from square to square, frame by frame: a mark that shows has nothing of the combat drawn over it;
+// the one of the square walked to gives way to the walker's gauge on the way and shows again on arrival.
+TEST(SquareMarks, AMarkGivesWayToAGaugeWalkingOverItAndShowsAgainOnArrival) {
+    Game game;
+    game.fighter().SetStaminaSpeed(0);
+    game.AddMonster(0, 4, 1).SetStaminaSpeed(0);
+    UI::i->title->SetActive(false);
+    game.Open();
+    game.Step();
+    game.fighter().FillStamina();
+    const platform::Text* next = game.At(1, 1)->squareText;
+    bool hidden = false;
+    std::vector<platform::DrawItem> list;
+    for (int frame = 0; frame < 240 && game.fighter().GetSquare() != game.At(1, 1); ++frame) {
+        game.Step();
+        if (next->color.a == 0.0f && next->text == "C") hidden = true;
+        platform::BuildDrawList(game.engine().scene(), game.engine().camera(), list);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i].kind != platform::DrawItem::Label ||
+                list[i].node->parent() != UI::i->combat->squareTexts || list[i].color.a < 0.5f)
+                continue;
+            for (std::size_t j = i + 1; j < list.size(); ++j)
+                EXPECT_FALSE(Overlap(list[j].rect, list[i].rect) && !list[j].world)
+                    << "frame " << frame << ": the mark at " << Describe(list[i].rect) << " lies under "
+                    << list[j].node->name();
+        }
+    }
+    ASSERT_EQ(game.fighter().GetSquare(), game.At(1, 1)) << "arrived";
+    EXPECT_TRUE(hidden) << "the walker's gauge passed over the mark";
+    game.Step();
+    EXPECT_EQ(next->text, "C");
+    EXPECT_GE(next->color.a, 0.9f);
 }
 
 }  // namespace

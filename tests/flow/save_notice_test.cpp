@@ -84,12 +84,20 @@ TEST(SaveNoticeTest, ASaveThatCanOnlyBeReadIsToldAtStartAndItsProgressShows) {
     Session game(std::move(save));
     game.fe().Step();
     EXPECT_EQ(NoticeText(game), SaveNotice::kText);
-    // Across the middle of the bottom of the 960 x 540 screen (under every title), whatever screen is up.
+    // Across the middle of the bottom edge of the 960 x 540 screen (under every title), whatever screen is
+    // up.
     platform::Node* box = game.fe().FindActive("SaveNoticeBox");
     ASSERT_TRUE(box);
     EXPECT_FLOAT_EQ(box->world_position().x, 480.0f);
-    EXPECT_FLOAT_EQ(box->world_position().y, 40.0f);
+    const platform::Rect band = box->GetComponent<platform::Image>()->ScreenRect();
+    EXPECT_FLOAT_EQ(band.y, 0.0f);
     game.PlayToMap();
+    // Below the map's bottom row of buttons.
+    for (const char* name : {"CafeButton", "ChattingButton", "RecordsButton"}) {
+        platform::Node* button = game.fe().FindActive(name);
+        ASSERT_TRUE(button) << name;
+        EXPECT_LE(band.y + band.h, button->GetComponent<platform::Button>()->ScreenRect().y) << name;
+    }
     EXPECT_EQ(game.fighter().Level(), 30) << "the saved Fighter is there";
     EXPECT_EQ(game.LevelState(1), SavedProgress::kPlayable);
 }

@@ -180,11 +180,14 @@ TEST_F(SquareGridTest, SquareTemplateCarriesTheGridPicture) {
     EXPECT_EQ(sprite->picture, "Image/Grid/Square");
     EXPECT_EQ(sprite->size, (platform::Vec2{1.6f, 1.6f}));
     EXPECT_EQ(sprite->order, -10);
-    // The reserved-square mark is a small hint, not a bright letter: small and dark (it is still a text, so
-    // it is opaque enough to read against the grass).
-    EXPECT_LE(s->squareText->font_size, 16);
+    // The reserved-square mark reads like the gauges' numbers: at their size (12 CSS pixels on the smallest
+    // phone screen), light letters in a dark rim, so that it reads over grass and pictures alike.
+    EXPECT_GE(s->squareText->font_size, 17);
     const platform::Color& c = s->squareText->color;
-    EXPECT_LE(std::max({c.r, c.g, c.b}), 0.3f);
+    const platform::Color& rim = s->squareText->outline;
+    EXPECT_GE(std::min({c.r, c.g, c.b}), 0.85f);
+    EXPECT_EQ(rim.a, 1.0f);
+    EXPECT_LE(std::max({rim.r, rim.g, rim.b}), 0.1f);
 }
 
 }  // namespace

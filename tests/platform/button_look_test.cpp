@@ -19,6 +19,13 @@ class ButtonLookTest : public ::testing::Test {
         node.AddComponent<platform::Image>().picture = "Image/UI/Button";
         button = &node.AddComponent<platform::Button>();
         button->on_click = [this] { ++clicks; };
+        // Its label, dark as on the orange buttons, and a light one beside it.
+        dark = &node.AddChild("dark").AddComponent<platform::Text>();
+        dark->text = "dark";
+        dark->color = {0.24f, 0.16f, 0.09f, 1.0f};
+        light = &node.AddChild("light").AddComponent<platform::Text>();
+        light->text = "light";
+        light->color = {1.0f, 0.97f, 0.9f, 1.0f};
         platform::Node& panelNode = canvas.AddChild("panel");
         panelNode.set_local_position({480, 270, 0});
         panel = &panelNode.AddComponent<platform::Image>();
@@ -33,8 +40,17 @@ class ButtonLookTest : public ::testing::Test {
         platform::BuildDrawList(engine.scene(), engine.camera(), items);
         return items.front().color.r;
     }
+    // The colour the list draws a label in.
+    platform::Color Ink(const platform::Text* label) {
+        platform::BuildDrawList(engine.scene(), engine.camera(), items);
+        for (const auto& item : items)
+            if (item.text == label) return item.color;
+        return {};
+    }
     platform::Engine engine;
     platform::Button* button = nullptr;
+    platform::Text* dark = nullptr;
+    platform::Text* light = nullptr;
     platform::Image* panel = nullptr;
     std::vector<platform::DrawItem> items;
     int clicks = 0;
@@ -56,6 +72,20 @@ TEST_F(ButtonLookTest, ATouchedButtonShowsPressedForAMoment) {
     engine.Tick(0.1f);
     engine.Tick(0.1f);
     EXPECT_FLOAT_EQ(Shade(), 1.0f);
+}
+
+// A dark label darkens with its pressed button, so that it keeps its contrast on the darker picture; a light
+// label stands out more on it as it is.
+TEST_F(ButtonLookTest, APressedButtonsDarkLabelDarkensWithItAndALightOneStays) {
+    const platform::Color before = Ink(dark);
+    platform::TouchAt(engine.scene(), engine.camera(), {480, 270});
+    EXPECT_LE(Ink(dark).r, before.r * 0.6f);
+    EXPECT_LE(Ink(dark).g, before.g * 0.6f);
+    EXPECT_FLOAT_EQ(Ink(light).r, 1.0f);
+    EXPECT_FLOAT_EQ(Ink(light).g, 0.97f);
+    engine.Tick(0.1f);
+    engine.Tick(0.1f);
+    EXPECT_FLOAT_EQ(Ink(dark).r, before.r) << "back with the button";
 }
 
 TEST_F(ButtonLookTest, TheButtonUnderTheMouseShowsHovered) {

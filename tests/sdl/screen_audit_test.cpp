@@ -260,13 +260,6 @@ std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
     return a;
 }
 
-// Shortfalls the game has today, each with its defect. A path lists the ones it meets.
-const Known kMarkUnder{"covered", "\"C\" at", "the reserved square's mark lies under the gauge's bars"};
-const Known kPressed{"contrast", "of 3.63 : 1", "a touched button's darker shade takes its label to 3.6 : 1"};
-const Known kNoticeOver{"covered", "of SaveNoticeBox",
-                        "the save notice at the bottom covers the map's 카페 and 채팅 buttons"};
-const Known kVictoryUnder{"popup", "over VictoryPopup", "the portrait strip is drawn over the victory popup"};
-
 std::vector<Path> Paths() {
     std::vector<Path> paths;
     paths.push_back({"fresh start",
@@ -275,47 +268,44 @@ std::vector<Path> Paths() {
                       Until("VictoryPopup|DefeatPopup", 120), Play(1),
                       Touch("RewardButton0|VictoryOkButton|DefeatButton"), Play(2)},
                      nullptr,
-                     {kMarkUnder, kVictoryUnder}});
+                     {}});
     for (int step = 0; step < 5; ++step)
-        paths.push_back({"tutorial skipped at step " + std::to_string(step + 1), SkipAt(step), nullptr,
-                         step == 0   ? std::vector<Known>{kMarkUnder}
-                         : step == 4 ? std::vector<Known>{kMarkUnder}
-                                     : std::vector<Known>{kMarkUnder}});
+        paths.push_back({"tutorial skipped at step " + std::to_string(step + 1), SkipAt(step), nullptr, {}});
     paths.push_back({"tutorial again from the map",
                      Then({Touch("PlayButton"), Until("LevelButton(Clone)")}, Again()),
                      Returning,
-                     {kMarkUnder}});
-    paths.push_back({"tutorial again from a combat", Then(ToCombat(), Again()), Returning, {kMarkUnder}});
+                     {}});
+    paths.push_back({"tutorial again from a combat", Then(ToCombat(), Again()), Returning, {}});
     paths.push_back(
         {"tutorial again after a defeat",
          Then({Touch("PlayButton"), Until("LevelButton(Clone)"), Touch("LevelButton(Clone)", 20),
                Until("DefeatPopup", 90), Play(1), Touch("DefeatButton"), Until("LevelButton(Clone)")},
               Again()),
          HardLevelOpen,
-         {kMarkUnder}});
+         {}});
     paths.push_back({"restart in the middle of a combat",
                      Then(ToCombat(), {Restart(), Touch("PlayButton"), Until("LevelButton(Clone)"),
                                        Touch("LevelButton(Clone)"), Play(3)}),
                      Returning,
-                     {kMarkUnder}});
+                     {}});
     paths.push_back({"manual and automatic control switched mid-turn",
                      Then(ToCombat(), {Touch("ControlModeButton"), Play(1.5f), Touch("ControlModeButton"),
                                        Play(0.7f), Touch("ControlModeButton"), Play(2)}),
                      Returning,
-                     {kMarkUnder, kPressed}});
+                     {}});
     paths.push_back({"every battle speed",
                      Then(ToCombat(), {Touch("SpeedButton"), Play(2), Touch("SpeedButton"), Play(2),
                                        Touch("SpeedButton"), Play(2)}),
                      Returning,
-                     {kMarkUnder, kPressed}});
+                     {}});
     paths.push_back({"paused in a combat",
                      Then(ToCombat(), {Touch("PauseButton"), Play(1.5f), Touch("ResumeButton"), Play(1)}),
                      Returning,
-                     {kMarkUnder, kPressed}});
+                     {}});
     paths.push_back({"the menu over a combat",
                      Then(ToCombat(), {Touch("MenuButton"), Play(1), Touch("MenuResumeButton"), Play(1)}),
                      Returning,
-                     {kMarkUnder}});
+                     {}});
     paths.push_back(
         {"a victory watched again, then the records and their chart",
          Then(ToCombat(),
@@ -325,17 +315,14 @@ std::vector<Path> Paths() {
                Play(1), TouchIf("StatusCloseButton"), Touch("RecordsButton"), Play(1),
                Touch("RecordsChartButton"), Play(1), Touch("RecordsCloseButton"), Play(1)}),
          Returning,
-         {kMarkUnder, kVictoryUnder, kPressed}});
+         {}});
     paths.push_back({"a full grid of 15", {Crowd(), Play(3)}, nullptr, {}});
-    paths.push_back({"a second game on the same save",
-                     Then(ToCombat(), {Play(2)}),
-                     SecondGame,
-                     {kMarkUnder, kNoticeOver}});
+    paths.push_back({"a second game on the same save", Then(ToCombat(), {Play(2)}), SecondGame, {}});
     paths.push_back(
         {"the largest values of a save",
          {Touch("PlayButton"), Until("LevelButton(Clone)"), Touch("LevelButton(Clone)", 20), Play(5)},
          Largest,
-         {kMarkUnder}});
+         {}});
     return paths;
 }
 
