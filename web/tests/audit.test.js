@@ -86,20 +86,6 @@ const toEnd = [until('VictoryPopup|DefeatPopup', 120, 1.2), play(1)];
 // check and a piece of what it says (or pieces, all of them). The walk meets the same moments on every run, so every entry must show
 // on some path: its entry goes when its defect is mended.
 const KNOWN = [
-  { check: 'size', says: '"C" is', defect: 'the reserved square\'s mark is below 12 CSS px on a phone' },
-  { check: 'covered', says: '"C" at', defect: 'the reserved square\'s mark lies under the gauge\'s bars' },
-  { check: 'covered', says: 'of HpBarFrame', defect: 'a gauge\'s hit-point bar frame lies over the numbers of the gauge beside it' },
-  { check: 'covered', says: '"-', defect: 'a damage number is drawn under its own shadow copy' },
-  { check: 'contrast', says: '전투중" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
-  { check: 'contrast', says: '배속" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
-  { check: 'contrast', says: '일시정지" at', defect: 'a touched button\'s darker shade takes its label to 3.6 : 1' },
-  { check: 'popup', says: 'over VictoryPopup', defect: 'the portrait strip is drawn over the victory popup' },
-  { check: 'covered', says: 'Button of', defect: 'the Fighter\'s figures strip wraps large values under the map\'s buttons' },
-  // As on the desktop, where the same save notice is drawn with the screen.
-  { check: 'covered', says: ['"카페" at', 'is hidden under the page\'s "'],
-    defect: 'the notices at the bottom cover the map\'s 카페 and 채팅 buttons' },
-  { check: 'covered', says: ['"채팅" at', 'is hidden under the page\'s "'],
-    defect: 'the notices at the bottom cover the map\'s 카페 and 채팅 buttons' },
   // On a phone (0.72 CSS px a reference pixel) a text must be 23 reference px or more to reach 16 CSS px.
   { check: 'size', screen: 'ReplayLeaveButton',
     defect: 'the replay bar\'s title, time and step button read 14.4 CSS px on a phone, its "나가기" and "공유" 15.9' },
@@ -243,10 +229,11 @@ async function walk(p, dimension) {
       fresh.forEach((k) => shotKinds.add(k));
       await page.screenshot({ path: path.join(SHOTS, `${fileName(name)}-failure-${moment}-${fileName(fresh[0])}.png`) });
     }
-    // A picture of every screen the walk passes, each time it comes to it.
-    if (screen !== lastScreen) {
-      lastScreen = screen;
-      await page.screenshot({ path: path.join(SHOTS, `${fileName(name)}-${moment}-${fileName(screen)}.png`) });
+    // A picture of every screen the walk passes, each time it comes to it or a notice of the page comes or goes.
+    const shown = `${screen}${seen.pageTexts ? '-with-notice' : ''}`;
+    if (shown !== lastScreen) {
+      lastScreen = shown;
+      await page.screenshot({ path: path.join(SHOTS, `${fileName(name)}-${moment}-${fileName(shown)}.png`) });
     }
   };
   // Plays `count` frames, a moment looked at every `every` frames; with `names`, stops as soon as it shows

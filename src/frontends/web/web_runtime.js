@@ -1073,18 +1073,20 @@ var GFWeb = {
                        cssPerReference: css, phone: !!phone });
   },
 
-  // A one-line notice over the game (saving failed, how to quit), in slot 0 or 1 from the bottom. As its
-  // time runs out (`alpha` from 1 down to 0) it slides down out of the screen, whole: a notice that faded
-  // instead would read poorly against the game behind it on its way out.
+  // A one-line notice over the game (saving failed, how to quit): a band along the bottom edge of the screen,
+  // where no screen has its title, below the map's buttons and their labels (a second one stands on the
+  // first). As its time runs out (`alpha` from 1 down to 0) it slides down out of the screen, whole: a
+  // notice that faded instead would read poorly against the game behind it on its way out.
+  NOTICE_TEXT: 23,  // 16.6 CSS pixels on the smallest phone screen the game fits
   drawNotice: function (text, slot, alpha) {
     if (alpha <= 0) return;
     var ctx = GFWeb.ctx, L = GFWeb.layout;
     ctx.setTransform(L.scale, 0, 0, L.scale, L.ox, L.oy);
-    var font = GFWeb.fontFor(24, true);
+    var size = GFWeb.NOTICE_TEXT;
+    var font = GFWeb.fontFor(size, true);
     ctx.font = font;
     var w = Math.min(GFWeb.W - 40, ctx.measureText(text).width + 48);
-    // From the bottom up: no screen has its title there.
-    var h = 44, x = (GFWeb.W - w) / 2, top = GFWeb.H - 16 - h - slot * (h + 8);
+    var h = 32, x = (GFWeb.W - w) / 2, top = GFWeb.H - h - slot * (h + 4);
     top += (1 - Math.min(alpha, 1)) * (GFWeb.H + L.oy / L.scale - top);
     ctx.globalAlpha = 0.82;
     ctx.fillStyle = '#000';
@@ -1098,7 +1100,7 @@ var GFWeb = {
       var m = ctx.measureText(text);
       var ink = [GFWeb.W / 2 - m.width / 2, top + h / 2 - m.actualBoundingBoxAscent, m.width,
                  m.actualBoundingBoxAscent + m.actualBoundingBoxDescent];
-      GFWeb.audit.page.push({ text: text, ink: ink, box: [x, top, w, h], css: 24 * L.scale / L.dpr,
+      GFWeb.audit.page.push({ text: text, ink: ink, box: [x, top, w, h], css: size * L.scale / L.dpr,
                               ink_colour: [1, 0xd8 / 255, 0x6b / 255, 1],
                               behind: GFWeb.auditReferencePixels(ink), cover: false });
     }
