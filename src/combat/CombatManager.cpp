@@ -256,11 +256,7 @@ std::string PlayTimeText(double secondsSinceLoad) {
 void WritePlayTimeText(double secondsSinceLoad, std::string& text) {
     // Whole minutes, rounded half away from zero.
     auto minutes = static_cast<long long>(std::round(secondsSinceLoad / 60.0));
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, minutes).ptr;
-    text.assign("플레이 타임: ");
-    text.append(digits, static_cast<std::size_t>(end - digits));
-    text += "분";
+    platform::FormatCountInto(text, "플레이 타임: {0}분", minutes);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -159,7 +159,7 @@ class CombatManager : public platform::Component {
     std::vector<Creature*> tickBuffer;
 };
 
-// The play time shown with a victory: "플레이 타임: " + minutes rounded half away from zero + "분".
+// The play time shown with a victory, "플레이 타임: 3분": minutes rounded half away from zero.
 std::string PlayTimeText(double secondsSinceLoad);
 // The same into `text`, in its own room.
 void WritePlayTimeText(double secondsSinceLoad, std::string& text);

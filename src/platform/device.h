@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/language.h"
+
 namespace platform {
 
 class Device {
@@ -50,6 +52,10 @@ class Device {
     bool reduce_motion() const { return reduce_motion_; }
     void set_reduce_motion(bool on) { reduce_motion_ = on; }
 
+    // The language the device is set to, as it names it ("en_US.UTF-8" on the desktop, "en-US" in a
+    // browser), for the game's first language until the player chooses one; the default names none (Korean).
+    virtual std::string SystemLanguage() const { return {}; }
+
     // Keys the player chooses (the desktop's keyboard and gamepad): each action with what does it now, as the
     // menu's key screen lists them. A device with none (the default) gets no key screen.
     struct KeyChoice {
@@ -83,7 +89,7 @@ class Device {
         shared_.push_back(name);
         (void)bytes;
         (void)link;
-        return "공유했습니다: " + name;
+        return Format("공유했습니다: {0}", name);
     }
     const std::vector<std::string>& shared() const { return shared_; }
 

@@ -7,6 +7,7 @@
 #include "platform/camera.h"
 #include "platform/clock.h"
 #include "platform/device.h"
+#include "platform/language.h"
 #include "platform/log.h"
 #include "platform/pace.h"
 #include "platform/random.h"
@@ -48,6 +49,7 @@ class Engine {
     SettingsStore& settings() { return *services_.settings; }
     SoundPlayer& sound() { return *services_.sound; }
     Device& device() { return *services_.device; }
+    Language& language() { return language_; }
 
     // Swaps the settings store (the desktop opens its save after parsing its flags).
     void set_settings(std::unique_ptr<SettingsStore> settings) { services_.settings = std::move(settings); }
@@ -95,6 +97,7 @@ class Engine {
     Random random_;
     Templates templates_;
     Log log_;
+    Language language_;
     std::unique_ptr<Scene> scene_;
 };
 

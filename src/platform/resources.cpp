@@ -36,14 +36,15 @@ bool Resources::IsSafePath(std::string_view path) {
 
 std::optional<std::filesystem::path> FileResources::Locate(std::string_view path, ResourceKind kind) const {
     if (!IsSafePath(path)) return std::nullopt;
-    static constexpr std::array<const char*, 2> kText{".csv", ".txt"};
-    static constexpr std::array<const char*, 2> kPicture{".png", ".bmp"};
-    static constexpr std::array<const char*, 2> kSound{".ogg", ".wav"};
+    static constexpr std::array<const char*, 3> kText{".csv", ".txt", ".po"};
+    static constexpr std::array<const char*, 3> kPicture{".png", ".bmp", nullptr};
+    static constexpr std::array<const char*, 3> kSound{".ogg", ".wav", nullptr};
     const auto& extensions = kind == ResourceKind::Text      ? kText
                              : kind == ResourceKind::Picture ? kPicture
                                                              : kSound;
     std::error_code ec;
     for (const char* ext : extensions) {
+        if (!ext) continue;
         std::filesystem::path candidate = root_ / (std::string(path) + ext);
         if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
     }

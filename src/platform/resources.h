@@ -1,5 +1,6 @@
-// Resource loading by resource path: "Monster" is the table assets/Monster.csv, "Image/Monster/Rat" the
-// picture assets/Image/Monster/Rat.png, "Sound/Effect/Hit" the clip assets/Sound/Effect/Hit.ogg (or .wav).
+// Resource loading by resource path: "Monster" is the table assets/Monster.csv, "locale/en" the catalogue
+// assets/locale/en.po, "Image/Monster/Rat" the picture assets/Image/Monster/Rat.png, "Sound/Effect/Hit" the
+// clip assets/Sound/Effect/Hit.ogg (or .wav).
 //
 // Resource paths come partly from the tables (picture and sound names), so a path is checked before it
 // touches the file system: no absolute paths, no "..", no backslashes.

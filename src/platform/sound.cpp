@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/language.h"
 #include "platform/settings_store.h"
 
 namespace platform {
@@ -21,8 +22,8 @@ void AudioLevels::Save(SettingsStore& store) const {
 }
 
 std::string AudioLevels::Describe() const {
-    if (muted) return "소리 끔";
-    return "음악 " + std::to_string(music) + "% · 효과음 " + std::to_string(effects) + "%";
+    if (muted) return Tr("소리 끔");
+    return Format("음악 {0}% · 효과음 {1}%", music, effects);
 }
 
 }  // namespace platform

@@ -126,6 +126,7 @@ void CollectInterface(const Node& node, bool under_canvas, std::vector<DrawItem>
                 DrawItem item;
                 item.kind = DrawItem::Label;
                 item.text = text;
+                item.label = &CurrentLanguage().Shown(text->text);
                 item.rect = text->ScreenRect();
                 item.color = text->color;
                 if (in_pressed && DarkInk(item.color)) {
@@ -369,7 +370,7 @@ float Area(const Rect& r) {
 }
 
 const std::string& Content(const DrawItem& item) {
-    return item.kind == DrawItem::Label ? item.text->text : *item.picture;
+    return item.kind == DrawItem::Label ? *item.label : *item.picture;
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ struct DrawItem {
     bool world = false;
     bool opaque = false;         // Picture: covers its whole rectangle (Image::opaque at full alpha)
     const Node* node = nullptr;  // the node whose widget it is
+    // Label: what it reads, the widget's text in the player's language (valid until the language changes).
+    const std::string* label = nullptr;
 };
 
 // Touches on an interface element in the first moments after it, or a screen or popup it sits on, was shown

@@ -6,6 +6,7 @@
 #include "combat/Creature.h"
 #include "combat/Fighter.h"
 #include "data/Monster.h"
+#include "platform/language.h"
 #include "presentation/ReaderTexts.h"
 
 namespace {
@@ -86,12 +87,14 @@ void CombatAnnouncer::Forget(const Creature* creature) {
 }
 
 std::string_view CombatAnnouncer::MonsterName(std::int32_t row) const {
-    if (row < 0 || static_cast<std::size_t>(row) >= Monster::data.size()) return reader_texts::kMonster;
+    const platform::Language& language = platform::CurrentLanguage();
+    if (row < 0 || static_cast<std::size_t>(row) >= Monster::data.size())
+        return language.View(reader_texts::kMonster);
     const TableRow& cells = Monster::data[static_cast<std::size_t>(row)];
     auto name = cells.find(std::string_view("Name"));
     if (name == cells.end() || !name->second.IsText() || name->second.AsText().empty())
-        return reader_texts::kMonster;
-    return name->second.AsText();
+        return language.View(reader_texts::kMonster);
+    return language.Shown(name->second.AsText());
 }
 
 std::string_view CombatAnnouncer::NameOf(const Creature* creature) {
@@ -102,10 +105,12 @@ std::string_view CombatAnnouncer::NameInto(const Creature* creature, std::array<
     const Named* n = Find(creature);
     if (!n) {
         if (creature && platform::ObjectTable::Live(creature->id()) && creature->IsFighter())
-            return reader_texts::kFighter;
-        return reader_texts::kMonster;
+            return platform::CurrentLanguage().View(reader_texts::kFighter);
+        return platform::CurrentLanguage().View(reader_texts::kMonster);
     }
-    if (n->monster < 0) return creature->IsFighter() ? reader_texts::kFighter : reader_texts::kMonster;
+    if (n->monster < 0)
+        return platform::CurrentLanguage().View(creature->IsFighter() ? reader_texts::kFighter
+                                                                      : reader_texts::kMonster);
     std::string_view name = MonsterName(n->monster);
     bool alone = true;
     for (std::size_t i = 0; i < named_count_ && alone; ++i)
@@ -118,7 +123,9 @@ std::string_view CombatAnnouncer::NameInto(const Creature* creature, std::array<
 
 void CombatAnnouncer::Say(Priority priority, std::uint64_t subject, std::string_view pattern,
                           std::initializer_list<std::string_view> args) {
-    out_.Add(priority, subject, FillPattern(line_.data(), line_.size(), pattern, args), now_);
+    // Said in the player's language: the pattern is looked up, its parts (names) were.
+    out_.Add(priority, subject,
+             FillPattern(line_.data(), line_.size(), platform::CurrentLanguage().View(pattern), args), now_);
 }
 
 void CombatAnnouncer::Flush() {
@@ -233,11 +240,13 @@ void CombatAnnouncer::OnEvent(const combat::CombatEvent& e, double now) {
             break;
         case Kind::Victory:
             Flush();
-            out_.Add(Priority::End, kEndSubject, reader_texts::kVictory, now_);
+            out_.Add(Priority::End, kEndSubject, platform::CurrentLanguage().View(reader_texts::kVictory),
+                     now_);
             break;
         case Kind::Defeat:
             Flush();
-            out_.Add(Priority::End, kEndSubject, reader_texts::kDefeat, now_);
+            out_.Add(Priority::End, kEndSubject, platform::CurrentLanguage().View(reader_texts::kDefeat),
+                     now_);
             break;
         default:
             break;

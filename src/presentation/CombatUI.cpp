@@ -62,6 +62,10 @@ CreatureUI* CreatureUI::Of(const Creature& creature) {
     return UI::i && UI::i->combat ? UI::i->combat->GaugeOf(creature) : nullptr;
 }
 
+void CombatUI::RetellPlayTime() {
+    if (playTimeText && victorySeconds >= 0) WritePlayTimeText(victorySeconds, playTimeText->text);
+}
+
 void CombatUI::Hear(const combat::CombatEvent& e) {
     CreatureUI* gauge = e.creature ? GaugeOf(*e.creature) : nullptr;
     if (HearGauge(e, gauge)) return;
@@ -171,15 +175,18 @@ void CombatUI::HearScreen(const combat::CombatEvent& e) {
             ShowTargetMarks(nullptr);
             break;
         case Kind::Victory:
-            if (playTimeText)
-                WritePlayTimeText(platform::Engine::Get().clock().time_since_load(), playTimeText->text);
+            victorySeconds = platform::Engine::Get().clock().time_since_load();
+            RetellPlayTime();
             break;
         case Kind::Defeat:
             // A replay being watched ends on its own screen.
             if (defeatPopup && !replay::ReplayWatch::Current()) defeatPopup->SetActive(true);
             break;
         case Kind::Closed:
-            if (e.added && playTimeText) playTimeText->text.clear();
+            if (e.added && playTimeText) {
+                playTimeText->text.clear();
+                victorySeconds = -1;
+            }
             ShowTargetMarks(nullptr);
             break;
         default:

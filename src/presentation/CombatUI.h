@@ -23,6 +23,8 @@ class CombatUI : public platform::Component {
     platform::Node* defeatPopup = nullptr;
     platform::Node* squareTexts = nullptr;
     platform::Text* playTimeText = nullptr;
+    // Makes the victory's play time again (in the language now chosen).
+    void RetellPlayTime();
 
     // Follows the combat: makes, moves, redraws and removes the gauges and their marks and icons, shows the
     // cause of every action, the world effects, the target prompt, the play time and the defeat popup.
@@ -53,4 +55,5 @@ class CombatUI : public platform::Component {
 
     CombatManager* manager_ = nullptr;
     combat::CombatEvents::Subscription listening_;
+    double victorySeconds = -1;  // the play time at the victory shown, or none
 };

@@ -3,6 +3,7 @@
 #include "features/Feature.h"
 #include "features/FeatureRegistry.h"
 #include "frame/UI.h"
+#include "platform/language.h"
 #include "platform/widgets.h"
 #include "presentation/SoundManager.h"
 #include "progression/StatusView.h"
@@ -31,14 +32,14 @@ std::string FeatureButton::DescriptionText(int rowIndex, int level) {
     };
     const std::string levelText = std::to_string(level);
     // Four lines at the most (the longest description takes two), so that it stays inside its box.
-    return cell("Name") + " (레벨" + levelText + ")" + "\n" + cell("Des") + "\n" + cell("Property") + ": " +
-           cell(levelText);
+    return platform::Format("{0} (레벨{1})\n{2}\n{3}: {4}", platform::Tr(cell("Name")), levelText,
+                            platform::Tr(cell("Des")), platform::Tr(cell("Property")), cell(levelText));
 }
 
 void FeatureButton::OnClick() {
     Feature* f = feature.get();
     if (!f) return;
     // Level and value are read now, so a level gained since the view opened shows at once.
-    UI::i->statusView->desText->text = DescriptionText(f->GetIndex(), f->Level());
+    UI::i->statusView->Describe(f->GetIndex(), f->Level());
     SoundManager::PlayOneShot("UI/Click");
 }

@@ -5,6 +5,7 @@
 
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
+#include "platform/language.h"
 #include "presentation/CreatureUI.h"
 
 namespace {
@@ -24,15 +25,16 @@ void FighterFigures::Refresh() {
     const std::int32_t level = fighter->Level();
     const std::int32_t attack = fighter->GetTotalAttackDamage();
     if (level == shownLevel && fighter->GetHp() == shownHp && fighter->GetHpMax() == shownHpMax &&
-        attack == shownAttack)
+        attack == shownAttack && platform::CurrentLanguage().generation() == shownLanguage)
         return;
+    shownLanguage = platform::CurrentLanguage().generation();
     shownLevel = level;
     shownHp = fighter->GetHp();
     shownHpMax = fighter->GetHpMax();
     shownAttack = attack;
-    if (levelText) levelText->text = kLevelLabel + Compact(level);
-    if (hpText) hpText->text = kHpLabel + Compact(shownHp) + "/" + Compact(shownHpMax);
-    if (attackText) attackText->text = kAttackLabel + Compact(attack);
+    if (levelText) levelText->text = platform::Format(kLevelLabel, Compact(level));
+    if (hpText) hpText->text = platform::Format(kHpLabel, Compact(shownHp), Compact(shownHpMax));
+    if (attackText) attackText->text = platform::Format(kAttackLabel, Compact(attack));
     warning = LowHp(shownHp, shownHpMax);
     if (hpText) hpText->color = warning ? kWarning : kNormal;
     if (band) band->color = warning ? bandWarningColor : bandColor;

@@ -14,9 +14,9 @@ class Fighter;
 
 class FighterFigures : public platform::Component {
   public:
-    static constexpr const char* kLevelLabel = "레벨 ";
-    static constexpr const char* kHpLabel = "체력 ";
-    static constexpr const char* kAttackLabel = "공격력 ";
+    static constexpr const char* kLevelLabel = "레벨 {0}";
+    static constexpr const char* kHpLabel = "체력 {0}/{1}";
+    static constexpr const char* kAttackLabel = "공격력 {0}";
     // The hit points' colour at a third of the maximum or more, and below it.
     static constexpr platform::Color kNormal{1.0f, 0.97f, 0.9f, 1.0f};
     static constexpr platform::Color kWarning{1.0f, 0.75f, 0.55f, 1.0f};
@@ -40,11 +40,15 @@ class FighterFigures : public platform::Component {
     void Refresh();
 
   protected:
+    // The player's frames too: a language chosen in the menu, which pauses the game, shows at once.
+    void OnCreated() override { TakeInterfaceFrames(); }
     void OnFirstFrame() override { Refresh(); }
     void OnFrame() override { Refresh(); }
+    void OnInterfaceFrame() override { Refresh(); }
 
   private:
     // The figures last written: the texts change only when one of them does.
     std::int32_t shownLevel = -1, shownHp = -1, shownHpMax = -1, shownAttack = -1;
+    int shownLanguage = -1;  // the language's generation the texts were made in
     bool warning = false;
 };

@@ -5,6 +5,7 @@
 #include "data/Tables.h"
 #include "features/Feature.h"
 #include "platform/engine.h"
+#include "platform/language.h"
 #include "progression/ReplayControls.h"
 #include "replay/Replay.h"
 
@@ -20,31 +21,32 @@ RecordsView::~RecordsView() {
 
 std::string RecordsView::TimeText(std::int64_t milliseconds) {
     std::int64_t seconds = std::max<std::int64_t>(0, (milliseconds + 500) / 1000);
-    std::string text;
-    if (seconds >= 60) {
-        text = std::to_string(seconds / 60) + "분 ";
-        std::int64_t rest = seconds % 60;
-        text += (rest < 10 ? "0" : "") + std::to_string(rest) + "초";
-    } else {
-        text = std::to_string(seconds) + "초";
-    }
-    return text;
+    if (seconds < 60) return platform::Format("{0}초", seconds);
+    const std::int64_t rest = seconds % 60;
+    return platform::Format("{0}분 {1}초", seconds / 60, (rest < 10 ? "0" : "") + std::to_string(rest));
 }
 
 std::string RecordsView::RowText(const replay::KeptCombat& k) {
-    std::string text = "레벨 " + std::to_string(k.level) + " · ";
-    text += k.outcome == replay::Outcome::Victory ? "승리" : "패배";
-    text += " · " + TimeText(k.milliseconds);
-    text += " · 가한 피해 " + std::to_string(k.dealt) + " · 받은 피해 " + std::to_string(k.taken);
-    if (k.best) text += " · 최고 기록";
-    return text;
+    const bool won = k.outcome == replay::Outcome::Victory;
+    const char* pattern = won ? (k.best ? "레벨 {0} · 승리 · {1} · 가한 피해 {2} · 받은 피해 {3} · 최고 기록"
+                                        : "레벨 {0} · 승리 · {1} · 가한 피해 {2} · 받은 피해 {3}")
+                              : (k.best ? "레벨 {0} · 패배 · {1} · 가한 피해 {2} · 받은 피해 {3} · 최고 기록"
+                                        : "레벨 {0} · 패배 · {1} · 가한 피해 {2} · 받은 피해 {3}");
+    return platform::Format(pattern, k.level, TimeText(k.milliseconds), k.dealt, k.taken);
 }
 
 void RecordsView::Show() {
     list_ = replay::ReplayShelf(platform::Engine::Get().settings()).List();
     page_ = 0;
     if (messageText) messageText->text.clear();
-    // The run's totals.
+    TellTotals();
+    node().SetActive(true);
+    chartShown_ = true;
+    ToggleChart();  // the list first
+    FillChart();
+}
+
+void RecordsView::TellTotals() {
     replay::ReplayShelf shelf(platform::Engine::Get().settings());
     replay::LevelTotals all;
     for (int level = 0; level < replay::kLevels; ++level) {
@@ -58,15 +60,17 @@ void RecordsView::Show() {
         all.healed += t.healed;
     }
     if (totalsText)
-        totalsText->text = "전투 " + std::to_string(all.combats) + " · 승리 " +
-                           std::to_string(all.victories) + " · 패배 " + std::to_string(all.defeats) +
-                           " · 시간 " + TimeText(all.milliseconds) + " · 가한 피해 " +
-                           std::to_string(all.dealt) + " · 받은 피해 " + std::to_string(all.taken) +
-                           " · 회복 " + std::to_string(all.healed);
-    node().SetActive(true);
-    chartShown_ = true;
-    ToggleChart();  // the list first
+        totalsText->text = platform::Format(
+            "전투 {0} · 승리 {1} · 패배 {2} · 시간 {3} · 가한 피해 {4} · 받은 피해 {5} · 회복 {6}",
+            all.combats, all.victories, all.defeats, TimeText(all.milliseconds), all.dealt, all.taken,
+            all.healed);
+}
+
+void RecordsView::Retell() {
+    if (!node().active_self()) return;
+    TellTotals();
     FillChart();
+    Refresh();
 }
 
 void RecordsView::ToggleChart() {
@@ -102,13 +106,13 @@ void RecordsView::FillChart() {
         featureTexts[k]->text.clear();
         if (!shown) continue;
         int row = rows[k];
-        std::string name = "그 밖";
+        std::string name = platform::Tr("그 밖");
         if (row < replay::kFeatureRows && static_cast<std::size_t>(row) < table.size()) {
             auto cell = table[static_cast<std::size_t>(row)].find("Name");
             if (cell != table[static_cast<std::size_t>(row)].end() && cell->second.IsText())
-                name = cell->second.AsText();
+                name = platform::Tr(cell->second.AsText());
         }
-        featureTexts[k]->text = name + " " + std::to_string(damage[static_cast<std::size_t>(row)]);
+        featureTexts[k]->text = platform::Format("{0} {1}", name, damage[static_cast<std::size_t>(row)]);
     }
     // The best time of every level, as columns; a level not yet won has none.
     std::int64_t slowest = 1;
@@ -124,7 +128,8 @@ void RecordsView::FillChart() {
             {1, static_cast<float>(best) / static_cast<float>(slowest), 1});
     }
     if (levelCaption)
-        levelCaption->text = won ? "가장 긴 최고 시간 " + TimeText(slowest) : "아직 이긴 레벨이 없습니다";
+        levelCaption->text = won ? platform::Format("가장 긴 최고 시간 {0}", TimeText(slowest))
+                                 : std::string("아직 이긴 레벨이 없습니다");
 }
 
 void RecordsView::Hide() {
@@ -146,7 +151,8 @@ void RecordsView::Refresh() {
     }
     int pages = list_.empty() ? 1 : static_cast<int>((list_.size() + kRows - 1) / kRows);
     if (pageText)
-        pageText->text = list_.empty() ? kEmpty : std::to_string(page_ + 1) + " / " + std::to_string(pages);
+        pageText->text =
+            list_.empty() ? std::string(kEmpty) : platform::Format("{0} / {1}", page_ + 1, pages);
     if (previousButton) previousButton->SetActive(page_ > 0);
     if (nextButton) nextButton->SetActive(page_ + 1 < pages);
 }
@@ -157,11 +163,11 @@ void RecordsView::Watch(int row) {
     auto bytes = replay::FromLinkText(list_[at].link);
     replay::Decoded decoded = bytes ? replay::Decode(*bytes) : replay::Decoded{};
     if (!decoded.replay) {
-        Tell("이 기록은 열 수 없습니다: 손상되었습니다");
+        Tell(platform::Tr("이 기록은 열 수 없습니다: 손상되었습니다"));
         return;
     }
     std::string refusal = ReplayControls::i->Watch(*decoded.replay, &node());
-    if (!refusal.empty()) Tell("이 기록은 열 수 없습니다: " + refusal);
+    if (!refusal.empty()) Tell(platform::Format("이 기록은 열 수 없습니다: {0}", refusal));
 }
 
 void RecordsView::Tell(const std::string& message) {

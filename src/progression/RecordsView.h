@@ -56,6 +56,8 @@ class RecordsView : public platform::Component {
     void Watch(int row);
     // Says why a replay could not be watched.
     void Tell(const std::string& message);
+    // Makes the screen's texts again (in the language now chosen), where it shows.
+    void Retell();
 
     // A kept combat as its row reads: "레벨 5 · 승리 · 1분 05초 · 가한 피해 120 · 받은 피해 13".
     static std::string RowText(const replay::KeptCombat& kept);
@@ -65,6 +67,7 @@ class RecordsView : public platform::Component {
   private:
     void Refresh();
     void FillChart();
+    void TellTotals();
 
     std::vector<replay::KeptCombat> list_;
     int page_ = 0;

@@ -28,13 +28,19 @@ void ReplayControls::OnCreated() {
 }
 
 std::string ReplayControls::Reason(const std::string& problem) {
-    if (problem.find("other rules data") != std::string::npos) return "다른 규칙 데이터로 기록된 전투입니다";
-    if (problem.find("newer game") != std::string::npos) return "더 새로운 버전의 게임에서 기록된 전투입니다";
-    if (problem.find("being watched") != std::string::npos) return "이미 다른 기록을 보고 있습니다";
-    if (problem.find("not a replay") != std::string::npos ||
-        problem.find("not the text") != std::string::npos)
-        return "이 게임의 기록이 아닙니다";
-    return "기록이 손상되었습니다";
+    // The reasons are told to the player in the player's language.
+    auto said = [&] {
+        if (problem.find("other rules data") != std::string::npos)
+            return "다른 규칙 데이터로 기록된 전투입니다";
+        if (problem.find("newer game") != std::string::npos)
+            return "더 새로운 버전의 게임에서 기록된 전투입니다";
+        if (problem.find("being watched") != std::string::npos) return "이미 다른 기록을 보고 있습니다";
+        if (problem.find("not a replay") != std::string::npos ||
+            problem.find("not the text") != std::string::npos)
+            return "이 게임의 기록이 아닙니다";
+        return "기록이 손상되었습니다";
+    };
+    return platform::Tr(said());
 }
 
 std::string ReplayControls::Watch(const replay::Replay& replay, platform::Node* back) {
@@ -84,7 +90,7 @@ std::string ReplayControls::OpenShared(const std::string& data, bool isLink) {
     }
     if (!problem.empty() && RecordsView::i) {
         RecordsView::i->Show();
-        RecordsView::i->Tell("받은 기록을 열 수 없습니다: " + problem);
+        RecordsView::i->Tell(platform::Format("받은 기록을 열 수 없습니다: {0}", problem));
     }
     return problem;
 }
@@ -148,17 +154,18 @@ void ReplayControls::Update() {
         return static_cast<std::int64_t>(std::llround(steps * step * 1000.0));
     };
     if (timeText)
-        timeText->text =
-            RecordsView::TimeText(ms(watch_.step())) + " / " + RecordsView::TimeText(ms(r.steps));
+        timeText->text = platform::Format("{0} / {1}", RecordsView::TimeText(ms(watch_.step())),
+                                          RecordsView::TimeText(ms(r.steps)));
     float share = r.steps ? static_cast<float>(watch_.step()) / static_cast<float>(r.steps) : 1.0f;
     if (timelineFill) timelineFill->set_local_scale({std::clamp(share, 0.0f, 1.0f), 1, 1});
     if (stateText) {
         const auto& mismatch = watch_.player().mismatch();
-        std::string text = "레벨 " + std::to_string(r.level) + " " + kWatching;
+        std::string text = platform::Format("레벨 {0} 다시 보기", r.level);
         if (mismatch)
-            text = "기록과 다름 (" + RecordsView::TimeText(ms(mismatch->step)) + ")";
+            text = platform::Format("기록과 다름 ({0})", RecordsView::TimeText(ms(mismatch->step)));
         else if (watch_.player().finished())
-            text = std::string(kEnded) + " · " + (r.outcome == replay::Outcome::Victory ? "승리" : "패배");
+            text = platform::Tr(r.outcome == replay::Outcome::Victory ? "다시 보기 끝 · 승리"
+                                                                      : "다시 보기 끝 · 패배");
         stateText->text = text;
     }
 }

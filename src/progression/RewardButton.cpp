@@ -5,10 +5,20 @@
 #include "features/Feature.h"
 #include "features/FeatureRegistry.h"
 #include "platform/engine.h"
+#include "platform/language.h"
 
 namespace {
 const TableRow& RowAt(std::int32_t index) {
     return Feature::data[static_cast<std::size_t>(index)];
+}
+
+// A cell as the player reads it: a text in the player's language, a number written into `room`.
+std::string_view Said(const TableRow& row, const char* column, std::string& room) {
+    const auto& cell = row.at(column);
+    if (cell.IsText()) return platform::CurrentLanguage().Shown(cell.AsText());
+    room.clear();
+    cell.AppendText(room);
+    return room;
 }
 }  // namespace
 
@@ -23,35 +33,38 @@ void RewardButton::MakeRoom() {
     constexpr std::size_t kLongestCard = 1024;
     if (des) des->text.reserve(kLongestCard);
     if (icon) icon->picture.reserve(64);
+    value_.reserve(128);
+    number_.reserve(32);
+    next_.reserve(32);
+    property_.reserve(64);
 }
 
 void RewardButton::UpdateText() {
     if (!des) return;
     const TableRow& row = RowAt(index);
-    std::string& text = des->text;
-    text.assign("[");
-    row.at("Name").AppendText(text);
-    text += "]\n";
-    row.at("Des").AppendText(text);
-    text += "\n\n";
-    AppendValuePart(text);
+    WriteValuePart();
+    platform::FormatInto(des->text, "[{0}]\n{1}\n\n{2}",
+                         {Said(row, "Name", number_), Said(row, "Des", next_), value_});
 }
 
-void RewardButton::AppendValuePart(std::string& text) const {
+void RewardButton::WriteValuePart() {
     const TableRow& row = RowAt(index);
-    row.at("Property").AppendText(text);
-    text += ": ";
+    property_.clear();
+    const std::string_view property = Said(row, "Property", property_);
     Fighter* fighter = CombatManager::i->fighter;
     Feature* owned = fighter ? fighter->GetFeature(row.at("TypeName").AsText()) : nullptr;
+    number_.clear();
     if (!owned) {
-        row.at("0").AppendText(text);
+        row.at("0").AppendText(number_);
+        platform::FormatInto(value_, "{0}: {1}", {property, number_});
         return;
     }
     // Offered features are at level 3 or below, so the next level's column exists in a well-formed table.
     const std::int32_t level = owned->Level();
-    row.at(std::to_string(level)).AppendText(text);
-    text += "->";
-    row.at(std::to_string(level + 1)).AppendText(text);
+    next_.clear();
+    row.at(std::to_string(level)).AppendText(number_);
+    row.at(std::to_string(level + 1)).AppendText(next_);
+    platform::FormatInto(value_, "{0}: {1}->{2}", {property, number_, next_});
 }
 
 void RewardButton::OnClick() {

@@ -23,10 +23,15 @@ class RewardButton : public platform::Component {
     // Makes room in the card's text for the longest reward, so that composing one allocates nothing.
     void MakeRoom();
 
-  private:
+    // Makes the text again (in the language now chosen).
     void UpdateText();
-    // Adds "Property: v" for a feature the Fighter lacks, "Property: a->b" for one it has.
-    void AppendValuePart(std::string& text) const;
+
+  private:
+    // Writes "Property: v" for a feature the Fighter lacks, "Property: a->b" for one it has, into value_.
+    void WriteValuePart();
+
+    // The value part and its numbers, in rooms made once.
+    std::string value_, number_, next_, property_;
 
     std::int32_t index = 0;
 };

@@ -22,6 +22,16 @@ void StatusView::Open() {
     ShowFeatureButton();
 }
 
+void StatusView::Describe(int index, int level) {
+    describedIndex = index;
+    describedLevel = level;
+    if (desText) desText->text = FeatureButton::DescriptionText(index, level);
+}
+
+void StatusView::Retell() {
+    if (describedIndex >= 0) Describe(describedIndex, describedLevel);
+}
+
 void StatusView::ShowFeatureButton() {
     Fighter* fighter = CombatManager::i->fighter;
     if (!fighter || !fighter->FeaturesNode()) return;

@@ -21,6 +21,14 @@ class StatusView : public platform::Component {
     // Local position under featureButtons of the k-th feature's button.
     static platform::Vec3 ButtonPosition(int k);
 
+    // The description panel tells of the feature of table row `index` at `level`.
+    void Describe(int index, int level);
+    // Makes the description again (in the language now chosen).
+    void Retell();
+
   private:
     void ShowFeatureButton();
+
+    int describedIndex = -1;  // none yet: the panel shows its hint
+    int describedLevel = 0;
 };

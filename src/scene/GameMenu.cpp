@@ -10,7 +10,9 @@
 #include "presentation/CombatUI.h"
 #include "presentation/SoundManager.h"
 #include "progression/Map.h"
+#include "progression/RecordsView.h"
 #include "progression/ReplayControls.h"
+#include "progression/RewardButton.h"
 #include "progression/StatusView.h"
 #include "progression/VictoryPopup.h"
 #include "scene/KeysScreen.h"
@@ -51,6 +53,12 @@ void GameMenu::OnCreated() {
     engine.device().set_reduce_motion(
         reduceMotionWasStored ? engine.settings().GetInt(platform::Device::kReduceMotionKey, 0) != 0
                               : engine.device().PrefersReducedMotion());
+    platform::Language& language = engine.language();
+    language.LoadList(engine.resources());
+    languageWasStored = engine.settings().HasKey(platform::Language::kSettingsKey);
+    language.Use(engine.resources(), languageWasStored
+                                         ? engine.settings().GetString(platform::Language::kSettingsKey, "")
+                                         : language.FromSystem(engine.device().SystemLanguage()));
     Sync();
 }
 
@@ -61,6 +69,8 @@ void GameMenu::OnFirstFrame() {
         engine.sound().levels().Save(engine.settings());
     if (reduceMotionWasStored && !engine.settings().HasKey(platform::Device::kReduceMotionKey))
         engine.settings().SetInt(platform::Device::kReduceMotionKey, engine.device().reduce_motion() ? 1 : 0);
+    if (languageWasStored && !engine.settings().HasKey(platform::Language::kSettingsKey))
+        engine.settings().SetString(platform::Language::kSettingsKey, engine.language().code());
 }
 
 void GameMenu::OnInterfaceFrame() {
@@ -211,6 +221,38 @@ void GameMenu::OnReduceMotion() {
     Sync();
 }
 
+void GameMenu::OnLanguage() {
+    auto& engine = platform::Engine::Get();
+    platform::Language& language = engine.language();
+    const auto& choices = language.choices();
+    std::size_t at = 0;
+    while (at < choices.size() && choices[at].code != language.code()) ++at;
+    // A language whose catalogue cannot be read is passed over (its problem is told once).
+    for (std::size_t k = 1; k <= choices.size(); ++k) {
+        const std::string& next = choices[(at + k) % choices.size()].code;
+        if (!language.Use(engine.resources(), next)) continue;
+        engine.settings().SetString(platform::Language::kSettingsKey, next);
+        break;
+    }
+    RetellScreens();
+    Click();
+    Sync();
+}
+
+void GameMenu::RetellScreens() {
+    // Every text that stands as it is shows in the new language by itself; these were made with numbers or
+    // names when their screen opened, and are made again.
+    if (RecordsView::i) RecordsView::i->Retell();
+    if (!UI::i) return;
+    if (UI::i->statusView) UI::i->statusView->Retell();
+    if (CombatUI* combatUi = UI::i->combat) {
+        combatUi->RetellPlayTime();
+        if (combatUi->victoryPopup)
+            for (RewardButton* reward : combatUi->victoryPopup->rewardButton)
+                if (reward) reward->UpdateText();
+    }
+}
+
 void GameMenu::OnKeys() {
     if (KeysScreen::i) KeysScreen::i->Open();
 }
@@ -305,11 +347,19 @@ void GameMenu::UpdateSlider(Slider& slider, const char* name, int volume, bool m
     if (slider.fill) slider.fill->set_local_scale({share, 1, 1});
     if (slider.knob) slider.knob->set_local_position({-slider.width / 2 + share * slider.width, 0, 0});
     if (slider.label)
-        slider.label->text = std::string(name) + " " + (muted ? kMuted : std::to_string(volume) + "%");
+        slider.label->text = muted ? platform::Format(kMuted, platform::Tr(name))
+                                   : platform::Format(kVolume, platform::Tr(name), volume);
 }
 
 void GameMenu::Sync() {
     auto& engine = platform::Engine::Get();
+    if (engine.language().generation() != shownLanguage) {
+        shownLanguage = engine.language().generation();
+        if (languageLabel) languageLabel->text = platform::Format(kLanguage, engine.language().name());
+        // The texts made in the language that was are made again in the new one.
+        shownMusic = shownEffects = -1;
+        shownSpeed = 0;
+    }
     const platform::AudioLevels& levels = engine.sound().levels();
     if (levels.music != shownMusic || levels.effects != shownEffects || levels.muted != shownMuted) {
         shownMusic = levels.music;
@@ -320,7 +370,7 @@ void GameMenu::Sync() {
     }
     if (speedLabel && engine.pace().speed() != shownSpeed) {
         shownSpeed = engine.pace().speed();
-        speedLabel->text = std::string(kSpeed) + ": " + PaceControls::SpeedText(shownSpeed);
+        speedLabel->text = platform::Format(kSpeed, PaceControls::SpeedText(shownSpeed));
     }
     int fullscreen = engine.device().fullscreen() ? 1 : 0;
     if (fullscreenLabel && fullscreen != shownFullscreen) {

@@ -4,7 +4,9 @@
 // skipping the tutorial). It runs on the player's time, so it works while the game is paused.
 //
 // Calm motion ("움직임 줄이기") is the player's too, at platform::Device::kReduceMotionKey; until the player
-// chooses, the device's wish gives its first value.
+// chooses, the device's wish gives its first value. So is the language (platform::Language::kSettingsKey),
+// whose first value is the device's language; the menu's language entry steps through the languages offered
+// and the new one shows at once.
 //
 // The volumes are the player's, kept in the settings store beside the battle speed ("audio.musicVolume",
 // "audio.effectVolume", "audio.muted"), never among the saved progress.
@@ -26,7 +28,7 @@ class GameMenu : public platform::Component {
     static constexpr const char* kResume = "계속하기";
     static constexpr const char* kMusic = "음악";
     static constexpr const char* kEffects = "효과음";
-    static constexpr const char* kSpeed = "전투 속도";
+    static constexpr const char* kSpeed = "전투 속도: {0}";  // "전투 속도: 2배속"
     static constexpr const char* kFullscreenOn = "전체 화면 끄기";
     static constexpr const char* kFullscreenOff = "전체 화면";
     static constexpr const char* kVibrationOn = "진동 켜짐";
@@ -42,7 +44,10 @@ class GameMenu : public platform::Component {
     static constexpr const char* kSkip = "건너뛰기";
     static constexpr const char* kSkipQuestion = "튜토리얼을 건너뛸까요?";
     static constexpr const char* kNo = "취소";
-    static constexpr const char* kMuted = "꺼짐";
+    static constexpr const char* kMuted = "{0} 꺼짐";   // "음악 꺼짐"
+    static constexpr const char* kVolume = "{0} {1}%";  // "음악 70%"
+    // The language entry: the current language by its own name.
+    static constexpr const char* kLanguage = "언어: {0}";
 
     // A volume slider: a touch on its track sets the volume where it lands, in steps of 10 %, and a drag
     // along it moves the volume with the finger; the left and right keys move it when it has the focus.
@@ -69,6 +74,7 @@ class GameMenu : public platform::Component {
     platform::Node* vibrationButton = nullptr;  // shown only where the device can vibrate
     platform::Text* vibrationLabel = nullptr;
     platform::Text* reduceMotionLabel = nullptr;
+    platform::Text* languageLabel = nullptr;
     platform::Node* keysButton = nullptr;  // shown only where the device has keys to choose
     platform::Button* tutorialButton = nullptr;
     // The buttons of the right column, top to bottom, and where they stand in the panel: the ones shown
@@ -99,6 +105,8 @@ class GameMenu : public platform::Component {
     void OnFullscreen();
     void OnVibration();
     void OnReduceMotion();
+    // The next language of the list, shown at once and kept.
+    void OnLanguage();
     void OnKeys();
     void OnTutorialAgain();
     void OnQuit();
@@ -122,6 +130,7 @@ class GameMenu : public platform::Component {
     void UpdateSlider(Slider& slider, const char* name, int volume, bool muted);
     void HoldPause();
     void LayOutEntries();
+    void RetellScreens();
     static void PlayTutorialAgain();
     // Whether a combat is being fought on screen, which leaving would lose.
     static bool CombatUnderWay();
@@ -134,7 +143,9 @@ class GameMenu : public platform::Component {
     int shownFullscreen = -1;
     int shownVibration = -2;  // none shown yet: -1 (no vibrator) hides the entry at the first sync
     int shownReduceMotion = -1;
+    int shownLanguage = -1;  // the language's generation last shown
     int shownKeys = -1;
     bool levelsWereStored = false;
     bool reduceMotionWasStored = false;
+    bool languageWasStored = false;
 };

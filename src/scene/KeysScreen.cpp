@@ -98,7 +98,8 @@ void KeysScreen::Sync() {
         if (rows[k]->active_self() != shown) rows[k]->SetActive(shown);
         if (!shown || !labels[k]) continue;
         std::string text =
-            choices[k].action + ": " + (waiting == static_cast<int>(k) ? kWaitingKeys : choices[k].keys);
+            platform::Format("{0}: {1}", platform::Tr(choices[k].action),
+                             waiting == static_cast<int>(k) ? platform::Tr(kWaitingKeys) : choices[k].keys);
         if (labels[k]->text != text) labels[k]->text = std::move(text);
     }
     if (message) {

@@ -1,6 +1,7 @@
 #include "scene/PaceControls.h"
 
 #include "platform/engine.h"
+#include "platform/language.h"
 #include "presentation/SoundManager.h"
 
 PaceControls* PaceControls::i = nullptr;
@@ -10,7 +11,7 @@ PaceControls::~PaceControls() {
 }
 
 std::string PaceControls::SpeedText(int speed) {
-    return std::to_string(speed) + "배속";
+    return platform::Format("{0}배속", speed);
 }
 
 void PaceControls::OnCreated() {
@@ -41,8 +42,9 @@ void PaceControls::Sync() {
         savedSpeed = pace.speed();
         engine.settings().SetInt(kBattleSpeedKey, savedSpeed);
     }
-    if (speedLabel && pace.speed() != shownSpeed) {
+    if (speedLabel && (pace.speed() != shownSpeed || engine.language().generation() != shownLanguage)) {
         shownSpeed = pace.speed();
+        shownLanguage = engine.language().generation();
         speedLabel->text = SpeedText(shownSpeed);
     }
     if (pauseScreen) {

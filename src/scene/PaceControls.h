@@ -42,6 +42,7 @@ class PaceControls : public platform::Component {
     void Sync();
 
     int shownSpeed = 0;
+    int shownLanguage = -1;
     int savedSpeed = 0;
     bool speedWasStored = false;
 };

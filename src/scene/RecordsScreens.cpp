@@ -20,6 +20,9 @@ using namespace widgets;
 namespace {
 
 constexpr int kBodyText = 24;
+// The smallest text of these screens: 16.6 CSS pixels on the smallest phone screen the game fits (390 CSS
+// pixels for 540), over the 16 that body text needs there.
+constexpr int kSmallText = 23;
 
 // The combat that just ended, watched from its popup.
 void WatchLast(platform::Node& popup) {
@@ -50,22 +53,24 @@ void BuildRecordsChart(platform::Node& viewNode, RecordsView& view) {
         platform::Node& bar = Child(chart, "DamageBar", {-420, y, 0});
         AddImage(bar, "", {RecordsView::kBarWidth, 30}, false, kBar).pivot = {0.0f, 0.5f};
         view.featureBars[static_cast<std::size_t>(k)] = &bar;
-        view.featureTexts[static_cast<std::size_t>(k)] = &AddText(
-            Child(chart, "DamageText", {-300, y, 0}), "", 20, {240, 30}, platform::TextAlign::Left, kInk);
+        view.featureTexts[static_cast<std::size_t>(k)] =
+            &AddText(Child(chart, "DamageText", {-300, y, 0}), "", kSmallText, {240, 30},
+                     platform::TextAlign::Left, kInk);
     }
     AddText(Child(chart, "TimeTitle", {220, 128, 0}), "레벨별 최고 시간", kBodyText, {400, 36},
             platform::TextAlign::Center, kInk)
         .bold = true;
     for (int level = 0; level < replay::kLevels; ++level) {
         float x = 30.0f + 19.0f * level;
-        platform::Node& column = Child(chart, "TimeColumn", {x, -160, 0});
+        // Standing on their level numbers, which stay clear of the closing button below the last one.
+        platform::Node& column = Child(chart, "TimeColumn", {x, -150, 0});
         AddImage(column, "", {14, RecordsView::kColumnHeight}, false, kColumn).pivot = {0.5f, 0.0f};
         view.levelColumns[static_cast<std::size_t>(level)] = &column;
         if (level % 5 == 0)
-            AddText(Child(chart, "TimeLevel", {x, -176, 0}), std::to_string(level), 18, {40, 24},
+            AddText(Child(chart, "TimeLevel", {x, -167, 0}), std::to_string(level), kSmallText, {40, 26},
                     platform::TextAlign::Center, kInk);
     }
-    view.levelCaption = &AddText(Child(chart, "TimeCaption", {220, 96, 0}), "", 20, {400, 28},
+    view.levelCaption = &AddText(Child(chart, "TimeCaption", {220, 96, 0}), "", kSmallText, {400, 30},
                                  platform::TextAlign::Center, kInk);
     chart.SetActive(false);
 }
@@ -81,22 +86,22 @@ void BuildRecordsView(platform::Node& canvas, UI& ui) {
     AddText(Child(viewNode, "RecordsTitle", {0, 212, 0}), RecordsView::kTitle, 30, {300, 44},
             platform::TextAlign::Center, kInk)
         .bold = true;
-    view.totalsText = &AddText(Child(viewNode, "TotalsText", {0, 176, 0}), "", 20, {840, 30},
+    view.totalsText = &AddText(Child(viewNode, "TotalsText", {0, 176, 0}), "", kSmallText, {840, 30},
                                platform::TextAlign::Center, kInk);
     platform::Node& list = Child(viewNode, "RecordsList");
     view.listPart = &list;
     for (int row = 0; row < RecordsView::kRows; ++row) {
         platform::Node& rowNode = Child(list, "RecordRow", {0, 112.0f - 66.0f * row, 0});
         AddImage(rowNode, "Image/UI/TextPanel", {840, 60});
-        view.rowText[row] = &AddText(Child(rowNode, "Text", {-80, 0, 0}), "", 22, {660, 40},
+        view.rowText[row] = &AddText(Child(rowNode, "Text", {-68, 0, 0}), "", kSmallText, {636, 40},
                                      platform::TextAlign::Left, kLight);
         auto watch = AddButton(rowNode, "RecordWatchButton", {340, 0, 0}, {150, 64}, "Image/UI/SmallButton",
-                               RecordsView::kWatch, 22);
+                               RecordsView::kWatch, kSmallText);
         watch.label->color = kInk;
         watch.button->on_click = [&view, row] { view.Watch(row); };
         view.rows[row] = &rowNode;
     }
-    view.messageText = &AddText(Child(viewNode, "RecordsMessage", {0, 148, 0}), "", 20, {840, 28},
+    view.messageText = &AddText(Child(viewNode, "RecordsMessage", {0, 148, 0}), "", kSmallText, {840, 30},
                                 platform::TextAlign::Center, {0.6f, 0.1f, 0.05f, 1});
     view.pageText = &AddText(Child(list, "PageText", {0, -216, 0}), "", kBodyText, {360, 40},
                              platform::TextAlign::Center, kInk);
@@ -146,14 +151,14 @@ void BuildReplayControls(platform::Node& combatNode, CombatUI& combat) {
     controls.bar = &bar;
     AddImage(bar, "Image/UI/TextPanel", {960, 72}, true);
     auto leave = AddButton(bar, "ReplayLeaveButton", {-410, 0, 0}, {120, 64}, "Image/UI/SmallButton",
-                           ReplayControls::kLeave, 22);
+                           ReplayControls::kLeave, kSmallText);
     leave.label->color = kInk;
     leave.button->on_click = [&controls] { controls.Leave(); };
-    controls.stateText = &AddText(Child(bar, "ReplayStateText", {-255, 0, 0}), "", 20, {180, 40},
+    controls.stateText = &AddText(Child(bar, "ReplayStateText", {-242, 0, 0}), "", kSmallText, {206, 40},
                                   platform::TextAlign::Center, kLight);
     // The timeline: a touch along it plays the combat to that moment.
-    constexpr float kWidth = 300;
-    platform::Node& track = Child(bar, "ReplayTimeline", {-10, 0, 0});
+    constexpr float kWidth = 250;
+    platform::Node& track = Child(bar, "ReplayTimeline", {4, 0, 0});
     auto& touch = track.AddComponent<platform::Button>();
     track.AddComponent<platform::AccessibleName>().text = texts::kTimelineLabel;
     touch.size = {kWidth + 20, 64};
@@ -163,19 +168,19 @@ void BuildReplayControls(platform::Node& combatNode, CombatUI& combat) {
     AddImage(fill, "", {kWidth, 14}, false, {0.85f, 0.55f, 0.15f, 1}).pivot = {0.0f, 0.5f};
     controls.timelineFill = &fill;
     controls.timelineWidth = kWidth;
-    controls.timeText = &AddText(Child(bar, "ReplayTimeText", {222, 0, 0}), "", 20, {160, 40},
+    controls.timeText = &AddText(Child(bar, "ReplayTimeText", {222, 0, 0}), "", kSmallText, {160, 40},
                                  platform::TextAlign::Center, kLight);
     auto step = AddButton(bar, "ReplayStepButton", {388, 0, 0}, {170, 64}, "Image/UI/SmallButton",
-                          ReplayControls::kStep, 20);
+                          ReplayControls::kStep, kSmallText);
     // Sharing, and what it did, just above the bar's right end.
     auto share = AddButton(bar, "ReplayShareButton", {410, 72, 0}, {120, 64}, "Image/UI/SmallButton",
-                           ReplayControls::kShare, 22);
+                           ReplayControls::kShare, kSmallText);
     // Clear of the gauges of the bottom row's rightmost square, which ends left of it.
     share.label->color = kInk;
     share.button->on_click = [&controls] { controls.Share(); };
     // What sharing did, for a few seconds in place of the timeline and the time (the bar covers no gauge).
     platform::Node& notice = Child(bar, "ReplayNotice", {50, 0, 0});
-    controls.noticeText = &AddText(notice, "", 20, {440, 40}, platform::TextAlign::Center, kLight);
+    controls.noticeText = &AddText(notice, "", kSmallText, {440, 40}, platform::TextAlign::Center, kLight);
     controls.notice = &notice;
     controls.timeline = &track;
     notice.SetActive(false);

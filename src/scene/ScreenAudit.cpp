@@ -49,7 +49,7 @@ std::string Where(const Rect& r) {
 }
 
 std::string Name(const DrawItem& item) {
-    if (item.kind == DrawItem::Label) return "\"" + item.text->text + "\"";
+    if (item.kind == DrawItem::Label) return "\"" + *item.label + "\"";
     std::string what = item.picture && !item.picture->empty() ? *item.picture : "a plain rectangle";
     return item.node ? what + " of " + item.node->name() : what;
 }

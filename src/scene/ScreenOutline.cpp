@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "combat/Creature.h"
+#include "platform/language.h"
 #include "platform/view.h"
 #include "platform/widgets.h"
 #include "presentation/Announcements.h"
@@ -40,7 +41,8 @@ void AppendTexts(const platform::Node& node, std::string& out, std::string_view 
                  bool top = true) {
     if (!node.active_self()) return;
     if (!top && !in_buttons && node.GetComponent<platform::Button>()) return;
-    if (auto* text = node.GetComponent<platform::Text>()) AppendPart(out, text->text, separator);
+    if (auto* text = node.GetComponent<platform::Text>())
+        AppendPart(out, platform::CurrentLanguage().Shown(text->text), separator);
     for (auto& child : node.children()) AppendTexts(*child, out, separator, in_buttons, false);
 }
 
@@ -155,21 +157,24 @@ void ScreenOutline::Label(platform::Node& node, std::string& out) {
     out.clear();
     if (auto* name = node.GetComponent<platform::AccessibleName>()) {
         if (platform::Node* other = name->labelled_by.get())
-            if (auto* text = other->GetComponent<platform::Text>()) AppendOneLine(out, text->text);
+            if (auto* text = other->GetComponent<platform::Text>())
+                AppendOneLine(out, platform::CurrentLanguage().Shown(text->text));
         if (out.empty() && !name->text.empty()) {
             std::array<char, Announcements::kLineBytes> line;
-            AppendOneLine(out, FillPattern(line.data(), line.size(), name->text, {name->arg}));
+            AppendOneLine(out, FillPattern(line.data(), line.size(),
+                                           platform::CurrentLanguage().View(name->text), {name->arg}));
         }
         if (!out.empty()) return;
     }
     if (auto* creature = node.GetComponent<Creature>()) {
         std::array<char, 16> hp, hpMax;
         std::array<char, Announcements::kLineBytes> line;
-        std::string_view who = announcer_              ? announcer_->NameOf(creature)
-                               : creature->IsFighter() ? std::string_view(reader_texts::kFighter)
-                                                       : std::string_view(reader_texts::kMonster);
+        std::string_view who =
+            announcer_ ? announcer_->NameOf(creature)
+                       : platform::CurrentLanguage().View(creature->IsFighter() ? reader_texts::kFighter
+                                                                                : reader_texts::kMonster);
         out += FillPattern(
-            line.data(), line.size(), texts::kCombatantLabel,
+            line.data(), line.size(), platform::CurrentLanguage().View(texts::kCombatantLabel),
             {who, NumberText(hp, std::max(creature->GetHp(), 0)), NumberText(hpMax, creature->GetHpMax())});
         return;
     }
@@ -181,9 +186,10 @@ void ScreenOutline::Label(platform::Node& node, std::string& out) {
 void ScreenOutline::Describe(platform::Node& screen) {
     next_name_.clear();
     if (auto* marked = screen.GetComponent<platform::AccessibleScreen>())
-        AppendOneLine(next_name_, marked->name);
+        AppendOneLine(next_name_, platform::CurrentLanguage().View(marked->name));
     if (next_name_.empty())
-        if (const platform::Text* title = FirstBoldText(screen)) AppendOneLine(next_name_, title->text);
+        if (const platform::Text* title = FirstBoldText(screen))
+            AppendOneLine(next_name_, platform::CurrentLanguage().Shown(title->text));
     if (next_name_.empty()) next_name_ += screen.name();
     next_description_.clear();
     next_description_ += next_name_;

@@ -455,6 +455,13 @@ void BuildMenu(platform::Node& canvas) {
     calm.label->color = kInk;
     calm.button->on_click = [&menu] { menu.OnReduceMotion(); };
     menu.reduceMotionLabel = calm.label;
+    // The language sits at the panel's top left, beside the title, where a player who cannot read the
+    // language shown looks for it first.
+    auto language =
+        AddButton(panelNode, "MenuLanguageButton", {-272, 208, 0}, {250, 64}, "Image/UI/Button", "", 24);
+    language.label->color = kInk;
+    language.button->on_click = [&menu] { menu.OnLanguage(); };
+    menu.languageLabel = language.label;
 
     struct Entry {
         const char* name;
@@ -543,13 +550,13 @@ void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialMana
                 if (const Creature* m = monster.get(); m && m->GetHp() > 0) ++standing;
         std::array<char, 16> hp, hpMax, left;
         std::array<char, 160> line;
-        out += FillPattern(line.data(), line.size(), texts::kCombatSummary,
+        out += FillPattern(line.data(), line.size(), platform::CurrentLanguage().View(texts::kCombatSummary),
                            {NumberText(hp, std::max(fighter->GetHp(), 0)),
                             NumberText(hpMax, fighter->GetHpMax()), NumberText(left, standing)});
         if (combat.targetText && combat.targetText->node().active_in_hierarchy() &&
             !combat.targetText->text.empty()) {
             out += ". ";
-            out += combat.targetText->text;
+            out += platform::CurrentLanguage().Shown(combat.targetText->text);
         }
     };
     BuildCombatControls(combatNode, combat);

@@ -326,10 +326,12 @@ TEST_F(MenuTest, ASliderFollowsADragAndTheArrowKeysInTenthsAndEnterLeavesIt) {
     // A press that begins off every slider moves none.
     EXPECT_FALSE(drag.Begin(engine.scene(), engine.camera(), {480, 500}));
 
-    // The keys: the focus onto the slider, then right and left in steps of a tenth; Enter keeps the value.
+    // The keys: the focus onto the slider (below the language entry at the panel's top left), then right and
+    // left in steps of a tenth; Enter keeps the value.
     platform::Focus focus;
     focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Down);
-    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Left);
+    EXPECT_EQ(focus.current(), game->fe().FindActive("MenuLanguageButton"));
+    focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Down);
     ASSERT_EQ(focus.current(), track);
     focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Right);
     focus.Move(engine.scene(), engine.camera(), platform::FocusDirection::Right);

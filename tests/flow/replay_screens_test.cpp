@@ -126,7 +126,8 @@ TEST(ReplayScreens, TheRecordsListTheCombatsAndOpenOneOnItsTimeline) {
     std::uint32_t at = watch.step();
     ASSERT_TRUE(game.fe().TouchNamed("ReplayStepButton"));
     EXPECT_EQ(watch.step(), at + 30);
-    ASSERT_NE(game.fe().TouchPoint({middle.x - 155, middle.y}), nullptr);
+    // Just left of the track's start, in the touch area's margin.
+    ASSERT_NE(game.fe().TouchPoint({middle.x - ReplayControls::i->timelineWidth / 2 - 5, middle.y}), nullptr);
     EXPECT_EQ(watch.step(), 0u);
     ASSERT_TRUE(game.RunUntil([&] { return watch.player().finished(); }));
     EXPECT_FALSE(watch.player().mismatch());

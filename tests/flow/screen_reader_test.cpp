@@ -118,13 +118,15 @@ TEST(ScreenReaderTest, EveryButtonOnTheWayHasAName) {
     EXPECT_NE(reader.Named("레벨 0"), nullptr);
     ASSERT_TRUE(reader.Press("메뉴"));
     check("the menu");
-    // Down the left column (the volumes, the speed, calm motion), then the right one from "계속하기".
+    // Down the left column (the language, the volumes, the speed, calm motion), then the right one from
+    // "계속하기".
     {
         const auto labels = reader.Labels();
-        ASSERT_GE(labels.size(), 6u);
-        EXPECT_TRUE(labels[0].starts_with("음악")) << labels[0];
-        EXPECT_TRUE(labels[1].starts_with("효과음")) << labels[1];
-        EXPECT_EQ(labels[4], "계속하기");
+        ASSERT_GE(labels.size(), 7u);
+        EXPECT_EQ(labels[0], "언어: 한국어");
+        EXPECT_TRUE(labels[1].starts_with("음악")) << labels[1];
+        EXPECT_TRUE(labels[2].starts_with("효과음")) << labels[2];
+        EXPECT_EQ(labels[5], "계속하기");
     }
     const auto* music = [&]() -> const ScreenOutline::Button* {
         for (const auto& b : reader.outline().buttons())

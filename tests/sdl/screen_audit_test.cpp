@@ -27,6 +27,7 @@
 #include "frontends/sdl/letterbox.h"
 #include "frontends/sdl/painter.h"
 #include "frontends/sdl/text_cache.h"
+#include "platform/language.h"
 #include "platform/settings_store.h"
 #include "scene/CrowdedField.h"
 #include "scene/GameScene.h"
@@ -323,6 +324,17 @@ std::vector<Path> Paths() {
          {Touch("PlayButton"), Until("LevelButton(Clone)"), Touch("LevelButton(Clone)", 20), Play(5)},
          Largest,
          {}});
+    // Every path once more in English, whose texts run longer: each must still fit its box.
+    const std::size_t korean = paths.size();
+    for (std::size_t k = 0; k < korean; ++k) {
+        Path english = paths[k];
+        english.name += " in English";
+        english.save = [save = paths[k].save](platform::SettingsStore& s) {
+            s.SetString(platform::Language::kSettingsKey, "en");
+            if (save) save(s);
+        };
+        paths.push_back(std::move(english));
+    }
     return paths;
 }
 

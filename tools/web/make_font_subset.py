@@ -79,6 +79,9 @@ def game_characters(source):
             chars.update(path.read_text(encoding="utf-8-sig", errors="replace"))
     for page in sorted((source / "web" / "site").glob("*.html")):
         chars.update(page.read_text(encoding="utf-8"))
+    # Every language's catalogue: the letters its translations use (English adds few beyond ASCII: "é").
+    for catalogue in sorted((source / "assets" / "locale").glob("*.po")):
+        chars.update(catalogue.read_text(encoding="utf-8"))
     chars.update("…·※")
     return "".join(sorted(c for c in chars if c.isprintable() and c != "\ufeff"))
 

@@ -54,6 +54,22 @@ def run_tool(script, *args):
     subprocess.run([sys.executable, str(HERE / script), *args], check=True)
 
 
+def page_texts(source):
+    """The page's own texts (its Korean, keyed as the game keys its texts) in every other language:
+    {"en": {korean: english}}. The page shows them before the game has started."""
+    sys.path.insert(0, str(source / "tools" / "locale"))
+    import texts  # the game's reader of its catalogues
+
+    keys = set()
+    for rel in texts.PAGE_FILES:
+        keys.update(t for t in texts.page_texts(rel, (source / rel).read_text(encoding="utf-8")) if texts.HANGUL.search(t))
+    out = {}
+    for po in sorted((source / "assets" / "locale").glob("*.po")):
+        entries = texts.read_po(str(po))
+        out[po.stem] = {k: entries[k][0] for k in sorted(keys) if k in entries}
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--source", type=pathlib.Path, required=True)
@@ -99,7 +115,8 @@ def main():
     title = {name: (site / f"gridfighter.{name.replace('module', 'wasm')}").stat().st_size
              if (site / f"gridfighter.{name.replace('module', 'wasm')}").is_file() else 0 for name in ("module", "data")}
     page.write_text(page.read_text(encoding="utf-8").replace("@LATER_ASSETS@", json.dumps(later))
-                    .replace("@TITLE_SIZES@", json.dumps(title)), encoding="utf-8")
+                    .replace("@TITLE_SIZES@", json.dumps(title))
+                    .replace("@PAGE_TEXTS@", json.dumps(page_texts(source), ensure_ascii=False)), encoding="utf-8")
 
     # Every file the game needs, relative to the site; the page once, as "./" (how it is asked for).
     for old in site.rglob("*"):

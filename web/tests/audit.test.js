@@ -143,9 +143,11 @@ const PATHS = [
     steps: [play(1.2), turn({ width: 844, height: 390 }), ...toCombat] },
 ];
 
-// What every path is walked in besides: each entry names a way of playing (a language, a text size) and
-// the save items that set it; the walk's lines and pictures carry its name. Only the game's own today.
-const DIMENSIONS = [{ name: '', save: {} }];
+// What every path is walked in: each entry names a way of playing (a language, a text size), with the save
+// items and the browser's settings that set it; the walk's lines and pictures carry its name. The phone in
+// Korean, then in English (the game's first language follows the browser's), whose longer texts must fit
+// their boxes too.
+const DIMENSIONS = [{ name: '', save: {}, device: {} }, { name: 'in English', save: {}, device: { locale: 'en-US' } }];
 
 const fileName = (s) => s.replace(/[^A-Za-z0-9]+/g, '-');
 
@@ -189,7 +191,7 @@ async function openHeld(context) {
 }
 
 async function walk(p, dimension) {
-  const device = p.device || h.PHONE;
+  const device = { ...(p.device || h.PHONE), ...dimension.device };
   const context = await h.newContext(browser, device);
   context.problems = [];
   await context.addInitScript(`window.gfWalkSeed = ${SEED}; (${installWalker.toString()})();`);
@@ -197,7 +199,7 @@ async function walk(p, dimension) {
   if (Object.keys(save).length) await h.seedStorageOnce(context, save);
   if (p.refuseSaves) await h.refuseSaves(context);
   let page = await openHeld(context);
-  const name = dimension.name ? `${p.name} (${dimension.name})` : p.name;
+  const name = dimension.name ? `${p.name} ${dimension.name}` : p.name;
   const failures = [];
   const shotKinds = new Set();
   let lastScreen = null;
@@ -335,7 +337,7 @@ async function walk(p, dimension) {
 const fingerprints = new Map();
 for (const dimension of DIMENSIONS) {
   for (const p of PATHS) {
-    const name = dimension.name ? `${p.name} (${dimension.name})` : p.name;
+    const name = dimension.name ? `${p.name} ${dimension.name}` : p.name;
     test(`the screen audit: ${name}`, async () => {
       const t0 = Date.now();
       const { failures, moments, fingerprint } = await walk(p, dimension);

@@ -179,7 +179,9 @@ async function serveAsHost(root = SITE) {
 
 // One whole first visit of a phone (844 x 390 at 3x): every file the page and its offline worker fetched
 // until the worker is ready and the later assets have come, as the server sent them.
-const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// A Korean phone, as the game's players have: the game's first language follows the browser's.
+const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  locale: 'ko-KR' };
 async function firstVisit(browser, server) {
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
@@ -292,9 +294,11 @@ async function launchOnProfile(profile, { viewport = { width: 960, height: 540 }
   };
 }
 
-// A fresh browser profile (empty storage) with a phone-like touch screen unless told otherwise.
+// A fresh browser profile (empty storage) with a phone-like touch screen, in Korean (the browser's language is
+// the game's first one), unless told otherwise ({ locale: 'en-US' } for English).
 async function newContext(browser, options = {}) {
-  const context = await browser.newContext({ viewport: { width: 960, height: 540 }, hasTouch: true, ...options });
+  const context = await browser.newContext({ viewport: { width: 960, height: 540 }, hasTouch: true, locale: 'ko-KR',
+    ...options });
   // The game must never reach out of its own site: the forum and chat addresses get a stand-in page here.
   await context.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) =>
     route.fulfill({ status: 200, contentType: 'text/html', body: '<title>outside</title>' }));

@@ -91,8 +91,8 @@ class DesktopApp {
     bool LoadReplay(std::string& error);
     void OpenReplay();
     // Empty when the player chose to quit rather than play a save that another game has open.
-    std::unique_ptr<platform::SettingsStore> OpenSave();
-    bool AskToPlayWithoutSaving();
+    std::unique_ptr<platform::SettingsStore> OpenSave(const platform::Resources& resources);
+    bool AskToPlayWithoutSaving(const platform::Language& language);
     bool OpenWindow(std::string& error);
     void SetWindowIcon(const platform::Resources& resources);
     void UpdateFrameRate();  // the pace of the display the window is on
@@ -224,10 +224,20 @@ bool DesktopApp::LoadScript(std::string& error) {
     return true;
 }
 
-std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
+std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave(const platform::Resources& resources) {
     using Access = platform::SqliteSettingsStore::Access;
     std::filesystem::path file = options_.save ? *options_.save : game_files::DefaultSavePath();
     auto opened = platform::SqliteSettingsStore::Open(file, nullptr, SavedProgress::kSaveFileWording);
+    // What is said before the game runs is said in the language it will run in: the player's choice in
+    // the save when it can be read, else the locale's.
+    platform::Language language;
+    language.LoadList(resources);
+    const platform::SettingsStore* readable =
+        opened.store ? static_cast<platform::SettingsStore*>(opened.store.get()) : opened.snapshot.get();
+    language.Use(resources, readable && readable->HasKey(platform::Language::kSettingsKey)
+                                ? readable->GetString(platform::Language::kSettingsKey, "")
+                                : language.FromSystem(platform::LocaleFromEnvironment()));
+
     std::string notice = opened.notice;
     std::string summary;  // the banner's first line, in the game's language
     std::unique_ptr<platform::SettingsStore> store;
@@ -246,7 +256,7 @@ std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
             break;
         case Access::InUse:
             std::cerr << "gridfighter: " << notice << "\n";
-            if (!AskToPlayWithoutSaving()) return nullptr;
+            if (!AskToPlayWithoutSaving(language)) return nullptr;
             notice.clear();
             // The game's own notice tells the player why, from the first frame.
             opened.snapshot->set_held_elsewhere();
@@ -259,6 +269,7 @@ std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
             break;
     }
     if (!notice.empty()) std::cerr << "gridfighter: " << notice << "\n";
+    if (!summary.empty()) summary = language.Translate(summary);
     if (!summary.empty() || !notice.empty())
         notice_.Show(summary.empty()  ? notice
                      : notice.empty() ? summary
@@ -269,16 +280,19 @@ std::unique_ptr<platform::SettingsStore> DesktopApp::OpenSave() {
 
 // A second game on a save that another game has open: the player chooses between playing without saving and
 // quitting. Scripted runs (and a machine without a display for the question) play without saving.
-bool DesktopApp::AskToPlayWithoutSaving() {
+bool DesktopApp::AskToPlayWithoutSaving(const platform::Language& language) {
     if (options_.touch_script || options_.quit_after) return true;
+    const std::string play = language.Translate("저장하지 않고 플레이"), quit = language.Translate("종료");
+    const std::string question =
+        language.Translate("이 저장 파일은 다른 게임에서 열려 있습니다.\n저장하지 않고 플레이할까요?");
     const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "저장하지 않고 플레이"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "종료"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, play.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, quit.c_str()},
     };
     SDL_MessageBoxData box{};
     box.flags = SDL_MESSAGEBOX_WARNING;
     box.title = "gridfighter";
-    box.message = "이 저장 파일은 다른 게임에서 열려 있습니다.\n저장하지 않고 플레이할까요?";
+    box.message = question.c_str();
     box.numbuttons = 2;
     box.buttons = buttons;
     int chosen = 1;
@@ -418,7 +432,7 @@ int DesktopApp::Run() {
     fonts_ = FindHangulFont();
     if (!fonts_.error.empty()) return Fail(1, fonts_.error);
 
-    std::unique_ptr<platform::SettingsStore> store = OpenSave();
+    std::unique_ptr<platform::SettingsStore> store = OpenSave(*resources);
     if (!store) return Fail(1, "the save is open in another game; quitting as asked");
     levels_ = AudioLevels::Load(*store);
 
@@ -462,6 +476,9 @@ int DesktopApp::Run() {
     try {
         game_.build(*engine_, options_.fresh);
         engine_->scene().Load();
+        // A catalogue line that does not read shows its Korean; the translator learns where it is.
+        for (const std::string& line : engine_->language().problems())
+            std::cerr << "gridfighter: " << line << "\n";
 
         // Main loop: input, one frame of the game, drawing.
         last_counter_ = SDL_GetPerformanceCounter();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/language.h"
+
 namespace frontends {
 
 namespace {
@@ -74,13 +76,13 @@ std::string KeyBindings::KeyName(SDL_Keycode key) {
 std::string KeyBindings::PadName(SDL_GameControllerButton button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return "패드 위";
+            return platform::Tr("패드 위");
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return "패드 아래";
+            return platform::Tr("패드 아래");
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            return "패드 왼쪽";
+            return platform::Tr("패드 왼쪽");
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            return "패드 오른쪽";
+            return platform::Tr("패드 오른쪽");
         default:
             break;
     }
@@ -91,7 +93,7 @@ std::string KeyBindings::PadName(SDL_GameControllerButton button) {
                        [](unsigned char c) { return std::toupper(c); });
     else
         text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    return "패드 " + text;
+    return platform::Format("패드 {0}", text);
 }
 
 std::vector<std::string> KeyBindings::Load(const platform::SettingsStore& store) {
@@ -185,20 +187,20 @@ std::optional<KeyAction> KeyBindings::ActionOfPad(SDL_GameControllerButton butto
 std::string KeyBindings::ChooseKey(KeyAction action, SDL_Keycode key, platform::SettingsStore& store) {
     const std::string name = KeyName(key);
     if (const auto other = ActionOfKey(key); other && *other != action)
-        return name + " 키는 이미 " + std::string(Name(*other)) + "에 쓰입니다";
+        return platform::Format("{0} 키는 이미 {1}에 쓰입니다", name, platform::Tr(Name(*other)));
     bindings_[Index(action)].keys = {key};
     Save(store);
-    return std::string(Name(action)) + ": " + name + " 키로 바꿨습니다";
+    return platform::Format("{0}: {1} 키로 바꿨습니다", platform::Tr(Name(action)), name);
 }
 
 std::string KeyBindings::ChoosePad(KeyAction action, SDL_GameControllerButton button,
                                    platform::SettingsStore& store) {
     const std::string name = PadName(button);
     if (const auto other = ActionOfPad(button); other && *other != action)
-        return name + " 버튼은 이미 " + std::string(Name(*other)) + "에 쓰입니다";
+        return platform::Format("{0} 버튼은 이미 {1}에 쓰입니다", name, platform::Tr(Name(*other)));
     bindings_[Index(action)].pads = {button};
     Save(store);
-    return std::string(Name(action)) + ": " + name + " 버튼으로 바꿨습니다";
+    return platform::Format("{0}: {1} 버튼으로 바꿨습니다", platform::Tr(Name(action)), name);
 }
 
 void KeyBindings::Reset(platform::SettingsStore& store) {

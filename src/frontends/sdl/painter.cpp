@@ -376,7 +376,7 @@ void Painter::DrawItems(const std::vector<platform::DrawItem>& items, const Lett
                 SDL_IntersectRect(&reach, &inner, &reach);
                 watch_(i, reach, false);
             }
-            DrawText(*item.text, item.rect, item.color, box);
+            DrawText(*item.text, *item.label, item.rect, item.color, box);
             if (watch_) watch_(i, reach, true);
         }
     }
@@ -511,8 +511,8 @@ void Painter::Modulate(SDL_Texture* texture, platform::Color color) {
         texture, alpha == 255 && pictures_.IsOpaque(texture) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
-void Painter::DrawText(const platform::Text& text, const platform::Rect& rect, platform::Color color,
-                       const Letterbox& box) {
+void Painter::DrawText(const platform::Text& text, const std::string& words, const platform::Rect& rect,
+                       platform::Color color, const Letterbox& box) {
     Letterbox::WindowRect area = box.ToWindow(rect);
     // The size scales with the node, like the other widgets; the text is rendered at the window's resolution.
     float node_scale = rect.h > 0 && text.size.y > 0 ? rect.h / text.size.y : 1.0f;
@@ -521,7 +521,7 @@ void Painter::DrawText(const platform::Text& text, const platform::Rect& rect, p
     if (pixel_size < 1) return;
     int wrap = static_cast<int>(std::floor(area.w));
     const TextCache::Entry* entry =
-        texts_.Get(text.text, pixel_size, text.bold, wrap, text.align,
+        texts_.Get(words, pixel_size, text.bold, wrap, text.align,
                    SDL_Color{Channel(color.r), Channel(color.g), Channel(color.b), 255});
     if (!entry || !entry->texture) return;
     float w = static_cast<float>(entry->width), h = static_cast<float>(entry->height);
@@ -534,7 +534,7 @@ void Painter::DrawText(const platform::Text& text, const platform::Rect& rect, p
     if (text.outline.a > 0) {
         // The rim: the same text in the rim's colour, drawn around the letters' place.
         const platform::Color& o = text.outline;
-        const TextCache::Entry* rim = texts_.Get(text.text, pixel_size, text.bold, wrap, text.align,
+        const TextCache::Entry* rim = texts_.Get(words, pixel_size, text.bold, wrap, text.align,
                                                  SDL_Color{Channel(o.r), Channel(o.g), Channel(o.b), 255});
         if (rim && rim->texture) {
             float d = std::max(1.0f, std::round(static_cast<float>(pixel_size) * 0.1f));

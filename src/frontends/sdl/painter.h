@@ -143,8 +143,9 @@ class Painter {
     void DrawItems(const std::vector<platform::DrawItem>& items, const Letterbox& box, SDL_Rect area,
                    const SDL_Rect* within = nullptr, std::size_t from = 0,
                    std::size_t to = static_cast<std::size_t>(-1));
-    void DrawText(const platform::Text& text, const platform::Rect& rect, platform::Color color,
-                  const Letterbox& box);
+    // `words` is what the widget reads in the player's language.
+    void DrawText(const platform::Text& text, const std::string& words, const platform::Rect& rect,
+                  platform::Color color, const Letterbox& box);
 
     SDL_Renderer* renderer_;
     PictureCache& pictures_;

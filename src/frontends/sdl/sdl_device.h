@@ -19,6 +19,9 @@ namespace frontends {
 
 class SdlDevice : public platform::Device {
   public:
+    // The locale's language (LC_ALL, LC_MESSAGES, then LANG).
+    std::string SystemLanguage() const override { return platform::LocaleFromEnvironment(); }
+
     void KeepScreenAwake(bool on) override {
         Device::KeepScreenAwake(on);
         if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
@@ -114,7 +117,7 @@ class SdlDevice : public platform::Device {
         }
         std::printf("gridfighter: the replay is saved at %s\n", file.string().c_str());
         std::fflush(stdout);
-        return "replays 폴더에 저장: " + name;
+        return platform::Format("replays 폴더에 저장: {0}", name);
     }
 
   protected:

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
@@ -21,6 +22,9 @@
 EM_JS(void, gf_init, (), { GFWeb.init(); });
 EM_JS(void, gf_begin_frame, (int from_cache), { GFWeb.beginFrame(from_cache); });
 EM_JS(void, gf_end_frame, (), { GFWeb.endFrame(); });
+EM_JS(void, gf_page_language, (const char* code), {
+    if (typeof window.gfPageLanguage === 'function') window.gfPageLanguage(UTF8ToString(code));
+});
 EM_JS(void, gf_begin_region, (float x, float y, float w, float h, int from_cache), {
     GFWeb.beginRegion(x, y, w, h, from_cache);
 });
@@ -145,7 +149,7 @@ void SnapshotNode(platform::Node& node, const platform::Camera& camera, double n
     }
     if (auto* text = node.GetComponent<platform::Text>()) {
         out += ",\"text\":";
-        AppendJsonString(out, text->text);
+        AppendJsonString(out, platform::CurrentLanguage().Shown(text->text));
     }
     if (auto* image = node.GetComponent<platform::Image>()) {
         out += ",\"picture\":";
@@ -215,6 +219,9 @@ WebFrontend::WebFrontend() {
 
 void WebFrontend::Run() {
     engine_->scene().Load();
+    // A catalogue line that does not read shows its Korean; the console says where it is.
+    for (const std::string& line : engine_->language().problems())
+        std::cerr << "gridfighter: " << line << "\n";
     // A short vibration where the phone has one (unless the menu turned it off): the Fighter is hit.
     if (CombatManager::i)
         haptics_ = CombatManager::i->events().Listen([this](const combat::CombatEvent& e) {
@@ -291,6 +298,11 @@ void WebFrontend::Frame() {
 void WebFrontend::RunFrame(float frame_time, double start) {
     TakeInput();
     engine_->Tick(frame_time);
+    // The page's own texts (and the next visit's loading line) follow the game's language.
+    if (engine_->language().generation() != page_language_) {
+        page_language_ = engine_->language().generation();
+        gf_page_language(engine_->language().code().c_str());
+    }
     // A replay in the address is watched once the game has had its first frame, and whenever a link to one
     // is followed while the game runs.
     if (ReplayControls::i) {
@@ -413,7 +425,7 @@ void WebFrontend::DrawItem(const platform::DrawItem& item) {
                     : text.align == platform::TextAlign::Right ? 2
                                                                : 1;
         const platform::Color& o = text.outline;
-        gf_draw_text(text.text.c_str(), r.x, r.y, r.w, r.h, platform::LabelSize(item), align,
+        gf_draw_text(item.label->c_str(), r.x, r.y, r.w, r.h, platform::LabelSize(item), align,
                      text.bold ? 1 : 0, c.r, c.g, c.b, c.a, o.r, o.g, o.b, o.a);
     }
 }

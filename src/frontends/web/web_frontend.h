@@ -107,6 +107,7 @@ class WebFrontend {
     std::size_t reader_ask_count_ = 0;
     bool victory_seen_ = false;
     bool notices_shown_ = false;
+    int page_language_ = -1;  // the language's generation the page was told
     // The still part of the screen kept as a picture: how many items of the list it holds (0: none), and
     // while there is none, the earliest change seen in the frames watched.
     static constexpr std::size_t kStillFrames = 12;

@@ -38,6 +38,10 @@ EM_JS(int, gf_save_held_elsewhere, (), { return GFStore.saveOwner === false ? 1 
 EM_JS(int, gf_prefers_reduced_motion, (), {
     return window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
 });
+EM_JS(char*, gf_system_language, (), {
+    var wanted = typeof navigator !== 'undefined' && navigator.language;
+    return GFWeb.newString(wanted ? wanted : String());
+});
 EM_JS(void, gf_open_url, (const char* url), { GFWeb.openUrl(UTF8ToString(url)); });
 EM_JS(void, gf_share_replay, (const char* link), { GFWeb.shareReplay(UTF8ToString(link)); });
 // clang-format on
@@ -206,6 +210,10 @@ bool WebDevice::CanVibrate() const {
 
 bool WebDevice::PrefersReducedMotion() const {
     return gf_prefers_reduced_motion() != 0;
+}
+
+std::string WebDevice::SystemLanguage() const {
+    return TakeString(gf_system_language());
 }
 
 std::string WebDevice::ShareReplay(const std::string&, const std::string&, const std::string& link) {

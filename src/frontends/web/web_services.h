@@ -106,6 +106,8 @@ class WebDevice : public platform::Device {
     // navigator.vibrate, until the browser has refused it once.
     bool CanVibrate() const override;
     bool PrefersReducedMotion() const override;
+    // navigator.language ("en-US").
+    std::string SystemLanguage() const override;
     // The replay's link goes into the address bar (and, when the browser lets it, the clipboard): the page's
     // address with the replay in its fragment, which no server sees.
     std::string ShareReplay(const std::string& name, const std::string& bytes,
