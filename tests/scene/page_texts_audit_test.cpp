@@ -19,6 +19,7 @@ std::vector<std::string> Checks(const audit::PageText& text, bool phone = true) 
     platform::DrawItem item;
     item.kind = platform::DrawItem::Label;
     item.text = &title;
+    item.label = &title.text;
     item.rect = {300, 480, 360, 40};
     item.color = {0, 0, 0, 1};
     audit::SeenText seen;

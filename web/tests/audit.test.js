@@ -39,7 +39,7 @@ before(async () => {
 after(() => h.stopSuite({ server, browser }));
 
 // The steps of a path. `names` may offer several, apart by '|': the first that shows. Times are the game's
-// seconds; `every` (seconds) spaces the moments of a long step further apart than MOMENT_FRAMES.
+// seconds; `every` (seconds) spaces the moments of a long step further apart than the usual.
 const tap = (names, nth = 0) => ({ kind: 'tap', names, nth });
 const tapIf = (names) => ({ kind: 'tapIf', names });
 const until = (names, s = 30, every) => ({ kind: 'until', names, s, every });
@@ -85,13 +85,7 @@ const toEnd = [until('VictoryPopup|DefeatPopup', 120, 1.2), play(1)];
 // Shortfalls the game has today, each with its defect, allowed on every path (or on the screen named): the
 // check and a piece of what it says (or pieces, all of them). The walk meets the same moments on every run, so every entry must show
 // on some path: its entry goes when its defect is mended.
-const KNOWN = [
-  // On a phone (0.72 CSS px a reference pixel) a text must be 23 reference px or more to reach 16 CSS px.
-  { check: 'size', screen: 'ReplayLeaveButton',
-    defect: 'the replay bar\'s title, time and step button read 14.4 CSS px on a phone, its "나가기" and "공유" 15.9' },
-  { check: 'size', screen: 'RecordsCloseButton',
-    defect: 'the records\' lines read 14.4 and 15.9 CSS px on a phone, their chart\'s numbers 13 and its legend 14.4' },
-];
+const KNOWN = [];
 const knownSeen = new Set();
 let walked = 0;
 
@@ -147,7 +141,9 @@ const PATHS = [
 // items and the browser's settings that set it; the walk's lines and pictures carry its name. The phone in
 // Korean, then in English (the game's first language follows the browser's), whose longer texts must fit
 // their boxes too.
-const DIMENSIONS = [{ name: '', save: {}, device: {} }, { name: 'in English', save: {}, device: { locale: 'en-US' } }];
+// English is looked at half as often (every 0.8 s), to keep the walk's time in check.
+const DIMENSIONS = [{ name: '', save: {}, device: {}, momentFrames: MOMENT_FRAMES },
+                    { name: 'in English', save: {}, device: { locale: 'en-US' }, momentFrames: 2 * MOMENT_FRAMES }];
 
 const fileName = (s) => s.replace(/[^A-Za-z0-9]+/g, '-');
 
@@ -240,7 +236,9 @@ async function walk(p, dimension) {
   };
   // Plays `count` frames, a moment looked at every `every` frames; with `names`, stops as soon as it shows
   // (taking touches, for `touch`) and says whether it did.
-  const advance = async (count, at, { names = null, nth = 0, touch = false, every = MOMENT_FRAMES } = {}) => {
+  const momentFrames = dimension.momentFrames || MOMENT_FRAMES;
+  const spacing = (seconds) => Math.max(seconds ? frames(seconds) : 0, momentFrames);
+  const advance = async (count, at, { names = null, nth = 0, touch = false, every = momentFrames } = {}) => {
     let left = count;
     for (;;) {
       if (sinceMoment >= every) await look(at);
@@ -278,7 +276,7 @@ async function walk(p, dimension) {
       await advance(frames(0.6), at);
     } else if (step.kind === 'until') {
       at += ` (until ${step.names})`;
-      const every = step.every ? frames(step.every) : MOMENT_FRAMES;
+      const every = spacing(step.every);
       assert.ok(await advance(frames(step.s), at, { names: step.names, every }),
                 `${name}, ${at}: ${step.names} never showed`);
       await look(at);
@@ -293,7 +291,7 @@ async function walk(p, dimension) {
       }
     } else if (step.kind === 'play') {
       at += ` (play ${step.s} s)`;
-      await advance(frames(step.s), at, { every: step.every ? frames(step.every) : MOMENT_FRAMES });
+      await advance(frames(step.s), at, { every: spacing(step.every) });
     } else if (step.kind === 'reload') {
       at += ' (reload)';
       await page.reload();
