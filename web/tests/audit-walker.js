@@ -66,6 +66,18 @@ const LARGEST = {
   ...Object.fromEntries(Array.from({ length: 21 }, (_, i) => i).map(levels(() => 'cleared'))),
 };
 
+// Today's daily run, whose Fighter has one hit point left: its first combat ends the run.
+const DAILY_LAST_BREATH = {
+  ...RETURNING,
+  'gridfighter:daily.date': `s:${new Date().toISOString().slice(0, 10)}`,
+  'gridfighter:daily.state': 's:playing',
+  'gridfighter:daily.fighterLevel': 'i:1',
+  'gridfighter:daily.fighterAttackDamage': 'i:1',
+  'gridfighter:daily.fighterHpMaxBase': 'i:1',
+  'gridfighter:daily.fighterHp': 'i:1',
+  'gridfighter:daily.levelState[0]': 's:playable',
+};
+
 const toMap = [tap('PlayButton'), until('LevelButton(Clone)')];
 const toCombat = [...toMap, tap('LevelButton(Clone)'), play(1.5)];
 // The opening and the tutorial's first `oks` steps.
@@ -125,6 +137,11 @@ const PATHS = [
     steps: [...toCombat, ...toEnd, tap('RewardButton0|VictoryOkButton|DefeatButton'), play(2)] },
   { name: 'a new version installed while the game is open', save: RETURNING,
     steps: [play(0.3), newVersion(), ...toMap, newVersion(), play(0.3)] },
+  { name: 'the daily run to its result, its records and back', save: DAILY_LAST_BREATH,
+    steps: [tap('DailyButton'), until('DailyLeaveButton'), play(0.8), tap('LevelButton(Clone)'),
+            until('DefeatButton', 60), play(0.8), tap('DefeatButton'), until('DailyResult'), play(0.8),
+            tap('DailyCopyButton'), play(1.2), tap('DailyRecordsButton'), play(0.8), tap('RecordsCloseButton'),
+            tap('DailyResultLeaveButton'), play(0.8)] },
   { name: 'held upright, then turned', device: UPRIGHT, save: RETURNING,
     steps: [play(1.2), turn({ width: 844, height: 390 }), ...toCombat] },
 ];
@@ -163,7 +180,7 @@ function installWalker() {
     },
     screen() {
       const s = Module.gfSnapshot();
-      for (const n of ['ConfirmPopup', 'MenuResumeButton', 'ResumeButton', 'VictoryPopup', 'DefeatPopup',
+      for (const n of ['ConfirmPopup', 'MenuResumeButton', 'ResumeButton', 'VictoryPopup', 'DefeatPopup', 'DailyResult',
                        'ReplayLeaveButton', 'RecordsCloseButton', 'StatusView', 'TutorialOkButton',
                        'OpeningOkButton', 'LevelButton(Clone)', 'PlayButton', 'SpeedButton'])
         if (s.nodes.some((x) => x.name === n)) return { screen: n, frame: s.frame, time: s.time };

@@ -12,8 +12,10 @@
 
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
+#include "frame/Daily.h"
 #include "progression/ReplayControls.h"
 #include "replay/Replay.h"
+#include "replay/ReplayKeeper.h"
 #include "replay/ReplayWatch.h"
 #include "scene/CrowdedField.h"
 #include "scene/ScreenAudit.h"
@@ -689,8 +691,24 @@ EMSCRIPTEN_KEEPALIVE const char* gf_stats() {
     auto* f = frontends::web::WebFrontend::current();
     return f ? f->Stats().c_str() : "{}";
 }
+// The daily run's day and seed at a moment (seconds since 1970 in UTC), as this build computes them:
+// {"date": "2026-12-31", "seed": n, "level0": n}.
+EMSCRIPTEN_KEEPALIVE const char* gf_daily(double utcSeconds) {
+    static std::string answer;
+    const Daily::Date date = Daily::DateOf(static_cast<std::int64_t>(utcSeconds));
+    const std::int32_t seed = Daily::DaySeed(date);
+    answer = "{\"date\":\"" + Daily::DateText(date) + "\",\"seed\":" + std::to_string(seed) +
+             ",\"level0\":" + std::to_string(Daily::LevelSeed(seed, 0)) + "}";
+    return answer.c_str();
+}
 // Plays a replay (as the text of a link) in the running game to its end and leaves it, as the desktop's
 // checks do: {"steps": n, "problem": "..." or ""}.
+// The page is being hidden or left (the tab closed, the phone locked, another app in front): the combat
+// under way is kept as far as it went, so that a tab the browser then kills loses none of it.
+EMSCRIPTEN_KEEPALIVE void gf_keep_combat() {
+    if (replay::ReplayKeeper::i) replay::ReplayKeeper::i->KeepUnderWay();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* gf_check_replay(const char* link) {
     static std::string answer;
     std::string problem;

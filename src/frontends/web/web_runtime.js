@@ -59,6 +59,8 @@ var GFWeb = {
     document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
     window.addEventListener('keydown', self.onKeyDown);
     document.addEventListener('visibilitychange', self.onVisibility);
+    // A page left or closed keeps the combat under way (hidden first on most browsers, but not all).
+    window.addEventListener('pagehide', self.keepCombat);
     window.addEventListener('resize', self.readScreen);
     window.addEventListener('orientationchange', self.readScreen);
     self.readerInit();
@@ -166,7 +168,9 @@ var GFWeb = {
     console.error('gridfighter stopped: ' + what);
     var status = document.getElementById('status');
     if (status) {
-      status.textContent = '게임에 문제가 생겨 멈췄습니다. 새로 고침해 주세요.';
+      // In the page's language (its table of texts is the page's, when the page has one).
+      var stopped = '게임에 문제가 생겨 멈췄습니다. 새로 고침해 주세요.';
+      status.textContent = typeof pageText === 'function' ? pageText(stopped) : stopped;
       status.style.display = 'block';
     }
   },
@@ -1404,9 +1408,19 @@ var GFWeb = {
     return hidden ? 1 : 0;
   },
 
+  // The combat under way goes to the save as far as it went: the browser may kill a hidden page.
+  keepCombat: function () {
+    if (typeof _gf_keep_combat === 'function') {
+      try { _gf_keep_combat(); } catch (e) {}
+    }
+  },
+
   onVisibility: function () {
     var visible = document.visibilityState === 'visible';
-    if (!visible) GFWeb.wasHidden = true;
+    if (!visible) {
+      GFWeb.wasHidden = true;
+      GFWeb.keepCombat();
+    }
     // The browser drops the wake lock when the page is hidden; take it again on return.
     if (visible && GFWeb.wantAwake) GFWeb.keepAwake(true);
     // A hidden page stands still (the frames that some browsers still give it move nothing): its sound goes
@@ -1480,6 +1494,59 @@ var GFWeb = {
       if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(url).catch(function () {});
     } catch (e) { /* the address bar holds it */ }
   },
+  // ---- the clipboard ------------------------------------------------------------------------------
+  // A line goes to the clipboard when the browser lets it; where it refuses (no permission, no secure
+  // page, an old browser) the line shows in a box of the page, selected, for the player to copy by hand.
+  // The game hears how it went: 2 copied, 3 shown to select.
+  copyText: function (text, say, close) {
+    var settle = function (how) { try { Module._gf_copy_settled(how); } catch (e) {} };
+    var refused = function () { GFWeb.showCopyBox(text, say, close); settle(3); };
+    try {
+      if (!navigator.clipboard || !navigator.clipboard.writeText) return refused();
+      navigator.clipboard.writeText(text).then(function () { settle(2); }, refused);
+    } catch (e) { refused(); }
+  },
+  showCopyBox: function (text, sayText, closeText) {
+    var box = document.getElementById('gf-copy');
+    if (!box) {
+      box = document.createElement('div');
+      box.id = 'gf-copy';
+      box.setAttribute('role', 'dialog');
+      box.style.cssText = 'position:fixed;left:50%;top:12px;transform:translateX(-50%);z-index:20;' +
+        'width:min(92vw,560px);box-sizing:border-box;padding:12px;border-radius:10px;' +
+        'background:#1d140c;color:#fff7e6;font:16px "GridfighterHangul","NanumGothic",sans-serif;' +
+        'display:flex;flex-wrap:wrap;gap:8px;align-items:center';
+      var say = document.createElement('div');
+      say.id = 'gf-copy-say';
+      say.style.cssText = 'flex:1 0 100%';
+      var line = document.createElement('input');
+      line.id = 'gf-copy-line';
+      line.readOnly = true;
+      line.style.cssText = 'flex:1 1 200px;min-height:44px;font:inherit;padding:0 8px;border-radius:6px;' +
+        'border:2px solid #e8a23c;background:#fff7e6;color:#1d140c';
+      var close = document.createElement('button');
+      close.id = 'gf-copy-close';
+      close.style.cssText = 'min-height:44px;min-width:72px;font:inherit;border-radius:6px;border:0;' +
+        'background:#e8a23c;color:#1d140c';
+      close.addEventListener('click', function () { box.style.display = 'none'; });
+      box.appendChild(say);
+      box.appendChild(line);
+      box.appendChild(close);
+      document.body.appendChild(box);
+    }
+    // The words in the game's language, as it passed them.
+    document.getElementById('gf-copy-say').textContent = sayText;
+    document.getElementById('gf-copy-close').textContent = closeText;
+    var input = document.getElementById('gf-copy-line');
+    input.value = text;
+    box.style.display = 'flex';
+    try { input.focus(); input.select(); } catch (e) {}
+  },
+  hideCopyBox: function () {
+    var box = document.getElementById('gf-copy');
+    if (box) box.style.display = 'none';
+  },
+
   // The replay of the address the page was opened with, or of a link to one followed while it runs (the
   // fragment changed); the fragment is taken away, so that a reload does not open it again.
   replayFragmentPending: true,
@@ -1749,6 +1816,8 @@ Module['gfCheckReplay'] = function (text) {
   var p = GFWeb.newString(String(text));
   try { return JSON.parse(UTF8ToString(_gf_check_replay(p))); } finally { _free(p); }
 };
+// The daily run's day and seeds at a moment in UTC (seconds since 1970).
+Module['gfDaily'] = function (utcSeconds) { return JSON.parse(UTF8ToString(_gf_daily(utcSeconds))); };
 // The frame figures, with what the canvas was asked to do: whole frames and regions drawn, and draw calls.
 Module['gfStats'] = function () {
   var stats = JSON.parse(UTF8ToString(_gf_stats()));
