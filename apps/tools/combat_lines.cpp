@@ -121,9 +121,10 @@ void CombatLines::Report(const combat::CombatEvent& e) {
     }
 }
 
-bool CombatLines::End(const CombatManager& manager, int fighterHp) {
+bool CombatLines::End(const CombatManager& manager, int fighterHp, const char* left) {
     const bool ended = manager.GetState() == CombatManager::State::None;
-    const char* result = !ended                                                  ? "none"
+    const char* result = left                                                    ? left
+                         : !ended                                                ? "none"
                          : manager.GetResult() == CombatManager::Result::Victory ? "victory"
                                                                                  : "defeat";
     Line(*this, "end")

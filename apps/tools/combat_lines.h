@@ -37,7 +37,9 @@ class CombatLines {
     void Report(const combat::CombatEvent& e);
     std::string Name(const Creature* c) const;
     // Prints the last line, `end`, of a combat that stopped where `manager` stands; true when it ended.
-    bool End(const CombatManager& manager, int fighterHp);
+    // `left` names the end of a combat that was left before its result ("left", or "done" for the
+    // tutorial's followed to its end) in place of the result the manager holds.
+    bool End(const CombatManager& manager, int fighterHp, const char* left = nullptr);
     const std::map<const Creature*, std::string>& names() const { return names_; }
 
     // One JSON line under construction; End prints it.

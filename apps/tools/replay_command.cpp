@@ -114,7 +114,10 @@ int Replay(const std::vector<std::string>& args, std::ostream& out, std::ostream
         frontend.Step();
     listening.reset();
 
-    lines.End(manager, manager.fighter->GetHp());
+    const char* left = nullptr;
+    if (player.finished() && recorded.outcome == replay::Outcome::Left) left = "left";
+    if (player.finished() && recorded.outcome == replay::Outcome::Done) left = "done";
+    lines.End(manager, manager.fighter->GetHp(), left);
     Feature::ResetClass();
     if (player.mismatch()) {
         err << "gridfighter-tools replay: \"" << parsed.file << "\" parts from its recording at step "

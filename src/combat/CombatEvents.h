@@ -55,6 +55,9 @@ struct CombatEvent {
         Arranging,    // a level's combatants are about to be arranged; no random number is drawn yet
         ControlMode,  // the control mode changed: amount = the new mode (0 automatic, 1 manual)
         Step,         // a step of a playing combat is over: amount = steps played since the combat opened
+        Closing,      // a combat is about to close: its monsters and spells are still there
+        StepStart,    // a step of a playing combat begins: the whole of the last frame has played
+        Tutorial,     // the tutorial staged a step: amount = the step, added = it was skipped to its end
     };
     Kind kind;
     const Creature* creature = nullptr;

@@ -100,6 +100,9 @@ void CombatManager::OnFirstFrame() {
 
 void CombatManager::OnFrame() {
     if (state != State::Playing) return;
+    events_.Emit({.kind = combat::CombatEvent::Kind::StepStart});
+    // A replay that ends here holds the combat.
+    if (state != State::Playing) return;
     ++playedSteps;
     PlayStep();
     events_.Emit({.kind = combat::CombatEvent::Kind::Step, .amount = static_cast<std::int32_t>(playedSteps)});
@@ -189,6 +192,7 @@ void CombatManager::ShowDefeat() {
 }
 
 void CombatManager::CloseCombat() {
+    events_.Emit({.kind = combat::CombatEvent::Kind::Closing});
     if (creatures) {
         // A copy: each Destroy takes a creature out of its party list.
         std::vector<Creature*> monsters;
@@ -213,6 +217,10 @@ void CombatManager::LeaveCombat() {
     CloseCombat();
     SetState(State::None);
     attackTargetSelectingCreature.reset();
+}
+
+void CombatManager::Hold() {
+    SetState(State::None);
 }
 
 void CombatManager::CheckAttackTargetSelectingCreature() {

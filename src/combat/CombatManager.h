@@ -93,6 +93,8 @@ class CombatManager : public platform::Component {
     // Leaves a combat before its result (a replay that stops being watched): it closes and nothing more of it
     // plays.
     void LeaveCombat();
+    // Stops the combat where it stands, closing nothing: a replay that was left at this moment ends here.
+    void Hold();
     void CheckAttackTargetSelectingCreature();
     // The player's touch on `target` while a creature waits for its pick: it becomes the seeker's target, the
     // seeker goes on with its turn and time flows again (until the next seeker, if any, stops it). Nothing

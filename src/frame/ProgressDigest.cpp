@@ -89,6 +89,7 @@ void DigestInto(const platform::SettingsStore& save, char (&hex)[17]) {
         record(RecordKeys::Best(level));
         record(RecordKeys::Level(level));
     }
+    record(RecordKeys::kOpen);
     digest.Hex(hex);
 }
 

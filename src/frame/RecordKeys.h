@@ -10,6 +10,7 @@ namespace RecordKeys {
 inline constexpr const char* kCount = "records.count";      // how many combats were ever kept
 inline constexpr const char* kActions = "records.actions";  // the Fighter's actions by feature row
 inline constexpr const char* kDamage = "records.damage";    // damage dealt by feature row, then the rest
+inline constexpr const char* kOpen = "records.open";        // the combat under way, as far as it was kept
 inline constexpr int kSlots = 50;                           // the last 50 combats
 inline constexpr int kLevels = 21;
 

@@ -27,6 +27,17 @@ std::string RecordsView::TimeText(std::int64_t milliseconds) {
 }
 
 std::string RecordsView::RowText(const replay::KeptCombat& k) {
+    // The tutorial's combat is named as such, and a combat left before its result says so: each row is one
+    // whole text to translate.
+    if (k.level == replay::KeptCombat::kTutorial) {
+        const char* pattern = k.outcome == replay::Outcome::Done
+                                  ? "튜토리얼 · 완료 · {0} · 가한 피해 {1} · 받은 피해 {2}"
+                                  : "튜토리얼 · 중단 · {0} · 가한 피해 {1} · 받은 피해 {2}";
+        return platform::Format(pattern, TimeText(k.milliseconds), k.dealt, k.taken);
+    }
+    if (k.outcome == replay::Outcome::Left)
+        return platform::Format("레벨 {0} · 중단 · {1} · 가한 피해 {2} · 받은 피해 {3}", k.level,
+                                TimeText(k.milliseconds), k.dealt, k.taken);
     const bool won = k.outcome == replay::Outcome::Victory;
     const char* pattern = won ? (k.best ? "레벨 {0} · 승리 · {1} · 가한 피해 {2} · 받은 피해 {3} · 최고 기록"
                                         : "레벨 {0} · 승리 · {1} · 가한 피해 {2} · 받은 피해 {3}")
@@ -54,16 +65,25 @@ void RecordsView::TellTotals() {
         all.combats += t.combats;
         all.victories += t.victories;
         all.defeats += t.defeats;
+        all.left += t.left;
         all.milliseconds += t.milliseconds;
         all.dealt += t.dealt;
         all.taken += t.taken;
         all.healed += t.healed;
     }
     if (totalsText)
-        totalsText->text = platform::Format(
-            "전투 {0} · 승리 {1} · 패배 {2} · 시간 {3} · 가한 피해 {4} · 받은 피해 {5} · 회복 {6}",
-            all.combats, all.victories, all.defeats, TimeText(all.milliseconds), all.dealt, all.taken,
-            all.healed);
+        totalsText->text =
+            all.left
+                ? platform::Format(
+                      "전투 {0} · 승리 {1} · 패배 {2} · 중단 {3} · 시간 {4} · 가한 피해 {5} · 받은 피해 {6} "
+                      "· "
+                      "회복 {7}",
+                      all.combats, all.victories, all.defeats, all.left, TimeText(all.milliseconds),
+                      all.dealt, all.taken, all.healed)
+                : platform::Format(
+                      "전투 {0} · 승리 {1} · 패배 {2} · 시간 {3} · 가한 피해 {4} · 받은 피해 {5} · 회복 {6}",
+                      all.combats, all.victories, all.defeats, TimeText(all.milliseconds), all.dealt,
+                      all.taken, all.healed);
 }
 
 void RecordsView::Retell() {

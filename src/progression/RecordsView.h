@@ -59,7 +59,8 @@ class RecordsView : public platform::Component {
     // Makes the screen's texts again (in the language now chosen), where it shows.
     void Retell();
 
-    // A kept combat as its row reads: "레벨 5 · 승리 · 1분 05초 · 가한 피해 120 · 받은 피해 13".
+    // A kept combat as its row reads: "레벨 5 · 승리 · 1분 05초 · 가한 피해 120 · 받은 피해 13", and
+    // "튜토리얼 · 완료 · ..." for the tutorial's.
     static std::string RowText(const replay::KeptCombat& kept);
     // Game time as the screens show it: "1분 05초", "42초".
     static std::string TimeText(std::int64_t milliseconds);

@@ -99,8 +99,9 @@ void ReplayControls::Share() {
     if (!watch_.watching()) return;
     const replay::Replay& r = watch_.replay();
     std::string bytes = replay::Encode(r);
-    std::string name = "gridfighter-level" + std::to_string(r.level) + "-" +
-                       replay::HashText(r.checkpoints.empty() ? 0 : r.checkpoints.back().hash) + ".gfr";
+    std::string name =
+        std::string(r.tutorial ? "gridfighter-tutorial" : "gridfighter-level" + std::to_string(r.level)) +
+        "-" + replay::HashText(r.checkpoints.empty() ? 0 : r.checkpoints.back().hash) + ".gfr";
     std::string told = platform::Engine::Get().device().ShareReplay(name, bytes, replay::ToLinkText(bytes));
     if (noticeText) noticeText->text = told;
     noticeUntil_ = platform::Engine::Get().clock().real_time() + kNoticeSeconds;
@@ -160,12 +161,15 @@ void ReplayControls::Update() {
     if (timelineFill) timelineFill->set_local_scale({std::clamp(share, 0.0f, 1.0f), 1, 1});
     if (stateText) {
         const auto& mismatch = watch_.player().mismatch();
-        std::string text = platform::Format("레벨 {0} 다시 보기", r.level);
+        std::string text =
+            r.tutorial ? platform::Tr("튜토리얼 다시 보기") : platform::Format("레벨 {0} 다시 보기", r.level);
         if (mismatch)
             text = platform::Format("기록과 다름 ({0})", RecordsView::TimeText(ms(mismatch->step)));
         else if (watch_.player().finished())
-            text = platform::Tr(r.outcome == replay::Outcome::Victory ? "다시 보기 끝 · 승리"
-                                                                      : "다시 보기 끝 · 패배");
+            text = platform::Tr(r.outcome == replay::Outcome::Victory  ? "다시 보기 끝 · 승리"
+                                : r.outcome == replay::Outcome::Defeat ? "다시 보기 끝 · 패배"
+                                : r.outcome == replay::Outcome::Done   ? "다시 보기 끝 · 완료"
+                                                                       : "다시 보기 끝 · 중단");
         stateText->text = text;
     }
 }

@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t kLongestBuild = 64;
 constexpr std::uint32_t kMostFeatures = 64;
 constexpr std::uint32_t kMostEntries = 1u << 20;
+constexpr std::uint32_t kMostCarried = 15;  // the squares of the grid
 
 std::uint32_t Fnv32(std::string_view bytes) {
     std::uint32_t h = 2166136261u;
@@ -132,6 +133,7 @@ void EncodeInto(const Replay& r, std::string& bytes) {
     w.Fixed(FloatBits(r.stepSeconds), 4);
     w.Unsigned(static_cast<std::uint32_t>(r.level));
     w.Unsigned(r.manual ? 1 : 0);
+    if (r.version >= 2) w.Unsigned(r.tutorial ? 1 : 0);
     w.Fixed(r.randomState, 8);
     w.Signed(r.fighter.level);
     w.Signed(r.fighter.attackDamage);
@@ -141,6 +143,16 @@ void EncodeInto(const Replay& r, std::string& bytes) {
     for (const FeatureLevel& f : r.fighter.features) {
         w.Unsigned(static_cast<std::uint32_t>(f.index));
         w.Unsigned(static_cast<std::uint32_t>(f.level));
+    }
+    if (r.version >= 2) {
+        w.Unsigned(r.carried.size());
+        for (const CarriedMonster& c : r.carried) {
+            w.Unsigned(static_cast<std::uint32_t>(c.row));
+            w.Unsigned(static_cast<std::uint32_t>(c.x));
+            w.Unsigned(static_cast<std::uint32_t>(c.y));
+            w.Signed(c.hpMaxBase);
+            w.Signed(c.hp);
+        }
     }
     // Steps as the distance from the entry before: most are one or two bytes.
     w.Unsigned(r.inputs.size());
@@ -190,6 +202,7 @@ Decoded Decode(std::string_view bytes) {
     r.stepSeconds = BitsFloat(static_cast<std::uint32_t>(in.Fixed(4)));
     r.level = static_cast<std::int32_t>(in.Count(1000));
     r.manual = in.Count(1) == 1;
+    if (r.version >= 2) r.tutorial = in.Count(1) == 1;
     r.randomState = in.Fixed(8);
     r.fighter.level = in.Int();
     r.fighter.attackDamage = in.Int();
@@ -202,6 +215,18 @@ Decoded Decode(std::string_view bytes) {
         f.level = static_cast<std::int32_t>(in.Count(1000));
         r.fighter.features.push_back(f);
     }
+    if (r.version >= 2) {
+        std::uint32_t carried = in.Count(kMostCarried);
+        for (std::uint32_t k = 0; k < carried && in.ok(); ++k) {
+            CarriedMonster c;
+            c.row = static_cast<std::int32_t>(in.Count(kMostFeatures * 16));
+            c.x = static_cast<std::int32_t>(in.Count(4));
+            c.y = static_cast<std::int32_t>(in.Count(2));
+            c.hpMaxBase = in.Int();
+            c.hp = in.Int();
+            r.carried.push_back(c);
+        }
+    }
     std::uint32_t inputs = in.Count(kMostEntries);
     std::uint64_t step = 0;
     for (std::uint32_t k = 0; k < inputs && in.ok(); ++k) {
@@ -209,8 +234,9 @@ Decoded Decode(std::string_view bytes) {
         Input input;
         input.step = static_cast<std::uint32_t>(step);
         std::uint64_t kind = in.Unsigned();
-        if (kind != static_cast<std::uint8_t>(Input::Kind::Pick) &&
-            kind != static_cast<std::uint8_t>(Input::Kind::ControlMode))
+        const std::uint64_t lastKind =
+            static_cast<std::uint8_t>(r.version >= 2 ? Input::Kind::Tutorial : Input::Kind::ControlMode);
+        if (kind < static_cast<std::uint8_t>(Input::Kind::Pick) || kind > lastKind)
             return {std::nullopt, "it is damaged (an input of unknown kind " + std::to_string(kind) + ")"};
         input.kind = static_cast<Input::Kind>(kind);
         input.value = in.Int();
@@ -225,7 +251,9 @@ Decoded Decode(std::string_view bytes) {
     std::uint64_t steps = in.Unsigned();
     std::uint64_t outcome = in.Unsigned();
     if (!in.ok() || !in.AtEnd()) return {std::nullopt, "it is damaged (its fields do not fit together)"};
-    if (step > UINT32_MAX || steps > UINT32_MAX || outcome > 2)
+    const std::uint64_t lastOutcome =
+        static_cast<std::uint8_t>(r.version >= 2 ? Outcome::Done : Outcome::Defeat);
+    if (step > UINT32_MAX || steps > UINT32_MAX || outcome > lastOutcome)
         return {std::nullopt, "it is damaged (a step or a result out of range)"};
     if (!(r.stepSeconds >= 0.0001f && r.stepSeconds <= 5.0f))
         return {std::nullopt, "it is damaged (a game step of " + std::to_string(r.stepSeconds) + " s)"};

@@ -19,7 +19,8 @@
 namespace replay {
 
 inline constexpr std::string_view kMagic = "GFRP";
-inline constexpr std::uint32_t kFormatVersion = 1;
+// Format 2 adds the tutorial's combat (its steps as inputs) and the combats left before their result.
+inline constexpr std::uint32_t kFormatVersion = 2;
 // What a file or link may hold at most; a real combat is a few hundred bytes.
 inline constexpr std::size_t kLargestReplay = 256 * 1024;
 
@@ -39,10 +40,23 @@ struct FighterStart {
     friend bool operator==(const FighterStart&, const FighterStart&) = default;
 };
 
+// A monster that stood on the field before the combat was arranged, at rest: the tutorial's, when it was
+// skipped before its monster fell (the tutorial's combat is never closed, and its monster fights on in the
+// next).
+struct CarriedMonster {
+    std::int32_t row = 0;  // of the monster table
+    std::int32_t x = 0;    // its square
+    std::int32_t y = 0;
+    std::int32_t hpMaxBase = 0;
+    std::int32_t hp = 0;
+    friend bool operator==(const CarriedMonster&, const CarriedMonster&) = default;
+};
+
 struct Input {
     enum class Kind : std::uint8_t {
         Pick = 1,         // value: the creature picked, 0 the Fighter, k the kth monster arranged
         ControlMode = 2,  // value: 0 automatic, 1 manual
+        Tutorial = 3,     // value: the tutorial's step entered (0 its staging, 5 its end)
     };
     std::uint32_t step = 0;  // steps played before it
     Kind kind = Kind::Pick;
@@ -56,7 +70,15 @@ struct Checkpoint {
     friend bool operator==(const Checkpoint&, const Checkpoint&) = default;
 };
 
-enum class Outcome : std::uint8_t { None = 0, Victory = 1, Defeat = 2 };
+// Left: the combat was left before its result (the game closed, the tutorial skipped or begun again); it
+// ends after the inputs of its last step. Done: the tutorial was followed to its end.
+enum class Outcome : std::uint8_t { None = 0, Victory = 1, Defeat = 2, Left = 3, Done = 4 };
+
+// Whether a replay ends after the inputs of its last step (hashed with the random source, as the state hashes
+// along the way are), rather than with a result shown in that step.
+inline bool EndsAfterInputs(Outcome outcome) {
+    return outcome == Outcome::Left || outcome == Outcome::Done;
+}
 
 struct Replay {
     // Header
@@ -68,8 +90,10 @@ struct Replay {
     // Start
     std::int32_t level = 0;  // level index
     bool manual = false;     // the control mode at the start
+    bool tutorial = false;   // the tutorial's staged combat, not a level's
     std::uint64_t randomState = 0;
     FighterStart fighter;
+    std::vector<CarriedMonster> carried;  // before the level's own monsters
     // What happened
     std::vector<Input> inputs;
     std::vector<Checkpoint> checkpoints;  // in step order; the last one is the end

@@ -5,7 +5,10 @@
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
 #include "combat/Fighter.h"
+#include "combat/TutorialStage.h"
+#include "data/Monster.h"
 #include "features/Feature.h"
+#include "grid/PathManager.h"
 #include "platform/engine.h"
 #include "replay/StateHash.h"
 
@@ -65,6 +68,11 @@ std::string ReplayPlayer::Refusal(const Replay& replay, bool anyTables) {
         if (f.index < 0 || static_cast<std::size_t>(f.index) >= rows.size())
             return "it names feature row " + std::to_string(f.index) +
                    ", which the feature table does not have";
+    for (const CarriedMonster& c : replay.carried)
+        if (c.row < 0 || static_cast<std::size_t>(c.row) >= Monster::data.rows().size() || c.x < 0 ||
+            c.x > 4 || c.y < 0 || c.y > 2)
+            return "it names monster row " + std::to_string(c.row) + " on square (" + std::to_string(c.x) +
+                   ", " + std::to_string(c.y) + "), which this game does not have";
     if (replay.level < 0 || replay.level > 20)
         return "it names level index " + std::to_string(replay.level) + " (the map has 0 to 20)";
     return {};
@@ -78,10 +86,20 @@ void ReplayPlayer::Start(CombatManager& manager, const Replay& replay) {
     step_ = 0;
     ending_ = Outcome::None;
     finished_ = false;
+    endPending_ = false;
     mismatch_.reset();
     combatants_.clear();
 
     Fighter& fighter = *manager.fighter;
+    // Every combat opens on a Fighter at its normal speeds and with none of the tutorial's switches (the
+    // tutorial's begins so and then stages its steps); the tutorial's, on one standing at rest.
+    fighter.SetStaminaSpeed(combat::kNormalStaminaSpeed);
+    fighter.AttackSpeed(combat::kNormalAttackSpeed);
+    combat::SetTutorialSwitches(manager, combat::TutorialStep::Complete);
+    if (replay.tutorial) {
+        fighter.LeaveTurn();
+        fighter.EmptyStamina();
+    }
     PutFighter(fighter, replay.fighter);
     manager.SetControlMode(replay.manual ? CombatManager::ControlMode::Manual
                                          : CombatManager::ControlMode::Auto);
@@ -90,9 +108,40 @@ void ReplayPlayer::Start(CombatManager& manager, const Replay& replay) {
 
     combatants_.emplace_back(static_cast<Creature*>(&fighter));
     listening_ = manager.events().Listen([this](const combat::CombatEvent& e) { Hear(e); });
-    manager.ArrangeCreature();
+    if (!replay.tutorial) {
+        // The monsters that stood on the field before, at rest, then the level's own.
+        for (const CarriedMonster& c : replay.carried) {
+            Square* square = PathManager::i ? PathManager::i->square[c.x][c.y] : nullptr;
+            if (Creature* monster = manager.CreateMonster(c.row, square)) {
+                monster->SetStaminaSpeed(0);
+                monster->InitHp(c.hpMaxBase);
+                monster->SetHp(c.hp);
+            }
+        }
+        manager.ArrangeCreature();
+    }
     manager.OpenCombat();
     ApplyInputs(0);
+    EndAfterInputs(0);
+}
+
+void ReplayPlayer::EndAfterInputs(std::uint32_t step) {
+    if (finished_ || !EndsAfterInputs(replay_.outcome) || step != replay_.steps) return;
+    // The combat was left once the whole frame of this step had played (the actions run their phases
+    // after the combat loop): it is compared as the next step begins, which then does not play.
+    endPending_ = true;
+}
+
+void ReplayPlayer::LeftHere() {
+    endPending_ = false;
+    finished_ = true;
+    listening_.reset();
+    manager_->Hold();
+    if (replay_.checkpoints.empty()) return;
+    if (std::uint32_t end = CombatStateHash(*manager_, &platform::Engine::Get().random());
+        replay_.checkpoints.back().hash != end)
+        Differ(step_, "the state where it was left differs (recorded " +
+                          HashText(replay_.checkpoints.back().hash) + ", played " + HashText(end) + ")");
 }
 
 void ReplayPlayer::Differ(std::uint32_t step, std::string what) {
@@ -103,6 +152,14 @@ void ReplayPlayer::ApplyInputs(std::uint32_t step) {
     CombatManager& m = *manager_;
     while (nextInput_ < replay_.inputs.size() && replay_.inputs[nextInput_].step <= step) {
         const Input& in = replay_.inputs[nextInput_++];
+        if (in.kind == Input::Kind::Tutorial) {
+            if (!replay_.tutorial || in.value < 0 || in.value >= combat::kTutorialSteps) {
+                Differ(step, "the recorded tutorial step " + std::to_string(in.value) + " is not one");
+                continue;
+            }
+            combat::StageTutorialStep(m, static_cast<combat::TutorialStep>(in.value));
+            continue;
+        }
         if (in.kind == Input::Kind::ControlMode) {
             m.SetControlMode(in.value == 1 ? CombatManager::ControlMode::Manual
                                            : CombatManager::ControlMode::Auto);
@@ -134,6 +191,9 @@ void ReplayPlayer::Hear(const combat::CombatEvent& e) {
             break;
         case Kind::Defeat:
             ending_ = Outcome::Defeat;
+            break;
+        case Kind::StepStart:
+            if (endPending_) LeftHere();
             break;
         case Kind::Step: {
             step_ = static_cast<std::uint32_t>(e.amount);
@@ -167,6 +227,7 @@ void ReplayPlayer::Hear(const combat::CombatEvent& e) {
             }
             if (step_ == replay_.steps + 1) Differ(replay_.steps, "the combat went on past its recorded end");
             ApplyInputs(step_);
+            EndAfterInputs(step_);
             break;
         }
         default:

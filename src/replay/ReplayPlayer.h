@@ -49,6 +49,9 @@ class ReplayPlayer {
     void Hear(const combat::CombatEvent& e);
     void ApplyInputs(std::uint32_t step);
     void Differ(std::uint32_t step, std::string what);
+    // A replay left before its result, or the tutorial's, ends after the inputs of its last step.
+    void EndAfterInputs(std::uint32_t step);
+    void LeftHere();
 
     CombatManager* manager_ = nullptr;
     Replay replay_;
@@ -59,6 +62,7 @@ class ReplayPlayer {
     std::uint32_t step_ = 0;
     Outcome ending_ = Outcome::None;
     bool finished_ = false;
+    bool endPending_ = false;
     std::optional<Mismatch> mismatch_;
 };
 

@@ -1,8 +1,9 @@
 // Records every level's combat as a replay while it is played, by listening to the combat manager: the start
 // as the arrangement finds it, the player's target picks and control-mode switches with their step, a state
-// hash every few seconds of game time, and the end with its hash. A finished replay goes to the handler
-// given; a combat left before its result is dropped, and a combat the rules did not start from an
-// arrangement (the tutorial's) is not recorded.
+// hash every few seconds of game time, and the end with its hash. The tutorial's staged combat is recorded
+// too, from its first step, with its steps as inputs. A finished replay goes to the handler given; so does a
+// combat left before its result (closed under way, the tutorial skipped or begun again), as left at the
+// step it had reached.
 //
 // Recording costs a comparison a step and, every few seconds, one pass over the creatures; it allocates
 // nothing in a step (room for the hashes of a long combat is made when the combat starts).
@@ -38,20 +39,28 @@ inline constexpr double kCheckpointSeconds = 5.0;
 class ReplayRecorder {
   public:
     using Finished = std::function<void(const Replay&, const CombatSummary&)>;
+    // Told at the moments a combat being recorded is worth keeping as it stands, should the game end before
+    // its result: each of the player's inputs (and the tutorial's steps).
+    using Progress = std::function<void()>;
 
     // Listens to `manager` until this recorder goes.
-    void Listen(CombatManager& manager, Finished finished);
+    void Listen(CombatManager& manager, Finished finished, Progress progress = {});
     // Whether a combat is being recorded.
     bool recording() const { return recording_; }
+    // The combat being recorded as it would be kept if it were left now; false when none is (or it cannot
+    // be replayed).
+    bool Unfinished(Replay& replay, CombatSummary& summary) const;
 
   private:
     void Hear(const combat::CombatEvent& e);
-    void Begin();
+    void Begin(bool tutorial);
     void Finish(Outcome outcome);
+    void Told();
     std::int32_t Ordinal(const Creature* creature) const;
 
     CombatManager* manager_ = nullptr;
     Finished finished_;
+    Progress progress_;
     combat::CombatEvents::Subscription listening_;
     bool armed_ = false;              // arranged, waiting for the opening
     bool recording_ = false;          // opened, playing
@@ -62,6 +71,12 @@ class ReplayRecorder {
     CombatSummary summary_;
     // The combatants in the order a pick names them: the Fighter, then the monsters as arranged.
     std::vector<platform::Ref<Creature>> combatants_;
+    // The monsters arranged so far with their rows, for the ones still standing at the next arrangement.
+    struct Arranged {
+        platform::Ref<Creature> creature;
+        std::int32_t row = 0;
+    };
+    std::vector<Arranged> arranged_;
     // The feature row of the Fighter's party's action playing, or -1.
     std::int32_t actionRow_ = -1;
 };

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 
@@ -109,7 +110,9 @@ std::optional<KeptCombat> ReadEntry(const std::string& text) {
         if (!(in >> f)) return std::nullopt;
     KeptCombat k;
     k.number = fields[0];
-    if (fields[1] < 0 || fields[1] >= kLevels || fields[2] < 1 || fields[2] > 2) return std::nullopt;
+    if (fields[1] < KeptCombat::kTutorial || fields[1] >= kLevels || fields[2] < 1 ||
+        fields[2] > static_cast<long long>(Outcome::Done))
+        return std::nullopt;
     k.level = static_cast<std::int32_t>(fields[1]);
     k.outcome = static_cast<Outcome>(fields[2]);
     k.milliseconds = fields[3];
@@ -127,7 +130,7 @@ void ReplayShelf::Keep(const Replay& replay, const CombatSummary& summary) {
     KeptCombat k;
     k.number = store_.GetInt(kCountKey, 0);
     if (k.number < 0) k.number = 0;
-    k.level = replay.level;
+    k.level = replay.tutorial ? KeptCombat::kTutorial : replay.level;
     k.outcome = replay.outcome;
     k.milliseconds = static_cast<std::int64_t>(std::llround(summary.seconds * 1000.0));
     k.dealt = summary.dealt;
@@ -140,11 +143,19 @@ void ReplayShelf::Keep(const Replay& replay, const CombatSummary& summary) {
     AppendLinkText(rooms.bytes, text);
     store_.SetString(SlotKey(static_cast<int>(k.number % kKeptCombats)), text);
     store_.SetInt(kCountKey, static_cast<std::int32_t>(k.number + 1));
+    // The combat under way, kept in case the game was killed under it, is over.
+    if (store_.HasKey(RecordKeys::kOpen)) {
+        store_.ReadString(RecordKeys::kOpen, rooms.read);
+        if (!rooms.read.empty()) store_.SetString(RecordKeys::kOpen, std::string());
+    }
+    // The tutorial's combat is listed, and counts in no totals.
+    if (replay.tutorial) return;
 
     LevelTotals t = Totals(replay.level);
     ++t.combats;
     if (k.outcome == Outcome::Victory) ++t.victories;
     if (k.outcome == Outcome::Defeat) ++t.defeats;
+    if (k.outcome == Outcome::Left) ++t.left;
     t.milliseconds += k.milliseconds;
     t.dealt += k.dealt;
     t.taken += k.taken;
@@ -156,7 +167,7 @@ void ReplayShelf::Keep(const Replay& replay, const CombatSummary& summary) {
     std::string& totals = rooms.totals;
     totals.clear();
     AppendJoined(totals, {t.combats, t.victories, t.defeats, t.milliseconds, t.dealt, t.taken, t.healed,
-                          t.bestMilliseconds});
+                          t.bestMilliseconds, t.left});
     store_.SetString(LevelKey(replay.level), totals);
     auto actions = Actions();
     for (int row = 0; row < kFeatureRows; ++row)
@@ -169,6 +180,57 @@ void ReplayShelf::Keep(const Replay& replay, const CombatSummary& summary) {
     totals.clear();
     AppendJoined(totals, damage);
     store_.SetString(RecordKeys::kDamage, totals);
+}
+
+void ReplayShelf::KeepUnderWay(const Replay& replay, const CombatSummary& summary) {
+    if (replay.level < 0 || replay.level >= kLevels) return;
+    // The entry as it would be kept, then the actions and the damage by feature row.
+    KeptCombat k;
+    k.level = replay.tutorial ? KeptCombat::kTutorial : replay.level;
+    k.outcome = replay.outcome;
+    k.milliseconds = static_cast<std::int64_t>(std::llround(summary.seconds * 1000.0));
+    k.dealt = summary.dealt;
+    k.taken = summary.taken;
+    k.healed = summary.healed;
+    k.link = ToLinkText(Encode(replay));
+    std::string text = EntryText(k);
+    for (std::int32_t n : summary.actions) {
+        text += ' ';
+        AppendNumber(text, n);
+    }
+    for (std::int64_t n : summary.damage) {
+        text += ' ';
+        AppendNumber(text, n);
+    }
+    platform::SettingsBatch step(store_);
+    store_.SetString(RecordKeys::kOpen, text);
+}
+
+bool ReplayShelf::KeepLeftUnderWay() {
+    const std::string text = store_.GetString(RecordKeys::kOpen, "");
+    if (text.empty()) return false;
+    std::optional<KeptCombat> k = ReadEntry(text);
+    std::optional<std::string> bytes = k ? FromLinkText(k->link) : std::nullopt;
+    Decoded decoded = bytes ? Decode(*bytes) : Decoded{};
+    if (!decoded.replay || decoded.replay->outcome != Outcome::Left) {
+        // Not one this game wrote: it is dropped, the rest of the records stay.
+        platform::SettingsBatch step(store_);
+        store_.SetString(RecordKeys::kOpen, "");
+        return false;
+    }
+    CombatSummary summary;
+    summary.seconds = static_cast<double>(k->milliseconds) / 1000.0;
+    summary.dealt = k->dealt;
+    summary.taken = k->taken;
+    summary.healed = k->healed;
+    const NumberList rows = Numbers(std::string_view(text).substr(text.find(k->link) + k->link.size()));
+    constexpr std::size_t kActions = std::size(CombatSummary{}.actions);
+    if (!rows.more && rows.size == kActions + std::size(CombatSummary{}.damage)) {
+        for (std::size_t r = 0; r < kActions; ++r) summary.actions[r] = static_cast<std::int32_t>(rows.n[r]);
+        for (std::size_t r = kActions; r < rows.size; ++r) summary.damage[r - kActions] = rows.n[r];
+    }
+    Keep(*decoded.replay, summary);  // which clears it
+    return true;
 }
 
 std::array<std::int64_t, kFeatureRows + 1> ReplayShelf::Damage() const {
@@ -206,8 +268,10 @@ LevelTotals ReplayShelf::Totals(int level) const {
     store_.ReadString(LevelKey(level), text);
     const NumberList n = Numbers(text);
     LevelTotals t;
-    if (n.size != 8 || n.more) return t;
-    t = {n.n[0], n.n[1], n.n[2], n.n[3], n.n[4], n.n[5], n.n[6], n.n[7]};
+    // Totals kept before combats could be left have no count of them.
+    if ((n.size != 8 && n.size != 9) || n.more) return t;
+    t = {n.n[0], n.n[1], n.n[2], 0, n.n[3], n.n[4], n.n[5], n.n[6], n.n[7]};
+    if (n.size == 9) t.left = n.n[8];
     return t;
 }
 

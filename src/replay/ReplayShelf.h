@@ -8,9 +8,17 @@
 //                         taken, healing, best time
 //   records.actions       the Fighter's actions by feature row, over the whole run
 //   records.damage        the damage its party dealt by feature row, and last what no action dealt
+//   records.open          the combat under way, as it stood when it was last kept (at each of the player's
+//                         inputs, when the game was paused, hidden or closed); a game that starts and finds
+//                         one keeps it as left: the game was killed under it
 //
 // A kept combat is one text: "<number> <level> <result> <milliseconds> <dealt> <taken> <healed> <replay>",
-// the replay as the text of its link. An entry that cannot be read (a hand-edited store) is passed over.
+// the replay as the text of its link; the level is -1 for the tutorial's combat. An entry that cannot be
+// read (a hand-edited store) is passed over.
+//
+// A combat left before its result counts in its level's totals as left (neither a victory nor a defeat),
+// with the time and damage it had reached. The tutorial's combat is listed but counts in no totals: it is a
+// lesson, not one of the run's combats.
 #pragma once
 
 #include <array>
@@ -30,6 +38,7 @@ class SettingsStore;
 namespace replay {
 
 struct KeptCombat {
+    static constexpr std::int32_t kTutorial = -1;  // the level of the tutorial's combat
     std::int64_t number = 0;
     std::int32_t level = 0;
     Outcome outcome = Outcome::None;
@@ -45,6 +54,7 @@ struct LevelTotals {
     std::int64_t combats = 0;
     std::int64_t victories = 0;
     std::int64_t defeats = 0;
+    std::int64_t left = 0;  // left before their result
     std::int64_t milliseconds = 0;
     std::int64_t dealt = 0;
     std::int64_t taken = 0;
@@ -67,6 +77,12 @@ class ReplayShelf {
     // Keeps a finished combat (one step of the store): among the last 50, as its level's best when it is a
     // victory faster than the best, and in the totals.
     void Keep(const Replay& replay, const CombatSummary& summary);
+    // Keeps the combat under way as it stands (a left replay), in place of the one kept before, so that a
+    // game killed under it loses only what came after; Keep clears it.
+    void KeepUnderWay(const Replay& replay, const CombatSummary& summary);
+    // A combat under way found at a start (the game was killed under it) is kept as left. Returns whether
+    // there was one.
+    bool KeepLeftUnderWay();
 
     // The kept combats, the newest first, then the bests that have left the last 50 (by level).
     std::vector<KeptCombat> List() const;

@@ -3,6 +3,8 @@
 // watched the player's Fighter (level, values, features, hit points), the control mode, the random source
 // and the level are set aside and the game writes to a store of its own that is thrown away, so that
 // nothing a replay plays (its features, its level-up) reaches the saved progress; no combat is recorded.
+// What the player changes of their own settings meanwhile (the volumes in the menu, the battle speed) is
+// theirs, and goes back to their store when the replay is left.
 //
 // The engine runs the replay's own game step while it is watched. A jump to a moment plays the combat again
 // from its start to that step, in one go.
@@ -57,6 +59,10 @@ class ReplayWatch {
     std::uint64_t randomState_ = 0;
     std::int32_t level_ = 0;
     float gameStep_ = 0.0f;
+    std::int32_t staminaSpeed_ = 0;
+    std::int32_t attackSpeed_ = 0;
+    bool turnsDrawNoTarget_ = false;
+    bool deathsDecideNothing_ = false;
     std::unique_ptr<platform::SettingsStore> settings_;
 };
 
@@ -67,5 +73,9 @@ struct WatchCheck {
     std::string problem;
 };
 WatchCheck CheckInGame(const Replay& replay);
+
+// Whether a settings key is one of the player's own settings (volumes, battle speed, motion, vibration,
+// keys), which watching a replay keeps, rather than progress, which it never touches.
+bool IsPlayersSetting(const std::string& key);
 
 }  // namespace replay

@@ -60,7 +60,10 @@ void TutorialManager::StartTutorial() {
 }
 
 void TutorialManager::SkipTutorial() {
-    if (IsRunning()) SetState(State::Complete);
+    if (!IsRunning()) return;
+    skipping = true;
+    SetState(State::Complete);
+    skipping = false;
 }
 
 bool TutorialManager::IsRunning() const {
@@ -75,41 +78,29 @@ void TutorialManager::SetState(State value) {
     // Nothing follows the last step: a touch that would go past it changes nothing.
     if (static_cast<int>(value) >= kStateCount) return;
     state = value;
-    SetCombatSwitches();
-    Fighter* fighter = CombatManager::i->fighter;
+    CombatManager& combat = *CombatManager::i;
+    // The combat's part of the step (the replay of this combat stages the same), then the panel's.
+    combat::StageTutorialStep(combat, static_cast<combat::TutorialStep>(state));
+    combat.events().Emit({.kind = combat::CombatEvent::Kind::Tutorial,
+                          .amount = static_cast<std::int32_t>(state),
+                          .added = skipping});
+    Fighter* fighter = combat.fighter;
     switch (state) {
-        case State::Creature: {
-            fighter->SetPosition(PathManager::i->square[1][1]);
-            fighter->SetStaminaSpeed(0);
-            fighter->AttackSpeed(0);
-            CombatManager::i->CreateMonster(kMonsterIndex, PathManager::i->square[3][1]);
-            // The monster never moves during the tutorial: its stamina stays empty.
-            Creature* monster = FirstMonster();
-            if (monster) {
-                monster->SetStaminaSpeed(0);
-                monster->InitHp(kMonsterHp);
-            }
+        case State::Creature:
             SetHpBarShown(fighter, false);
-            SetHpBarShown(monster, false);
+            SetHpBarShown(FirstMonster(), false);
             break;
-        }
         case State::HP:
             SetHpBarShown(fighter, true);
             SetHpBarShown(FirstMonster(), true);
             break;
         case State::Stamina:
-            // The gauge fills in two seconds; each full gauge starts a turn that draws no target.
-            fighter->SetStaminaSpeed(kStaminaStepSpeed);
-            break;
         case State::Attack:
             break;
         case State::Damage:
-            fighter->AttackSpeed(kDamageStepAttackSpeed);
             ui->okButton->node().SetActive(false);
             break;
         case State::Complete:
-            fighter->SetStaminaSpeed(kNormalStaminaSpeed);
-            fighter->AttackSpeed(kNormalAttackSpeed);
             // A tutorial skipped before its second step would leave the bars that its first step hid
             // hidden for the rest of the run (the monster's too, which stays for the next combat).
             ShowEveryHpBar();
@@ -125,9 +116,8 @@ void TutorialManager::SetState(State value) {
 }
 
 void TutorialManager::SetCombatSwitches() {
-    if (!CombatManager::i) return;
-    CombatManager::i->turnsDrawNoTarget = state == State::Stamina;
-    CombatManager::i->deathsDecideNothing = state == State::Damage;
+    if (CombatManager::i)
+        combat::SetTutorialSwitches(*CombatManager::i, static_cast<combat::TutorialStep>(state));
 }
 
 void TutorialManager::EndTutorial() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "combat/TutorialStage.h"
 #include "platform/component.h"
 
 class TutorialUI;
@@ -23,13 +24,13 @@ class TutorialManager : public platform::Component {
     static constexpr int kStateCount = 6;
 
     // The Fighter's speeds while the tutorial stages its steps, and the normal ones it gives back.
-    static constexpr std::int32_t kStaminaStepSpeed = 50;
-    static constexpr std::int32_t kDamageStepAttackSpeed = 2;
-    static constexpr std::int32_t kNormalStaminaSpeed = 45;
-    static constexpr std::int32_t kNormalAttackSpeed = 1;
+    static constexpr std::int32_t kStaminaStepSpeed = combat::kTutorialStaminaStepSpeed;
+    static constexpr std::int32_t kDamageStepAttackSpeed = combat::kTutorialDamageStepAttackSpeed;
+    static constexpr std::int32_t kNormalStaminaSpeed = combat::kNormalStaminaSpeed;
+    static constexpr std::int32_t kNormalAttackSpeed = combat::kNormalAttackSpeed;
     // The tutorial's monster (row of the monster table) and its hit points.
-    static constexpr std::int32_t kMonsterIndex = 0;
-    static constexpr std::int32_t kMonsterHp = 30;
+    static constexpr std::int32_t kMonsterIndex = combat::kTutorialMonsterIndex;
+    static constexpr std::int32_t kMonsterHp = combat::kTutorialMonsterHp;
 
     static TutorialManager* i;
 
@@ -78,4 +79,6 @@ class TutorialManager : public platform::Component {
     // Starts at Creature; a game that never starts the tutorial stays there, which combat treats as no
     // tutorial at all.
     State state = State::Creature;
+    // Set while a skip takes the tutorial to its end: the combat is told it was left, not followed.
+    bool skipping = false;
 };

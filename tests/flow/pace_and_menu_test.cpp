@@ -435,7 +435,16 @@ TEST_F(TutorialAgainTest, SkippingAsksOnceAndSavesWhatFinishingSaves) {
     EXPECT_EQ(skipped.fighter().GetStaminaSpeed(), TutorialManager::kNormalStaminaSpeed);
     EXPECT_EQ(skipped.fighter().AttackSpeed(), TutorialManager::kNormalAttackSpeed);
     skipped.fe().Step(3);
-    EXPECT_EQ(skippedStore->values(), finishedStore->values());
+    // The progress is the same; the records differ as the two combats did (one followed, one left), and
+    // with them the digest that covers them.
+    auto progress = [](const platform::MemorySettingsStore& store) {
+        auto values = store.values();
+        std::erase_if(values, [](const auto& entry) {
+            return entry.first.rfind("records.", 0) == 0 || entry.first == "progressDigest";
+        });
+        return values;
+    };
+    EXPECT_EQ(progress(*skippedStore), progress(*finishedStore));
 }
 
 // Every combatant on the field shows its hit-point bar with its numbers; the names of those that do not.

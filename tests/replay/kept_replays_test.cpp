@@ -124,7 +124,8 @@ TEST(KeptReplays, HandEditedTotalsReadAsTheirNumbersOrAsNone) {
         {"4 3 1 9000 50 20 5 2000", 4},
         {"  +4\t3 1 9000 50 20 5 2000  ", 4},
         {"4 3 1 9000 50 20 5", 0},                          // one short
-        {"4 3 1 9000 50 20 5 2000 7", 0},                   // one too many
+        {"4 3 1 9000 50 20 5 2000 1", 4},                   // with the combats left
+        {"4 3 1 9000 50 20 5 2000 1 7", 0},                 // one too many
         {"4 3 1 9000 x 20 5 2000", 0},                      // cut by a word
         {"99999999999999999999 3 1 9000 50 20 5 2000", 0},  // past the range of a number
     };

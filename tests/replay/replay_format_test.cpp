@@ -27,6 +27,31 @@ replay::Replay Sample() {
     return r;
 }
 
+// The tutorial's combat and one left with a monster from before read back too; a replay of the first
+// format (before those) still reads, as the first format.
+TEST(ReplayFormat, TheTutorialsAndLeftCombatsReadBackAndTheFirstFormatStillReads) {
+    replay::Replay tutorial = Sample();
+    tutorial.tutorial = true;
+    tutorial.inputs = {{0, replay::Input::Kind::Tutorial, 0}, {120, replay::Input::Kind::Tutorial, 5}};
+    tutorial.outcome = replay::Outcome::Done;
+    replay::Replay left = Sample();
+    left.carried = {{0, 3, 1, 30, 20}};
+    left.outcome = replay::Outcome::Left;
+    for (const replay::Replay& r : {tutorial, left}) {
+        replay::Decoded back = replay::Decode(replay::Encode(r));
+        ASSERT_TRUE(back.replay) << back.problem;
+        EXPECT_EQ(*back.replay, r);
+    }
+    replay::Replay first = Sample();
+    first.version = 1;
+    replay::Decoded back = replay::Decode(replay::Encode(first));
+    ASSERT_TRUE(back.replay) << back.problem;
+    EXPECT_EQ(*back.replay, first);
+    // The first format holds no tutorial step and no left result: such bytes are damaged.
+    first.outcome = replay::Outcome::Left;
+    EXPECT_FALSE(replay::Decode(replay::Encode(first)).replay);
+}
+
 TEST(ReplayFormat, WhatIsWrittenReadsBackTheSameAndStaysSmall) {
     std::string bytes = replay::Encode(Sample());
     replay::Decoded back = replay::Decode(bytes);
@@ -48,10 +73,11 @@ TEST(ReplayFormat, ADamagedOrForeignReplayIsRefusedWithItsReason) {
     flipped[20] = static_cast<char>(flipped[20] ^ 0x10);
     replay::Replay newer = Sample();
     newer.version = replay::kFormatVersion + 1;
+    const std::string newerProblem = "newer game (replay format " + std::to_string(newer.version);
     struct Case {
         const char* what;
         std::string bytes;
-        const char* problem;
+        std::string problem;
     };
     const Case cases[] = {
         {"empty", "", "not a replay"},
@@ -59,7 +85,7 @@ TEST(ReplayFormat, ADamagedOrForeignReplayIsRefusedWithItsReason) {
         {"only the mark", "GFRP", "cut short"},
         {"cut in the middle", whole.substr(0, whole.size() / 2), "damaged"},
         {"a byte changed", flipped, "damaged"},
-        {"a newer format", replay::Encode(newer), "newer game (replay format 2"},
+        {"a newer format", replay::Encode(newer), newerProblem},
         {"too large", "GFRP" + std::string(replay::kLargestReplay, 'x'), "too large"},
     };
     for (const Case& c : cases) {

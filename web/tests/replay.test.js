@@ -82,3 +82,50 @@ test('a damaged replay in the address is refused on the records screen, with its
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+// Every combat is kept in the browser too: the tutorial's (here skipped, so left) and a level's combat that
+// the page was left under (hidden, then reloaded as a closed tab is opened again). After the reload the
+// "기록" screen lists both, and each plays again up to where it stopped.
+test('the tutorial\'s combat and a combat the page was left under are kept across a reload', async () => {
+  const context = await h.newContext(browser);
+  const problems = [];
+  const page = await h.openGame(context, server.url, { problems });
+  await h.waitForSnapshot(page, h.hasActive('PlayButton'), 'PlayButton');
+  await h.tapNode(page, 'PlayButton');
+  await h.waitForSnapshot(page, h.hasActive('OpeningOkButton'), 'OpeningOkButton');
+  await page.waitForTimeout(400);
+  await h.tapNode(page, 'OpeningOkButton');
+  await h.waitForSnapshot(page, h.hasActive('TutorialSkipButton'), 'TutorialSkipButton');
+  await page.waitForTimeout(1000);
+  await h.tapNode(page, 'TutorialSkipButton');
+  await h.waitForSnapshot(page, h.hasActive('ConfirmYesButton'), 'ConfirmYesButton');
+  await h.tapNode(page, 'ConfirmYesButton');
+  await h.waitForSnapshot(page, h.hasActive('LevelButton(Clone)'), 'LevelButton(Clone)');
+  await h.tapNode(page, 'LevelButton(Clone)');
+  await page.waitForTimeout(2500);
+  // The page goes to the background (as the browser tells it on a phone's home button), then the tab is
+  // opened again.
+  await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false })));
+  await page.waitForTimeout(500);
+  await page.reload();
+  await h.waitForFirstFrame(page);
+  await h.waitForSnapshot(page, h.hasActive('PlayButton'), 'PlayButton');
+  await h.tapNode(page, 'PlayButton');
+  await h.waitForSnapshot(page, h.hasActive('RecordsButton'), 'RecordsButton');
+  await h.tapNode(page, 'RecordsButton');
+  const listed = await h.waitForSnapshot(page, h.hasActive('RecordsTitle'), 'RecordsTitle');
+  const rows = listed.nodes.filter((n) => n.name === 'Text' && /^(레벨|튜토리얼) /.test(n.text || ''))
+                           .map((n) => n.text);
+  assert.equal(rows.length, 2, rows.join(' | '));
+  assert.match(rows[0], /^레벨 0 · 중단 · [0-9]초/);
+  assert.match(rows[1], /^튜토리얼 · 중단 · /);
+  await page.screenshot({ path: path.join(h.SHOTS, 'records-left-and-tutorial.png') });
+  // The left one plays again to where it stopped.
+  await h.tapNode(page, 'RecordWatchButton');
+  const ended = await h.waitForSnapshot(
+    page, (s) => s.nodes.some((n) => n.name === 'ReplayStateText' && /중단/.test(n.text || '')), null, 20000);
+  assert.doesNotMatch(ended.nodes.find((n) => n.name === 'ReplayStateText').text, /기록과 다름/);
+  await page.screenshot({ path: path.join(h.SHOTS, 'replay-left-ended.png') });
+  assert.deepEqual(problems, []);
+  await context.close();
+});

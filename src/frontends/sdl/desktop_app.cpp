@@ -33,11 +33,13 @@
 #include "frontends/sdl/touch_script.h"
 #include "platform/focus.h"
 #include "platform/input_file.h"
+#include "platform/language.h"
 #include "platform/output_file.h"
 #include "platform/sqlite_settings_store.h"
 #include "platform/view.h"
 #include "progression/ReplayControls.h"
 #include "replay/Replay.h"
+#include "replay/ReplayKeeper.h"
 #include "replay/ReplayPlayer.h"
 
 namespace frontends {
@@ -90,6 +92,11 @@ class DesktopApp {
     // Reads and checks the replay of --replay; it is watched after the first frame.
     bool LoadReplay(std::string& error);
     void OpenReplay();
+    // A replay file dropped on the window: read and checked as --replay's, and opened at once, or when the
+    // combat being fought is over (opening it now would lose that combat); a bad one is refused with the
+    // reason, on the terminal and over the game.
+    void DropReplay(const std::string& file);
+    void OpenDroppedReplay();
     // Empty when the player chose to quit rather than play a save that another game has open.
     std::unique_ptr<platform::SettingsStore> OpenSave(const platform::Resources& resources);
     bool AskToPlayWithoutSaving(const platform::Language& language);
@@ -145,6 +152,7 @@ class DesktopApp {
 
     std::vector<ScriptAction> script_;
     std::string replay_bytes_;
+    std::string dropped_bytes_;    // a dropped replay waiting for the combat under way to end
     std::size_t next_action_ = 0;  // actions before it have run
     std::size_t next_shot_ = 0;    // screenshot actions before it have been taken
     bool script_failed_ = false;
@@ -206,6 +214,49 @@ void DesktopApp::OpenReplay() {
                   << "\" cannot be played: " << refusal << "\n";
     ReplayControls::i->OpenShared(replay_bytes_, false);
     replay_bytes_.clear();
+}
+
+namespace {
+
+constexpr float kDropNoticeSeconds = 4.0f;
+constexpr const char* kDropWaits = "전투가 끝나면 받은 기록을 엽니다";
+
+// Whether the player is fighting a combat (the tutorial's too) that watching a replay would take away.
+bool CombatBeingFought() {
+    return replay::ReplayKeeper::i && replay::ReplayKeeper::i->recording();
+}
+
+}  // namespace
+
+void DesktopApp::DropReplay(const std::string& file) {
+    std::string bytes;
+    std::string problem = platform::ReadInputFile(file, bytes, replay::kLargestReplay);
+    std::string reason;
+    if (!problem.empty()) {
+        std::cerr << "gridfighter: the replay " << problem << "\n";
+        reason = ReplayControls::Reason(problem);
+    } else if (replay::Decoded decoded = replay::Decode(bytes); !decoded.replay) {
+        std::cerr << "gridfighter: the replay \"" << file << "\" cannot be played: " << decoded.problem
+                  << "\n";
+        reason = ReplayControls::Reason(decoded.problem);
+    } else if (std::string refusal = replay::ReplayPlayer::Refusal(*decoded.replay); !refusal.empty()) {
+        std::cerr << "gridfighter: the replay \"" << file << "\" cannot be played: " << refusal << "\n";
+        reason = ReplayControls::Reason(refusal);
+    }
+    if (!reason.empty()) {
+        // Told over whatever shows: a combat under way goes on.
+        notice_.Show(platform::Format("받은 기록을 열 수 없습니다: {0}", reason), kDropNoticeSeconds);
+        return;
+    }
+    dropped_bytes_ = std::move(bytes);
+    if (CombatBeingFought()) notice_.Show(platform::Tr(kDropWaits), kDropNoticeSeconds);
+    OpenDroppedReplay();
+}
+
+void DesktopApp::OpenDroppedReplay() {
+    if (dropped_bytes_.empty() || !ReplayControls::i || CombatBeingFought()) return;
+    ReplayControls::i->OpenShared(dropped_bytes_, false);
+    dropped_bytes_.clear();
 }
 
 bool DesktopApp::LoadScript(std::string& error) {
@@ -495,6 +546,7 @@ int DesktopApp::Run() {
             menu_pending_ = false;
             engine_->Tick(frame_time);
             if (frames_ == 0) OpenReplay();
+            OpenDroppedReplay();
             device.set_back_key_down(false);
             device.set_menu_key_down(false);
             ++frames_;
@@ -508,6 +560,9 @@ int DesktopApp::Run() {
             }
             Draw(frame_time);
         }
+        // The window closed or the game quit under a combat: it is kept as far as it went, and the next
+        // start keeps it as left.
+        if (replay::ReplayKeeper::i) replay::ReplayKeeper::i->KeepUnderWay();
     } catch (const std::exception& e) {
         return Fail(1, e.what());
     }
@@ -532,6 +587,12 @@ void DesktopApp::HandleEvents() {
         switch (event.type) {
             case SDL_QUIT:
                 closing_ = true;
+                break;
+            case SDL_DROPFILE:
+                if (event.drop.file) {
+                    DropReplay(event.drop.file);
+                    SDL_free(event.drop.file);
+                }
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) UpdateFrameRate();
@@ -808,6 +869,15 @@ void DesktopApp::RunScriptActions(double now) {
                                        : b == "down" ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
                                        : b == "left" ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
                                                      : SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+                break;
+            }
+            case ScriptAction::Drop: {
+                // As the window system drops it: through SDL's queue, taken at the next frame's events.
+                SDL_Event drop{};
+                drop.type = SDL_DROPFILE;
+                drop.drop.file = SDL_strdup(action.text.c_str());
+                drop.drop.windowID = SDL_GetWindowID(window_);
+                if (SDL_PushEvent(&drop) != 1) SDL_free(drop.drop.file);
                 break;
             }
             case ScriptAction::Screenshot:

@@ -85,9 +85,13 @@ ParsedScript ParseTouchScript(std::string_view text, const std::string& source) 
             if (!known || !Trim(rest).empty()) return fail("pad wants one of a, b, up, down, left, right");
             action.kind = ScriptAction::Pad;
             action.text = std::string(button);
+        } else if (verb == "drop") {
+            action.kind = ScriptAction::Drop;
+            action.text = std::string(Trim(rest));
+            if (action.text.empty()) return fail("drop wants the path of a file");
         } else {
             return fail("unknown action '" + std::string(verb) +
-                        "' (use touch, touch-name, screenshot, key or pad)");
+                        "' (use touch, touch-name, screenshot, key, pad or drop)");
         }
         result.actions.push_back(std::move(action));
     }

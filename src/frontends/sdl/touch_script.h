@@ -7,6 +7,7 @@
 //   at 5 key f11                a key: f11, up, down, left, right, enter or a letter a to z, as if pressed
 //                               on the keyboard
 //   at 6 pad a                  a gamepad button: a, b, up, down, left or right (the d-pad)
+//   at 7 drop replay.gfr        a file dropped on the window (the rest of the line is its path)
 //
 // Blank lines and lines starting with '#' are skipped. Actions run in the order of their moments; actions of
 // the same moment in the order of their lines.
@@ -21,10 +22,10 @@
 namespace frontends {
 
 struct ScriptAction {
-    enum Kind { Touch, TouchName, Screenshot, KeyBack, Key, Pad } kind = Touch;
+    enum Kind { Touch, TouchName, Screenshot, KeyBack, Key, Pad, Drop } kind = Touch;
     double at = 0;  // seconds of game time
     platform::Vec2 point;
-    std::string text;  // TouchName: the node's name; Screenshot: the file; Key, Pad: the key or button
+    std::string text;  // TouchName: the node's name; Screenshot, Drop: the file; Key, Pad: the key or button
     int line = 0;
 };
 

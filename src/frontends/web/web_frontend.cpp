@@ -14,6 +14,7 @@
 #include "combat/Fighter.h"
 #include "progression/ReplayControls.h"
 #include "replay/Replay.h"
+#include "replay/ReplayKeeper.h"
 #include "replay/ReplayWatch.h"
 #include "scene/ScreenAudit.h"
 
@@ -610,6 +611,12 @@ EMSCRIPTEN_KEEPALIVE const char* gf_stats() {
 }
 // Plays a replay (as the text of a link) in the running game to its end and leaves it, as the desktop's
 // checks do: {"steps": n, "problem": "..." or ""}.
+// The page is being hidden or left (the tab closed, the phone locked, another app in front): the combat
+// under way is kept as far as it went, so that a tab the browser then kills loses none of it.
+EMSCRIPTEN_KEEPALIVE void gf_keep_combat() {
+    if (replay::ReplayKeeper::i) replay::ReplayKeeper::i->KeepUnderWay();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* gf_check_replay(const char* link) {
     static std::string answer;
     std::string problem;

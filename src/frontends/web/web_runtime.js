@@ -59,6 +59,8 @@ var GFWeb = {
     document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
     window.addEventListener('keydown', self.onKeyDown);
     document.addEventListener('visibilitychange', self.onVisibility);
+    // A page left or closed keeps the combat under way (hidden first on most browsers, but not all).
+    window.addEventListener('pagehide', self.keepCombat);
     window.addEventListener('resize', self.readScreen);
     window.addEventListener('orientationchange', self.readScreen);
     self.readerInit();
@@ -166,7 +168,9 @@ var GFWeb = {
     console.error('gridfighter stopped: ' + what);
     var status = document.getElementById('status');
     if (status) {
-      status.textContent = '게임에 문제가 생겨 멈췄습니다. 새로 고침해 주세요.';
+      // In the page's language (its table of texts is the page's, when the page has one).
+      var stopped = '게임에 문제가 생겨 멈췄습니다. 새로 고침해 주세요.';
+      status.textContent = typeof pageText === 'function' ? pageText(stopped) : stopped;
       status.style.display = 'block';
     }
   },
@@ -1270,9 +1274,19 @@ var GFWeb = {
     return hidden ? 1 : 0;
   },
 
+  // The combat under way goes to the save as far as it went: the browser may kill a hidden page.
+  keepCombat: function () {
+    if (typeof _gf_keep_combat === 'function') {
+      try { _gf_keep_combat(); } catch (e) {}
+    }
+  },
+
   onVisibility: function () {
     var visible = document.visibilityState === 'visible';
-    if (!visible) GFWeb.wasHidden = true;
+    if (!visible) {
+      GFWeb.wasHidden = true;
+      GFWeb.keepCombat();
+    }
     // The browser drops the wake lock when the page is hidden; take it again on return.
     if (visible && GFWeb.wantAwake) GFWeb.keepAwake(true);
     // A hidden page stands still (the frames that some browsers still give it move nothing): its sound goes
