@@ -224,9 +224,11 @@ void BM_PausedMenuFrame(benchmark::State& state) {
 BENCHMARK(BM_PausedMenuFrame);
 
 // A frame of the still map, with the front ends' check of whether anything on screen changed (nothing does,
-// so nothing is drawn).
+// so nothing is drawn); in Korean (0) and in English (1), where every label is looked up as it is drawn.
 void BM_MapFrame(benchmark::State& state) {
     auto game = bench::GameOnMap(12345);
+    if (state.range(0) == 1) game->engine().language().Use(game->engine().resources(), "en");
+    state.SetLabel(game->engine().language().code());
     game->Step(10);
     std::vector<platform::DrawItem> items;
     platform::ScreenChanges changes;
@@ -245,6 +247,6 @@ void BM_MapFrame(benchmark::State& state) {
     state.counters["allocs/frame"] =
         static_cast<double>(Allocations() - allocationsBefore) / static_cast<double>(frames ? frames : 1);
 }
-BENCHMARK(BM_MapFrame);
+BENCHMARK(BM_MapFrame)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -63,6 +63,9 @@ def page_texts(source):
     keys = set()
     for rel in texts.PAGE_FILES:
         keys.update(t for t in texts.page_texts(rel, (source / rel).read_text(encoding="utf-8")) if texts.HANGUL.search(t))
+    # The runtime's own words to the page (a game that stopped).
+    runtime = (source / "src" / "frontends" / "web" / "web_runtime.js").read_text(encoding="utf-8")
+    keys.update(t for t in texts.literals(runtime, js=True) if texts.HANGUL.search(t))
     out = {}
     for po in sorted((source / "assets" / "locale").glob("*.po")):
         entries = texts.read_po(str(po))

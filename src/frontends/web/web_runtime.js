@@ -168,7 +168,9 @@ var GFWeb = {
     console.error('gridfighter stopped: ' + what);
     var status = document.getElementById('status');
     if (status) {
-      status.textContent = '게임에 문제가 생겨 멈췄습니다. 새로 고침해 주세요.';
+      // In the page's language (its table of texts is the page's, when the page has one).
+      var stopped = '게임에 문제가 생겨 멈췄습니다. 새로 고침해 주세요.';
+      status.textContent = typeof pageText === 'function' ? pageText(stopped) : stopped;
       status.style.display = 'block';
     }
   },
