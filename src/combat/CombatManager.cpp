@@ -80,7 +80,10 @@ void CombatManager::OnFirstFrame() {
     partyCreature[0] = std::make_shared<PartyList>();
     partyCreature[1] = std::make_shared<PartyList>();
     CreateFighter();
+    RestoreSavedValues();
+}
 
+void CombatManager::RestoreSavedValues() {
     // A Fighter saved at an earlier victory gets back its level and values.
     auto& save = platform::Engine::Get().settings();
     std::int32_t savedLevel = save.GetInt(SavedProgress::kFighterLevel, 0);
@@ -294,13 +297,32 @@ Creature* CombatManager::CreateCreature(const std::string& name, std::int32_t pa
 void CombatManager::CreateFighter() {
     Square* start = PathManager::i ? PathManager::i->square[0][1] : nullptr;
     Creature* created = CreateCreature("Fighter", 0, start);
-    created->InitHp(12);
-    created->AttackDamage(10);
+    created->InitHp(kFighterHp);
+    created->AttackDamage(kFighterAttackDamage);
     created->SetAttackTimeMax(1.4f);
     created->SetStaminaSpeed(45);
     fighter = dynamic_cast<Fighter*>(created);
     if (!fighter) throw std::logic_error("object template \"Prefab/Fighter\" has no Fighter component");
+    GainSavedFeatures();
+}
 
+void CombatManager::RestoreFighter() {
+    if (!fighter) return;
+    // Its features go (their objects at the end of the frame) and it stands as it was created.
+    if (platform::Node* features = fighter->FeaturesNode())
+        for (const auto& child : features->children())
+            if (!child->removal_pending()) child->Destroy();
+    fighter->ClearFeatures();
+    fighter->Level(0);
+    fighter->InitHp(kFighterHp);
+    fighter->AttackDamage(kFighterAttackDamage);
+    if (fighter->GetState() == Creature::State::Dead) fighter->Revive();
+    fighter->SetHp(fighter->GetHpMax());
+    GainSavedFeatures();
+    RestoreSavedValues();
+}
+
+void CombatManager::GainSavedFeatures() {
     // The saved feature levels are replayed: n + 1 gains end at level n, each writing the key again (in one
     // commit).
     auto& save = platform::Engine::Get().settings();

@@ -111,6 +111,12 @@ class CombatManager : public platform::Component {
     // --- Creation and arrangement ---
     Creature* CreateCreature(const std::string& name, std::int32_t partyIndex, Square* square);
     void CreateFighter();
+    // Puts the Fighter as the save holds it, as start-up does: as created, then its saved features and,
+    // when a level was saved, its level and values (another run's progress, read through another store).
+    void RestoreFighter();
+    // What a Fighter is created with.
+    static constexpr std::int32_t kFighterHp = 12;
+    static constexpr std::int32_t kFighterAttackDamage = 10;
     Creature* CreateMonster(std::int32_t monsterIndex, Square* square);
     // Creates the level's monsters on shuffled places and puts the Fighter on its start square with an empty
     // stamina gauge.
@@ -154,6 +160,9 @@ class CombatManager : public platform::Component {
     // Whether a monster (not the Fighter, not one going) stands on the square.
     bool HeldByAMonster(const Square& square) const;
     void DestroySample();
+    // The saved features replayed onto the Fighter, and its saved level and values.
+    void GainSavedFeatures();
+    void RestoreSavedValues();
 
     combat::CombatEvents events_;
     std::uint32_t playedSteps = 0;

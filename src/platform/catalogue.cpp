@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <optional>
 
 namespace platform {
@@ -83,12 +84,14 @@ class PluralExpression {
     long long Sum() {
         long long v = Product();
         for (;;) {
-            if (Take("+"))
-                v += Product();
-            else if (Take("-"))
-                v -= Product();
-            else
+            // A sum past what a count can be reads as no rule (no overflow).
+            if (Take("+")) {
+                if (__builtin_add_overflow(v, Product(), &v)) ok_ = false;
+            } else if (Take("-")) {
+                if (__builtin_sub_overflow(v, Product(), &v)) ok_ = false;
+            } else {
                 return v;
+            }
         }
     }
     long long Product() {
@@ -104,11 +107,16 @@ class PluralExpression {
                 return v;
             }
             long long w = Unary();
-            if ((divide || rest) && w == 0) {
+            if ((divide || rest) && (w == 0 || (w == -1 && v == std::numeric_limits<long long>::min()))) {
                 ok_ = false;
                 return 0;
             }
-            v = divide ? v / w : rest ? v % w : v * w;
+            if (divide || rest) {
+                v = divide ? v / w : v % w;
+            } else if (__builtin_mul_overflow(v, w, &v)) {
+                ok_ = false;
+                return 0;
+            }
         }
     }
     long long Unary() {
@@ -219,6 +227,8 @@ std::string PluralRule::Read(std::string_view header) {
     }
     if (forms < 1) return "the Plural-Forms header has no nplurals of 1 or more";
     if (expression.empty()) return "the Plural-Forms header has no plural expression";
+    // The rules of every language fit in a line; a longer one is no rule (and is not read deep).
+    if (expression.size() > 400) return "the plural expression is longer than 400 characters";
     // The rule must read, and give a form below nplurals, for the counts a game shows.
     for (long long n = 0; n <= 1000; ++n) {
         auto v = PluralExpression(expression, n).Value();

@@ -18,4 +18,9 @@ std::int64_t Clock::SystemLocalTicks() {
     return kUnixEpochTicks + since_epoch / 100 + offset_seconds * 10000000LL;
 }
 
+std::int64_t Clock::SystemUtcSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace platform

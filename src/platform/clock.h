@@ -37,12 +37,19 @@ class Clock {
 
     static std::int64_t SystemLocalTicks();
 
+    // Seconds since 1970-01-01 00:00 UTC: what day it is everywhere at once (the daily run's day). Tests fix
+    // it.
+    std::int64_t UtcSeconds() const { return utc_seconds_ ? utc_seconds_() : SystemUtcSeconds(); }
+    void set_utc_seconds(std::function<std::int64_t()> source) { utc_seconds_ = std::move(source); }
+    static std::int64_t SystemUtcSeconds();
+
   private:
     float frame_time_ = 0.0f;
     double since_load_ = 0.0;
     float real_frame_time_ = 0.0f;
     double real_time_ = 0.0;
     std::function<std::int64_t()> now_ticks_;
+    std::function<std::int64_t()> utc_seconds_;
 };
 
 }  // namespace platform

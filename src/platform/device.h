@@ -93,6 +93,20 @@ class Device {
     }
     const std::vector<std::string>& shared() const { return shared_; }
 
+    // Puts a line of text on the clipboard. A browser answers a moment later (`copy_state` is Copying until
+    // then); where the clipboard is refused the front end shows the line where the player can select it
+    // (Refused). The default only records it.
+    enum class CopyState { None, Copying, Copied, Refused };
+    virtual void CopyText(const std::string& text) {
+        copied_.push_back(text);
+        copy_state_ = CopyState::Copied;
+    }
+    // Takes away the line shown to select, if one shows (the screen that copied it is left).
+    virtual void HideCopiedText() {}
+    CopyState copy_state() const { return copy_state_; }
+    void set_copy_state(CopyState state) { copy_state_ = state; }
+    const std::vector<std::string>& copied() const { return copied_; }
+
   protected:
     // How the front end opens a checked address; the default only records it.
     virtual bool Launch(const std::string&) { return true; }
@@ -106,6 +120,8 @@ class Device {
     bool quit_requested_ = false;
     std::vector<std::string> opened_urls_;
     std::vector<std::string> shared_;
+    std::vector<std::string> copied_;
+    CopyState copy_state_ = CopyState::None;
 };
 
 }  // namespace platform

@@ -18,15 +18,18 @@ class SettingsStore {
     // store together, so that a crash or a kill leaves the state before the step or the state after it,
     // never a part. Batches nest; only the outermost one commits. Reads inside a batch see its writes.
     // Outside a batch every write is committed on its own, as before.
-    void BeginBatch() {
+    // A quiet batch (opened by a view that keeps keys of its own in this store) commits as one too, but
+    // without what the program adds to its own steps.
+    void BeginBatch(bool quiet = false) {
         if (batch_depth_++ > 0) return;
+        quiet_ = quiet;
         failed_before_batch_ = failed_writes_;
         OpenBatch();
     }
     void CommitBatch() {
         // What the program adds to every step goes in before it commits, as part of it; a step whose writes
         // already failed is not added to.
-        if (batch_depth_ == 1 && before_commit_ && failed_writes_ == failed_before_batch_)
+        if (batch_depth_ == 1 && before_commit_ && !quiet_ && failed_writes_ == failed_before_batch_)
             before_commit_(*this);
         if (batch_depth_ > 0 && --batch_depth_ == 0) CloseBatch();
     }
@@ -79,6 +82,7 @@ class SettingsStore {
 
   private:
     int batch_depth_ = 0;
+    bool quiet_ = false;
     void (*before_commit_)(SettingsStore&) = nullptr;
     std::uint64_t failed_before_batch_ = 0;
     std::uint64_t failed_writes_ = 0;

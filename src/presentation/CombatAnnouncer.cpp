@@ -104,7 +104,8 @@ std::string_view CombatAnnouncer::NameOf(const Creature* creature) {
 std::string_view CombatAnnouncer::NameInto(const Creature* creature, std::array<char, 96>& buffer) {
     const Named* n = Find(creature);
     if (!n) {
-        if (creature && platform::ObjectTable::Live(creature->id()) && creature->IsFighter())
+        // Not read through the pointer: a creature that struck a frame ago may be gone.
+        if (creature && CombatManager::i && creature == CombatManager::i->fighter)
             return platform::CurrentLanguage().View(reader_texts::kFighter);
         return platform::CurrentLanguage().View(reader_texts::kMonster);
     }

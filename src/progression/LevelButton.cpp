@@ -4,6 +4,7 @@
 
 #include "combat/CombatManager.h"
 #include "frame/UI.h"
+#include "progression/DailyRun.h"
 #include "progression/Map.h"
 
 void LevelButton::SetIndex(std::int32_t value) {
@@ -17,7 +18,9 @@ void LevelButton::SetIndex(std::int32_t value) {
 }
 
 void LevelButton::OnClick() {
-    // The level's state is not tested here: a locked level's icon takes the touch before it reaches us.
+    // The level's state is not tested here: a locked level's icon takes the touch before it reaches us. The
+    // daily run takes each level once, from the level's seed of the day.
+    if (DailyRun::i && !DailyRun::i->BeforeLevel(index)) return;
     UI::i->map->node().SetActive(false);
     CombatManager::i->currentLevelIndex = index;
     CombatManager::i->ArrangeCreature();

@@ -7,6 +7,7 @@
 #include "frame/SavedProgress.h"
 #include "frame/UI.h"
 #include "platform/engine.h"
+#include "progression/DailyRun.h"
 #include "progression/LevelButton.h"
 #include "progression/StatusView.h"
 
@@ -73,6 +74,22 @@ std::string Map::GetLevelState(int levelIndex) const {
     return SavedProgress::kLocked;
 }
 
+void Map::ShowLevel(int levelIndex, const std::string& state) {
+    auto* button = levelButton[static_cast<std::size_t>(levelIndex)].get();
+    if (!button) return;
+    if (auto* lock = button->lockIcon.get()) lock->SetActive(state == SavedProgress::kLocked);
+    if (button->leaf) button->leaf->SetActive(state == SavedProgress::kCleared);
+}
+
+void Map::Reload() {
+    for (int index = 0; index < kLevelCount; ++index) {
+        std::string state = GetLevelState(index);
+        // The first level always opens, as when the map is built.
+        if (index == 0 && state == SavedProgress::kLocked) state = SavedProgress::kPlayable;
+        ShowLevel(index, state);
+    }
+}
+
 void Map::UnlockLevel(int levelIndex) {
     if (auto* button = levelButton[static_cast<std::size_t>(levelIndex)].get())
         if (auto* lock = button->lockIcon.get()) lock->SetActive(false);
@@ -97,6 +114,11 @@ void Map::OpenAfterVictory() {
         // A next level that is already playable or cleared keeps its state.
         if (GetLevelState(level + 1) == SavedProgress::kLocked) UnlockLevel(level + 1);
         UI::i->statusView->Open();
+        return;
+    }
+    // The last level of the daily run ends it: its result shows, not the ending.
+    if (DailyRun::i && DailyRun::i->active()) {
+        DailyRun::i->Won();
         return;
     }
     // The last level: the ending shows once per run (the flag is not saved).

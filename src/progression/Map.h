@@ -18,6 +18,8 @@ class Map : public platform::Component {
     static constexpr int kLevelCount = 21;
     static_assert(kLevelCount == SavedProgress::kLevelStates, "every level has its saved state");
     static constexpr int kColumns = 7;
+    static constexpr const char* kTitle = "레벨을 고르세요";
+    static constexpr float kTitlePlateWidth = 290;
 
     // Parent of all level buttons and lock icons; set in the scene. The scene's sample button under it is
     // removed when the map is built.
@@ -28,6 +30,9 @@ class Map : public platform::Component {
     // Called by the combat manager when a won combat closes, after the popup is hidden and the monsters are
     // gone.
     void OpenAfterVictory();
+    // Shows every level as the save holds it now (another run's store was put in place); writes nothing. A
+    // map not yet built reads the save when it is first shown.
+    void Reload();
 
     // Local position of a level's button (and of its lock icon) under levelButtons.
     static platform::Vec3 ButtonPosition(int levelIndex);
@@ -40,6 +45,8 @@ class Map : public platform::Component {
     std::string GetLevelState(int levelIndex) const;
     void UnlockLevel(int levelIndex);
     void ClearLevel(int levelIndex);
+    // A level's lock and leaf as `state` has them.
+    void ShowLevel(int levelIndex, const std::string& state);
 
     // The levels whose unknown stored state was told on the terminal this run.
     mutable std::array<bool, kLevelCount> unknownStateTold{};

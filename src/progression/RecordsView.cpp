@@ -1,11 +1,14 @@
 #include "progression/RecordsView.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "data/Tables.h"
 #include "features/Feature.h"
 #include "platform/engine.h"
 #include "platform/language.h"
+#include "presentation/CreatureUI.h"
 #include "progression/ReplayControls.h"
 #include "replay/Replay.h"
 
@@ -26,6 +29,16 @@ std::string RecordsView::TimeText(std::int64_t milliseconds) {
     return platform::Format("{0}분 {1}초", seconds / 60, (rest < 10 ? "0" : "") + std::to_string(rest));
 }
 
+std::string RecordsView::Figure(std::int64_t value) {
+    // As the gauges write hit points: past four digits in three figures and a unit ("1.00M" reads "1M"), so
+    // that a row of the largest values stays on one line.
+    constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+    char digits[16];
+    return std::string(digits,
+                       CreatureUI::CompactNumber(
+                           static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, kMost)), digits));
+}
+
 std::string RecordsView::RowText(const replay::KeptCombat& k) {
     // The tutorial's combat is named as such, and a combat left before its result says so: each row is one
     // whole text to translate.
@@ -33,17 +46,17 @@ std::string RecordsView::RowText(const replay::KeptCombat& k) {
         const char* pattern = k.outcome == replay::Outcome::Done
                                   ? "튜토리얼 · 완료 · {0} · 가한 피해 {1} · 받은 피해 {2}"
                                   : "튜토리얼 · 중단 · {0} · 가한 피해 {1} · 받은 피해 {2}";
-        return platform::Format(pattern, TimeText(k.milliseconds), k.dealt, k.taken);
+        return platform::Format(pattern, TimeText(k.milliseconds), Figure(k.dealt), Figure(k.taken));
     }
     if (k.outcome == replay::Outcome::Left)
         return platform::Format("레벨 {0} · 중단 · {1} · 가한 피해 {2} · 받은 피해 {3}", k.level,
-                                TimeText(k.milliseconds), k.dealt, k.taken);
+                                TimeText(k.milliseconds), Figure(k.dealt), Figure(k.taken));
     const bool won = k.outcome == replay::Outcome::Victory;
     const char* pattern = won ? (k.best ? "레벨 {0} · 승리 · {1} · 가한 피해 {2} · 받은 피해 {3} · 최고 기록"
                                         : "레벨 {0} · 승리 · {1} · 가한 피해 {2} · 받은 피해 {3}")
                               : (k.best ? "레벨 {0} · 패배 · {1} · 가한 피해 {2} · 받은 피해 {3} · 최고 기록"
                                         : "레벨 {0} · 패배 · {1} · 가한 피해 {2} · 받은 피해 {3}");
-    return platform::Format(pattern, k.level, TimeText(k.milliseconds), k.dealt, k.taken);
+    return platform::Format(pattern, k.level, TimeText(k.milliseconds), Figure(k.dealt), Figure(k.taken));
 }
 
 void RecordsView::Show() {
@@ -79,11 +92,11 @@ void RecordsView::TellTotals() {
                       "· "
                       "회복 {7}",
                       all.combats, all.victories, all.defeats, all.left, TimeText(all.milliseconds),
-                      all.dealt, all.taken, all.healed)
+                      Figure(all.dealt), Figure(all.taken), Figure(all.healed))
                 : platform::Format(
                       "전투 {0} · 승리 {1} · 패배 {2} · 시간 {3} · 가한 피해 {4} · 받은 피해 {5} · 회복 {6}",
-                      all.combats, all.victories, all.defeats, TimeText(all.milliseconds), all.dealt,
-                      all.taken, all.healed);
+                      all.combats, all.victories, all.defeats, TimeText(all.milliseconds), Figure(all.dealt),
+                      Figure(all.taken), Figure(all.healed));
 }
 
 void RecordsView::Retell() {
@@ -132,7 +145,8 @@ void RecordsView::FillChart() {
             if (cell != table[static_cast<std::size_t>(row)].end() && cell->second.IsText())
                 name = platform::Tr(cell->second.AsText());
         }
-        featureTexts[k]->text = platform::Format("{0} {1}", name, damage[static_cast<std::size_t>(row)]);
+        featureTexts[k]->text =
+            platform::Format("{0} {1}", name, Figure(damage[static_cast<std::size_t>(row)]));
     }
     // The best time of every level, as columns; a level not yet won has none.
     std::int64_t slowest = 1;

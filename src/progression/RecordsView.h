@@ -64,6 +64,8 @@ class RecordsView : public platform::Component {
     static std::string RowText(const replay::KeptCombat& kept);
     // Game time as the screens show it: "1분 05초", "42초".
     static std::string TimeText(std::int64_t milliseconds);
+    // A damage or healing figure as the gauges write numbers: "9999", "12.3k", "1.05M".
+    static std::string Figure(std::int64_t value);
 
   private:
     void Refresh();

@@ -1,6 +1,7 @@
 #include "replay/ReplayKeeper.h"
 
 #include "platform/engine.h"
+#include "platform/settings_store.h"
 #include "replay/ReplayShelf.h"
 
 namespace replay {
@@ -45,7 +46,10 @@ void ReplayKeeper::Listen(CombatManager& manager) {
                 last_ = replay;
                 has_last_ = true;
             }
-            ReplayShelf(platform::Engine::Get().settings()).Keep(replay, summary);
+            auto& store = platform::Engine::Get().settings();
+            platform::SettingsBatch step(store);
+            ReplayShelf(store).Keep(replay, summary);
+            if (afterKeep_) afterKeep_(replay, summary);
         },
         [this] { KeepUnderWay(); });
 }

@@ -24,6 +24,8 @@ class ReplayKeeper : public platform::Component {
     ~ReplayKeeper() override;
 
     void Listen(CombatManager& manager);
+    // Told of every combat kept, after it is on the shelf and in the same step of the store.
+    void SetAfterKeep(ReplayRecorder::Finished afterKeep) { afterKeep_ = std::move(afterKeep); }
     // The combat that ended last with a result, or null before the first.
     const Replay* last() const { return has_last_ ? &last_ : nullptr; }
     // Whether a combat is being recorded (one the player would lose by leaving it).
@@ -42,6 +44,7 @@ class ReplayKeeper : public platform::Component {
     // Its room is made with the keeper, as the recorder's is: copying a finished combat allocates nothing.
     Replay last_;
     bool has_last_ = false;
+    ReplayRecorder::Finished afterKeep_;
     bool keptAtPause_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "frame/SavedProgress.h"
 #include "frame/UI.h"
 #include "platform/engine.h"
+#include "progression/DailyRun.h"
 #include "progression/Map.h"
 #include "tutorial/TutorialManager.h"
 
@@ -45,6 +46,8 @@ void DefeatButton::OnClick() {
     if (auto* popup = node().GetComponentInParent<DefeatPopup>()) popup->node().SetActive(false);
     UI::i->map->node().SetActive(true);
     if (Fighter* fighter = CombatManager::i->fighter) fighter->Revive();
+    // A defeat ends the daily run: its result shows over the map.
+    if (DailyRun::i) DailyRun::i->AfterDefeat();
 }
 
 void CafeButton::OnClick() {

@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "presentation/CombatUI.h"
 #include "presentation/SoundManager.h"
+#include "progression/DailyRun.h"
 #include "progression/Map.h"
 #include "progression/RecordsView.h"
 #include "progression/ReplayControls.h"
@@ -300,8 +301,10 @@ void GameMenu::PlayTutorialAgain() {
     CombatManager* combat = CombatManager::i;
     TutorialManager* tutorial = TutorialManager::i;
     if (!combat || !tutorial || !UI::i) return;
-    // A replay being watched is left first: the player's own game comes back.
+    // A replay being watched is left first: the player's own game comes back. So is the daily run: the
+    // tutorial is the player's own game's.
     if (ReplayControls::i) ReplayControls::i->Leave();
+    if (DailyRun::i) DailyRun::i->Leave(false);
     // Whatever was on screen goes, as if the opening had just been confirmed: a combat under way is left (it
     // saves nothing, as a defeat saves nothing) and a fallen Fighter stands up again.
     UI* ui = UI::i;

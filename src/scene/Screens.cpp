@@ -134,9 +134,10 @@ void BuildMap(platform::Node& canvas, UI& ui) {
     Backdrop(mapNode, "Image/Map/Background");
     // The title on a patch of the map's own paper, so that no mountain or tree drawn on the map runs into
     // its letters.
-    AddImage(Child(mapNode, "MapTitlePlate", {0, 225, 0}), "", {290, 48}, false, kParchment);
-    AddText(Child(mapNode, "MapTitle", {0, 225, 0}), texts::kMapTitle, 30, {600, 50},
-            platform::TextAlign::Center, kInk)
+    AddImage(Child(mapNode, "MapTitlePlate", {0, 225, 0}), "", {Map::kTitlePlateWidth, 48}, false,
+             kParchment);
+    AddText(Child(mapNode, "MapTitle", {0, 225, 0}), Map::kTitle, 30, {640, 50}, platform::TextAlign::Center,
+            kInk)
         .bold = true;
     platform::Node& levelButtons = Child(mapNode, "LevelButtons");
     map.levelButtons = &levelButtons;
@@ -579,6 +580,7 @@ void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialMana
     BuildOpening(canvas, ui);
     BuildEnding(canvas, ui);
     BuildTitle(canvas, ui);
+    BuildDailyRun(canvas, ui);
     // The records over the title too: a shared replay that cannot be played is told there from any screen.
     if (platform::Node* records = canvas.FindChild("RecordsView")) records->SetParent(&canvas, true);
     // Over everything: the pause screen, then the menu with its question.

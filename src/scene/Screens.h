@@ -29,7 +29,6 @@ inline constexpr const char* kEnding =
     "당신의 이름은 오래도록 노래로 전해질 것입니다.\n\n"
     "플레이해 주셔서 감사합니다!";
 inline constexpr const char* kEndingHint = "메뉴의 \"게임 종료\" 또는 뒤로 가기 키로 나갈 수 있습니다";
-inline constexpr const char* kMapTitle = "레벨을 고르세요";
 inline constexpr const char* kVictoryTitle = "승리! 보상을 하나 고르세요";
 inline constexpr const char* kDefeat = "패배...";
 inline constexpr const char* kDefeatButton = "지도로";
@@ -67,6 +66,9 @@ void BuildScreens(platform::Node& canvas, UI& ui, CombatUI& combat, TutorialMana
 // The "기록" screen over the map (hidden), its button on the map, and the popups' "다시 보기" buttons
 // (RecordsScreens.cpp).
 void BuildRecordsView(platform::Node& canvas, UI& ui);
+// The daily run: its entry and the day's seed on the title, its title and way out on the map, and its result
+// screen (DailyScreens.cpp). Built after the title and the records.
+void BuildDailyRun(platform::Node& canvas, UI& ui);
 // The bar of a replay being watched, along the bottom of the combat (hidden).
 void BuildReplayControls(platform::Node& combatNode, CombatUI& combat);
 // The notice that progress is not being saved, hidden until a write fails or the save can only be read. Built

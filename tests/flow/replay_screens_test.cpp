@@ -170,4 +170,22 @@ TEST(ReplayScreens, AGameThatEndsWhileAReplayIsWatchedKeepsItsOwnSave) {
     EXPECT_EQ(replay::ReplayShelf(again.save()).List().size(), 1u);
 }
 
+// A row keeps to one line with the largest figures a save may hold: damage and healing as the gauges write
+// numbers past four digits.
+TEST(ReplayScreens, ARecordsRowWritesLargeFiguresInThreeFiguresAndAUnit) {
+    replay::KeptCombat k;
+    k.level = 19;
+    k.outcome = replay::Outcome::Victory;
+    k.milliseconds = 15000;
+    k.dealt = 1000010;
+    k.taken = 18;
+    k.best = true;
+    EXPECT_EQ(RecordsView::RowText(k), "레벨 19 · 승리 · 15초 · 가한 피해 1M · 받은 피해 18 · 최고 기록");
+    k.dealt = 9999;
+    k.taken = 12345;
+    k.best = false;
+    EXPECT_EQ(RecordsView::RowText(k), "레벨 19 · 승리 · 15초 · 가한 피해 9999 · 받은 피해 12.3k");
+    EXPECT_EQ(RecordsView::Figure(std::int64_t{5} << 40), "2.14B") << "past what a number of the game holds";
+}
+
 }  // namespace

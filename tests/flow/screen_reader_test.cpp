@@ -56,8 +56,8 @@ TEST(ScreenReaderTest, TheTitlesButtonsAreNamedPlacedAndPressedAsATouch) {
     Reader reader(game);
     reader.Frames(30);
     EXPECT_EQ(reader.outline().screen_name(), "그리드 파이터");
-    // The screen's own button first, the menu's corner button after it.
-    ASSERT_EQ(reader.Labels(), (std::vector<std::string>{"시작", "메뉴"}));
+    // The screen's own buttons first, the menu's corner button after them.
+    ASSERT_EQ(reader.Labels(), (std::vector<std::string>{"시작", "오늘의 도전", "메뉴"}));
     const auto& play = reader.outline().buttons().front();
     platform::Rect r;
     ASSERT_TRUE(platform::TouchableRect(*play.node.get(), game.fe().engine().camera(), r));

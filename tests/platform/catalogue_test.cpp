@@ -158,6 +158,13 @@ TEST(PluralRule, RefusesARuleThatDoesNotRead) {
         {"nplurals=2; plural=n;", "gives form 2 for 2"},
         {"nplurals=2; plural=n % 0;", "cannot be read"},
         {"nplurals=x; plural=0;", "whole number"},
+        {"nplurals=2; plural=(n*n*n*n*n*n*n*n > 1);", "cannot be read"},  // past what a count can be
+        {"nplurals=2; plural=(n != 1) + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + "
+         "0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 "
+         "+ 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + "
+         "0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 "
+         "+ 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0 + 0;",
+         "longer than 400"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);

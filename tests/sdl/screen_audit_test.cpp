@@ -24,6 +24,7 @@
 #include "combat/CombatManager.h"
 #include "combat/Creature.h"
 #include "combat/Fighter.h"
+#include "frame/Daily.h"
 #include "frame/SavedProgress.h"
 #include "frame/UI.h"
 #include "frontends/headless/headless_frontend.h"
@@ -224,6 +225,21 @@ void Largest(platform::SettingsStore& s) {
     for (int i = 0; i < 21; ++i) s.SetString(SavedProgress::LevelStateKey(i), SavedProgress::kCleared);
 }
 
+// The day the walks are played on: 2026-12-31, noon in UTC.
+constexpr std::int64_t kAuditDay = 1798718400;
+
+// That day's daily run, whose Fighter has one hit point left: its first combat ends the run.
+void DailyLastBreath(platform::SettingsStore& s) {
+    Returning(s);
+    s.SetString(Daily::kDateKey, Daily::DateText(Daily::DateOf(kAuditDay)));
+    s.SetString(Daily::kStateKey, Daily::kPlaying);
+    for (const char* key : {SavedProgress::kFighterLevel, SavedProgress::kFighterAttackDamage,
+                            SavedProgress::kFighterHpMaxBase, SavedProgress::kFighterHp})
+        s.SetInt(std::string(Daily::kPrefix) + key, 1);
+    s.SetString(std::string(Daily::kPrefix) + std::string(SavedProgress::LevelStateKey(0)),
+                SavedProgress::kPlayable);
+}
+
 // The tutorial's first steps up to the one where it is skipped (0: at once).
 std::vector<Step> SkipAt(int step) {
     std::vector<Step> s{Touch("PlayButton"), Touch("OpeningOkButton"), Until("TutorialOkButton")};
@@ -328,6 +344,13 @@ std::vector<Path> Paths() {
                Touch("RecordsChartButton"), Play(1), Touch("RecordsCloseButton"), Play(1)}),
          Returning,
          {}});
+    paths.push_back({"the daily run to its result, its records and back",
+                     {Touch("DailyButton"), Until("DailyLeaveButton"), Play(1), Touch("LevelButton(Clone)"),
+                      Until("DefeatButton", 90), Play(1), Touch("DefeatButton"), Until("DailyResult"),
+                      Play(1), Touch("DailyCopyButton"), Play(1), Touch("DailyRecordsButton"), Play(1),
+                      Touch("RecordsCloseButton"), Play(1), Touch("DailyResultLeaveButton"), Play(1)},
+                     DailyLastBreath,
+                     {}});
     paths.push_back({"a full grid of 15", {Crowd(), Play(3)}, nullptr, {}});
     paths.push_back({"a second game on the same save", Then(ToCombat(), {Play(2)}), SecondGame, {}});
     paths.push_back(
@@ -370,9 +393,9 @@ std::string FileName(std::string s) {
 
 // The screen the player is on, by what shows: for the printed moments and the pictures' names.
 std::string ScreenOf(HeadlessFrontend& game) {
-    for (const char* name :
-         {"ConfirmPopup", "MenuResumeButton", "ResumeButton", "VictoryPopup", "DefeatPopup", "StatusView",
-          "TutorialOkButton", "OpeningOkButton", "LevelButton(Clone)", "PlayButton", "SpeedButton"})
+    for (const char* name : {"ConfirmPopup", "MenuResumeButton", "ResumeButton", "VictoryPopup",
+                             "DefeatPopup", "DailyResult", "StatusView", "TutorialOkButton",
+                             "OpeningOkButton", "LevelButton(Clone)", "PlayButton", "SpeedButton"})
         if (game.FindActive(name)) return name;
     return "screen";
 }
@@ -403,6 +426,8 @@ TEST_P(ScreenAudit, EveryMomentShowsWhatThePlayerMustSee) {
         options.frame_time = kFrame;
         options.settings = std::move(s);
         options.now_ticks = [] { return std::int64_t{3}; };
+        // One day for every walk: the daily run plays the same combats on every run of the audit.
+        options.utc_seconds = [] { return kAuditDay; };
         game = std::make_unique<HeadlessFrontend>(std::move(options));
         scene::BuildGameScene(game->engine());
         eyes.Watch(game->engine());

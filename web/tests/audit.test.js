@@ -47,6 +47,17 @@ const LARGEST = {
   'gridfighter:fighterHp': 'i:2000005',
   ...Object.fromEntries(Array.from({ length: 21 }, (_, i) => [`gridfighter:levelState[${i}]`, 's:cleared'])),
 };
+// Today's daily run, whose Fighter has one hit point left: its first combat ends the run.
+const DAILY_LAST_BREATH = {
+  ...RETURNING,
+  'gridfighter:daily.date': `s:${new Date().toISOString().slice(0, 10)}`,
+  'gridfighter:daily.state': 's:playing',
+  'gridfighter:daily.fighterLevel': 'i:1',
+  'gridfighter:daily.fighterAttackDamage': 'i:1',
+  'gridfighter:daily.fighterHpMaxBase': 'i:1',
+  'gridfighter:daily.fighterHp': 'i:1',
+  'gridfighter:daily.levelState[0]': 's:playable',
+};
 const toCombat = [tap('PlayButton'), until('LevelButton(Clone)'), tap('LevelButton(Clone)'), play(1500)];
 const tutorialTo = (oks) => [tap('PlayButton'), tap('OpeningOkButton'), until('TutorialOkButton'),
   ...Array.from({ length: oks }, () => [tap('TutorialOkButton'), play(1500)]).flat()];
@@ -88,6 +99,11 @@ const PATHS = [
  },
   { name: 'a second game on the same save', save: RETURNING,
     steps: [tap('PlayButton'), until('LevelButton(Clone)'), secondTab(), play(1500), ...toCombat], },
+  { name: 'the daily run to its result, its records and back', save: DAILY_LAST_BREATH,
+    steps: [tap('DailyButton'), until('DailyLeaveButton'), play(800), tap('LevelButton(Clone)'),
+            until('DefeatButton', 60000), play(800), tap('DefeatButton'), until('DailyResult'), play(800),
+            tap('DailyCopyButton'), play(1200), tap('DailyRecordsButton'), play(800), tap('RecordsCloseButton'),
+            tap('DailyResultLeaveButton'), play(800)], },
   { name: 'held upright, then turned', device: UPRIGHT, save: RETURNING,
     steps: [play(1200), turn({ width: 844, height: 390 }), ...toCombat], },
 ];
@@ -114,7 +130,7 @@ async function showing(page, names, nth = 0, touch = false) {
 async function screenOf(page) {
   return page.evaluate(() => {
     const s = Module.gfSnapshot();
-    for (const n of ['ConfirmPopup', 'MenuResumeButton', 'ResumeButton', 'VictoryPopup', 'DefeatPopup', 'StatusView',
+    for (const n of ['ConfirmPopup', 'MenuResumeButton', 'ResumeButton', 'VictoryPopup', 'DefeatPopup', 'DailyResult', 'StatusView',
                      'TutorialOkButton', 'OpeningOkButton', 'LevelButton(Clone)', 'PlayButton', 'SpeedButton'])
       if (s.nodes.some((x) => x.name === n)) return n;
     return 'screen';

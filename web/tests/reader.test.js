@@ -67,8 +67,8 @@ test('the title\'s buttons are in the tree by name, and Tab and Enter press them
   const problems = [];
   const page = await h.openGame(context, server.url, { problems });
   let tree = await waitForButton(page, '시작');
-  assert.deepEqual(named(tree, 'button'), ['시작', '메뉴']);
-  assert.ok(named(tree, 'image').includes('그리드 파이터'), 'the canvas is described by its screen');
+  assert.deepEqual(named(tree, 'button'), ['시작', '오늘의 도전', '메뉴']);
+  assert.ok(named(tree, 'image').some((n) => n.startsWith('그리드 파이터')), 'the canvas is described by its screen');
   assert.ok(tree.some((n) => n.live), 'a polite live region');
   await waitForNews(page, '그리드 파이터');
 
@@ -117,39 +117,42 @@ test('the title\'s buttons are in the tree by name, and Tab and Enter press them
   await context.close();
 });
 
-test('a finger on a page button plays as on the canvas, and a short combat\'s victory is said', async () => {
-  const context = await h.newContext(browser);
+// In English, as a player whose browser reads English hears it.
+test('a finger on a page button plays as on the canvas, and a short combat\'s victory is said, in English', async () => {
+  const context = await h.newContext(browser, { locale: 'en-US' });
   await h.seedStorageOnce(context, STRONG);
   const problems = [];
   const page = await h.openGame(context, server.url, { problems });
-  await waitForButton(page, '시작');
+  await waitForButton(page, 'Start');
   // The play button's page button lies where the game's is, and takes the finger for the canvas.
   const play = (await h.snapshot(page)).nodes.find((n) => n.name === 'PlayButton');
   const L = await h.layout(page);
   const [x, y, w, hh] = play.rect;
   const centre = h.toPage(L, x + w / 2, y + hh / 2);
   assert.equal(await page.evaluate(({ x, y }) => document.elementFromPoint(x, y).getAttribute('aria-label'), centre),
-               '시작');
+               'Start');
   await h.tapNode(page, 'PlayButton');
-  await waitForButton(page, '레벨 0');
-  await waitForNews(page, '지도');
+  await waitForButton(page, 'Lv 0');
+  await waitForNews(page, 'Map');
   assert.equal((await page.evaluate(() => Module.gfReader())).presses, 0, 'the touch went to the game once');
 
   await h.tapNode(page, 'LevelButton(Clone)', 0);
-  const tree = await waitForButton(page, '자동 전투중');
-  assert.ok(named(tree, 'image').some((n) => /^전투\. 파이터 체력 \d+\/\d+, 남은 몬스터 \d+/.test(n)),
+  const tree = await waitForButton(page, 'Auto battle');
+  assert.ok(named(tree, 'image').some((n) => /^Combat\. Fighter HP \d+\/\d+, monsters left \d+/.test(n)),
             `the canvas describes the combat: ${named(tree, 'image')}`);
   await h.waitForSnapshot(page, (s) => s.nodes.some((n) => n.name === 'VictoryPopup'), null, 60000);
-  await waitForNews(page, '승리!');
+  await waitForNews(page, 'Victory!');
+  assert.doesNotMatch(await newsText(page), /[\uac00-\ud7a3]/, 'nothing in Korean');
   // The combat's buttons lie under the popup now: the tree has the popup's instead.
   const t0 = Date.now();
   let buttons = [];
   do {
     buttons = named(await axTree(page), 'button');
-    if (!buttons.includes('자동 전투중') && buttons.includes('다시 보기')) break;
+    if (!buttons.includes('Auto battle') && buttons.includes('Replay')) break;
     await page.waitForTimeout(100);
   } while (Date.now() - t0 < 5000);
-  assert.ok(!buttons.includes('자동 전투중') && buttons.includes('다시 보기'), `the popup's buttons: ${buttons}`);
+  assert.ok(!buttons.includes('Auto battle') && buttons.includes('Replay'), `the popup's buttons: ${buttons}`);
+  assert.ok(buttons.every((b) => !/[\uac00-\ud7a3]/.test(b)), `every button in English: ${buttons}`);
   await page.screenshot({ path: path.join(SHOTS, 'victory.png') });
   assert.deepEqual(problems, []);
   await context.close();

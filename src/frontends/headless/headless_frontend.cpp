@@ -15,6 +15,7 @@ HeadlessFrontend::HeadlessFrontend(Options options) : frame_time_(options.frame_
                              : std::make_unique<platform::FileResources>(game_files::AssetsRoot());
     engine_ = std::make_unique<platform::Engine>(std::move(services));
     if (options.now_ticks) engine_->clock().set_now_ticks(std::move(options.now_ticks));
+    if (options.utc_seconds) engine_->clock().set_utc_seconds(std::move(options.utc_seconds));
 }
 
 void HeadlessFrontend::Step(int frames) {

@@ -22,6 +22,7 @@ class HeadlessFrontend {
         std::unique_ptr<platform::SettingsStore> settings;  // default: in memory
         std::unique_ptr<platform::Resources> resources;     // default: the game's assets
         std::function<std::int64_t()> now_ticks;            // default: the system clock
+        std::function<std::int64_t()> utc_seconds;          // the day in UTC; default: the system clock
         std::unique_ptr<platform::Device> device;           // default: records what was asked
     };
 

@@ -96,6 +96,16 @@ class SdlDevice : public platform::Device {
     static constexpr const char* kKeysReset = "모든 키를 처음대로 되돌렸습니다";
     static constexpr const char* kKeyNotChanged = "키를 바꾸지 않았습니다";
 
+    // The clipboard of the desktop; the line goes to the terminal too, where it can always be selected.
+    void CopyText(const std::string& text) override {
+        std::printf("gridfighter: %s\n", text.c_str());
+        std::fflush(stdout);
+        bool copied = SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetClipboardText(text.c_str()) == 0;
+        if (!copied)
+            std::fprintf(stderr, "gridfighter: the clipboard refused the line (%s)\n", SDL_GetError());
+        set_copy_state(copied ? CopyState::Copied : CopyState::Refused);
+    }
+
     // A replay goes to a file of its own in the player's folder of replays (beside the save's folder).
     std::string ShareReplay(const std::string& name, const std::string& bytes, const std::string&) override {
         // The name is the game's own; anything else would be no plain file name.

@@ -12,6 +12,7 @@
 
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
+#include "frame/Daily.h"
 #include "progression/ReplayControls.h"
 #include "replay/Replay.h"
 #include "replay/ReplayKeeper.h"
@@ -608,6 +609,16 @@ EMSCRIPTEN_KEEPALIVE void gf_reader_press(unsigned index, unsigned generation, i
 EMSCRIPTEN_KEEPALIVE const char* gf_stats() {
     auto* f = frontends::web::WebFrontend::current();
     return f ? f->Stats().c_str() : "{}";
+}
+// The daily run's day and seed at a moment (seconds since 1970 in UTC), as this build computes them:
+// {"date": "2026-12-31", "seed": n, "level0": n}.
+EMSCRIPTEN_KEEPALIVE const char* gf_daily(double utcSeconds) {
+    static std::string answer;
+    const Daily::Date date = Daily::DateOf(static_cast<std::int64_t>(utcSeconds));
+    const std::int32_t seed = Daily::DaySeed(date);
+    answer = "{\"date\":\"" + Daily::DateText(date) + "\",\"seed\":" + std::to_string(seed) +
+             ",\"level0\":" + std::to_string(Daily::LevelSeed(seed, 0)) + "}";
+    return answer.c_str();
 }
 // Plays a replay (as the text of a link) in the running game to its end and leaves it, as the desktop's
 // checks do: {"steps": n, "problem": "..." or ""}.

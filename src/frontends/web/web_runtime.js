@@ -1360,6 +1360,59 @@ var GFWeb = {
       if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(url).catch(function () {});
     } catch (e) { /* the address bar holds it */ }
   },
+  // ---- the clipboard ------------------------------------------------------------------------------
+  // A line goes to the clipboard when the browser lets it; where it refuses (no permission, no secure
+  // page, an old browser) the line shows in a box of the page, selected, for the player to copy by hand.
+  // The game hears how it went: 2 copied, 3 shown to select.
+  copyText: function (text, say, close) {
+    var settle = function (how) { try { Module._gf_copy_settled(how); } catch (e) {} };
+    var refused = function () { GFWeb.showCopyBox(text, say, close); settle(3); };
+    try {
+      if (!navigator.clipboard || !navigator.clipboard.writeText) return refused();
+      navigator.clipboard.writeText(text).then(function () { settle(2); }, refused);
+    } catch (e) { refused(); }
+  },
+  showCopyBox: function (text, sayText, closeText) {
+    var box = document.getElementById('gf-copy');
+    if (!box) {
+      box = document.createElement('div');
+      box.id = 'gf-copy';
+      box.setAttribute('role', 'dialog');
+      box.style.cssText = 'position:fixed;left:50%;top:12px;transform:translateX(-50%);z-index:20;' +
+        'width:min(92vw,560px);box-sizing:border-box;padding:12px;border-radius:10px;' +
+        'background:#1d140c;color:#fff7e6;font:16px "GridfighterHangul","NanumGothic",sans-serif;' +
+        'display:flex;flex-wrap:wrap;gap:8px;align-items:center';
+      var say = document.createElement('div');
+      say.id = 'gf-copy-say';
+      say.style.cssText = 'flex:1 0 100%';
+      var line = document.createElement('input');
+      line.id = 'gf-copy-line';
+      line.readOnly = true;
+      line.style.cssText = 'flex:1 1 200px;min-height:44px;font:inherit;padding:0 8px;border-radius:6px;' +
+        'border:2px solid #e8a23c;background:#fff7e6;color:#1d140c';
+      var close = document.createElement('button');
+      close.id = 'gf-copy-close';
+      close.style.cssText = 'min-height:44px;min-width:72px;font:inherit;border-radius:6px;border:0;' +
+        'background:#e8a23c;color:#1d140c';
+      close.addEventListener('click', function () { box.style.display = 'none'; });
+      box.appendChild(say);
+      box.appendChild(line);
+      box.appendChild(close);
+      document.body.appendChild(box);
+    }
+    // The words in the game's language, as it passed them.
+    document.getElementById('gf-copy-say').textContent = sayText;
+    document.getElementById('gf-copy-close').textContent = closeText;
+    var input = document.getElementById('gf-copy-line');
+    input.value = text;
+    box.style.display = 'flex';
+    try { input.focus(); input.select(); } catch (e) {}
+  },
+  hideCopyBox: function () {
+    var box = document.getElementById('gf-copy');
+    if (box) box.style.display = 'none';
+  },
+
   // The replay of the address the page was opened with, or of a link to one followed while it runs (the
   // fragment changed); the fragment is taken away, so that a reload does not open it again.
   replayFragmentPending: true,
@@ -1618,6 +1671,8 @@ Module['gfCheckReplay'] = function (text) {
   var p = GFWeb.newString(String(text));
   try { return JSON.parse(UTF8ToString(_gf_check_replay(p))); } finally { _free(p); }
 };
+// The daily run's day and seeds at a moment in UTC (seconds since 1970).
+Module['gfDaily'] = function (utcSeconds) { return JSON.parse(UTF8ToString(_gf_daily(utcSeconds))); };
 // The frame figures, with what the canvas was asked to do: whole frames and regions drawn, and draw calls.
 Module['gfStats'] = function () {
   var stats = JSON.parse(UTF8ToString(_gf_stats()));

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "frontends/web/storage_codec.h"
+#include "platform/engine.h"
+#include "platform/language.h"
 
 // clang-format off
 EM_JS(int, gf_storage_load, (), { return GFStore.loaded.length; });
@@ -44,6 +46,10 @@ EM_JS(char*, gf_system_language, (), {
 });
 EM_JS(void, gf_open_url, (const char* url), { GFWeb.openUrl(UTF8ToString(url)); });
 EM_JS(void, gf_share_replay, (const char* link), { GFWeb.shareReplay(UTF8ToString(link)); });
+EM_JS(void, gf_copy_text, (const char* text, const char* say, const char* close), {
+    GFWeb.copyText(UTF8ToString(text), UTF8ToString(say), UTF8ToString(close));
+});
+EM_JS(void, gf_hide_copy_box, (), { GFWeb.hideCopyBox(); });
 // clang-format on
 
 namespace frontends::web {
@@ -221,6 +227,18 @@ std::string WebDevice::ShareReplay(const std::string&, const std::string&, const
     return "주소창의 링크로 이 전투를 보여 줄 수 있습니다";
 }
 
+void WebDevice::CopyText(const std::string& text) {
+    set_copy_state(CopyState::Copying);
+    // The words of the box that shows the line where the clipboard is refused.
+    const std::string say = platform::Tr("클립보드를 쓸 수 없습니다. 아래 줄을 골라 복사하세요");
+    const std::string close = platform::Tr("닫기");
+    gf_copy_text(text.c_str(), say.c_str(), close.c_str());
+}
+
+void WebDevice::HideCopiedText() {
+    gf_hide_copy_box();
+}
+
 bool WebDevice::Launch(const std::string& url) {
     // The address has been checked by Device::OpenUrl: http or https only.
     gf_open_url(url.c_str());
@@ -228,6 +246,13 @@ bool WebDevice::Launch(const std::string& url) {
 }
 
 }  // namespace frontends::web
+
+// The browser has answered a copy: 2 copied, 3 refused (the line shows in a box of the page to select).
+extern "C" EMSCRIPTEN_KEEPALIVE void gf_copy_settled(int how) {
+    if (!platform::Engine::Exists()) return;
+    platform::Engine::Get().device().set_copy_state(how == 2 ? platform::Device::CopyState::Copied
+                                                             : platform::Device::CopyState::Refused);
+}
 
 // The browser's database has finished a write: committed (1) or not (0).
 extern "C" EMSCRIPTEN_KEEPALIVE void gf_storage_settled(int ok) {

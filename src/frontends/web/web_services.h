@@ -113,6 +113,10 @@ class WebDevice : public platform::Device {
     std::string ShareReplay(const std::string& name, const std::string& bytes,
                             const std::string& link) override;
 
+    // navigator.clipboard; refused, the line shows in a box of the page, selected (web_runtime.js).
+    void CopyText(const std::string& text) override;
+    void HideCopiedText() override;
+
   protected:
     bool Launch(const std::string& url) override;
 };
