@@ -33,6 +33,23 @@ bool Within(const Node* node, const Node* ancestor) {
     return false;
 }
 
+// The combatant whose gauge draws `node`, or nullptr (not a gauge's, or a gauge whose combatant is gone).
+const Creature* GaugeOwner(const Node* node) {
+    for (const Node* n = node; n; n = n->parent())
+        if (const auto* ui = n->GetComponent<CreatureUI>()) return ui->creature.get();
+    return nullptr;
+}
+
+// Two combatants on the field, one of them walking past the other: their gauges go with them and pass over
+// one another for a moment, as their pictures do. A gauge left behind by a combatant that is gone has no
+// owner and stays a fault.
+bool WalkingBy(const Node* covered, const Node* over) {
+    const Creature* a = GaugeOwner(covered);
+    const Creature* b = GaugeOwner(over);
+    if (!a || !b || a == b) return false;
+    return a->GetState() == Creature::State::Moving || b->GetState() == Creature::State::Moving;
+}
+
 bool Intersect(const Rect& a, const Rect& b, float margin = 0) {
     return a.x + margin < b.x + b.w && b.x + margin < a.x + a.w && a.y + margin < b.y + b.h &&
            b.y + margin < a.y + a.h;
@@ -267,6 +284,7 @@ std::vector<Finding> Check(const std::vector<DrawItem>& items, const std::vector
                     break;
                 }
                 if (own && Within(items[j].node, own->node)) continue;
+                if (WalkingBy(item.node, items[j].node)) continue;
                 // An icon that takes the touches there and hides all of the text stands in its place.
                 const auto* icon = items[j].node ? items[j].node->GetComponent<platform::Image>() : nullptr;
                 const Rect& c = items[j].rect;

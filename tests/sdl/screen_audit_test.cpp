@@ -292,7 +292,14 @@ std::vector<Path> Paths() {
                      Then({Touch("PlayButton"), Until("LevelButton(Clone)")}, Again()),
                      Returning,
                      {}});
+    // The tutorial's monster stays for the next level: two monsters of the first level, the Fighter and
+    // one of them walking by each other, their gauges passing over one another.
     paths.push_back({"tutorial again from a combat", Then(ToCombat(), Again()), Returning, {}});
+    paths.push_back({"tutorial again at once from a combat",
+                     Then({Touch("PlayButton"), Until("LevelButton(Clone)"), Touch("LevelButton(Clone)")},
+                          Then(Again(), {Play(4)})),
+                     Returning,
+                     {}});
     paths.push_back(
         {"tutorial again after a defeat",
          Then({Touch("PlayButton"), Until("LevelButton(Clone)"), Touch("LevelButton(Clone)", 20),
