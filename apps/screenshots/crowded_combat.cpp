@@ -16,15 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "combat/CombatManager.h"
-#include "combat/Creature.h"
-#include "combat/Fighter.h"
-#include "frame/UI.h"
 #include "frontends/sdl/desktop_app.h"
 #include "frontends/sdl/font_finder.h"
 #include "frontends/sdl/painter.h"
 #include "frontends/sdl/text_cache.h"
-#include "grid/PathManager.h"
+#include "scene/CrowdedField.h"
 #include "scene/GameScene.h"
 
 int main(int argc, char** argv) {
@@ -69,21 +65,8 @@ int main(int argc, char** argv) {
         scene::BuildGameScene(engine);
         engine.Frame(1.0f / 60.0f);  // the grid and the Fighter
 
-        // Every square taken: the Fighter on its start square, a monster on each of the fourteen others,
-        // all with hit points to outlast the picture.
-        auto* manager = CombatManager::i;
-        UI::i->title->SetActive(false);
-        int row = 0;
-        for (int x = 0; x < 5; ++x) {
-            for (int y = 0; y < 3; ++y) {
-                if (x == 0 && y == 1) continue;
-                Creature* monster = manager->CreateMonster(row++ % 6, PathManager::i->square[x][y]);
-                monster->InitHp(1000);
-            }
-        }
-        manager->fighter->InitHp(1000);
-        manager->fighter->SetPosition(PathManager::i->square[0][1]);
-        manager->OpenCombat();
+        // Every square taken, all with hit points to outlast the picture.
+        scene::CrowdTheField(1000);
 
         // Main loop
         const int frames = static_cast<int>(seconds * 60.0f);

@@ -113,6 +113,9 @@ int Depth(const Node* n) {
 }  // namespace
 
 bool Scene::Before(const Component* a, const Component* b) {
+    // A sort may hold a component against itself: it never comes before itself (else the sort runs past the
+    // ends of its list).
+    if (a == b) return false;
     const Node* x = a->node_;
     const Node* y = b->node_;
     if (x == y) {

@@ -33,6 +33,23 @@ bool Within(const Node* node, const Node* ancestor) {
     return false;
 }
 
+// The combatant whose gauge draws `node`, or nullptr (not a gauge's, or a gauge whose combatant is gone).
+const Creature* GaugeOwner(const Node* node) {
+    for (const Node* n = node; n; n = n->parent())
+        if (const auto* ui = n->GetComponent<CreatureUI>()) return ui->creature.get();
+    return nullptr;
+}
+
+// Two combatants on the field, one of them walking past the other: their gauges go with them and pass over
+// one another for a moment, as their pictures do. A gauge left behind by a combatant that is gone has no
+// owner and stays a fault.
+bool WalkingBy(const Node* covered, const Node* over) {
+    const Creature* a = GaugeOwner(covered);
+    const Creature* b = GaugeOwner(over);
+    if (!a || !b || a == b) return false;
+    return a->GetState() == Creature::State::Moving || b->GetState() == Creature::State::Moving;
+}
+
 bool Intersect(const Rect& a, const Rect& b, float margin = 0) {
     return a.x + margin < b.x + b.w && b.x + margin < a.x + a.w && a.y + margin < b.y + b.h &&
            b.y + margin < a.y + a.h;
@@ -267,6 +284,7 @@ std::vector<Finding> Check(const std::vector<DrawItem>& items, const std::vector
                     break;
                 }
                 if (own && Within(items[j].node, own->node)) continue;
+                if (WalkingBy(item.node, items[j].node)) continue;
                 // An icon that takes the touches there and hides all of the text stands in its place.
                 const auto* icon = items[j].node ? items[j].node->GetComponent<platform::Image>() : nullptr;
                 const Rect& c = items[j].rect;
@@ -345,6 +363,54 @@ std::vector<Finding> Check(const std::vector<DrawItem>& items, const std::vector
                 std::snprintf(buf, sizeof buf, " is %.1f x %.1f CSS px", w, h);
                 out.push_back({"size", "the button " + item.node->name() + buf});
             }
+        }
+    }
+    return out;
+}
+
+float ContrastOverColours(const platform::Color& ink, const std::uint8_t* rgb, std::size_t count) {
+    if (!rgb || count == 0) return 0;
+    std::vector<float> ratios;
+    ratios.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* b = rgb + i * 3;
+        ratios.push_back(ContrastOver(ink, std::nullopt, b[0] / 255.0f, b[1] / 255.0f, b[2] / 255.0f));
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 10),
+                     ratios.end());
+    return ratios[ratios.size() / 10];
+}
+
+std::vector<Finding> CheckPage(const std::vector<DrawItem>& items, const std::vector<SeenText>& texts,
+                               const std::vector<PageText>& page, const Display& display) {
+    std::vector<Finding> out;
+    for (const PageText& p : page) {
+        if (Empty(p.ink)) continue;
+        const std::string name = "the page's \"" + p.text + "\" at " + Where(p.ink);
+        if (p.contrast < kMinContrast) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.2f", p.contrast);
+            out.push_back({"contrast", name + " has a contrast of " + buf + " : 1"});
+        }
+        const Rect& b = p.box;
+        const float m = kFrameClearance;
+        if (!Empty(b) && (p.ink.x < b.x + m || p.ink.y < b.y + m || p.ink.x + p.ink.w > b.x + b.w - m ||
+                          p.ink.y + p.ink.h > b.y + b.h - m))
+            out.push_back({"inside", name + " runs out of its plate " + Where(b)});
+        if (display.phone && p.css_size < kMinBodyTextCss - 0.05f) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, " is %.1f CSS px (at least %.0f)", p.css_size, kMinBodyTextCss);
+            out.push_back({"size", name + buf});
+        }
+        if (p.cover) continue;
+        const Rect& plate = Empty(b) ? p.ink : b;
+        for (const SeenText& t : texts) {
+            if (t.item >= items.size() || Empty(t.ink)) continue;
+            const DrawItem& item = items[t.item];
+            // A text hidden already (under the screen drawn over it) is no longer there to be covered.
+            if (item.kind != DrawItem::Label || item.color.a < kReadableAlpha || t.covered) continue;
+            if (Intersect(plate, t.ink))
+                out.push_back({"covered", Name(item) + " at " + Where(t.ink) + " is hidden under " + name});
         }
     }
     return out;

@@ -82,6 +82,29 @@ struct TextReading {
 TextReading ReadText(const TextPixels& pixels, const platform::Color& ink,
                      const std::optional<platform::Color>& rim);
 
+// A text the page shows beside the frame's draw list: a notice a front end draws over the frame, or one of
+// the page's own elements over the game. It is held to the same rules as the frame's texts (contrast, inside
+// its plate, size on a phone), and it must leave every text of the frame in view (a title, a button's
+// label), unless it stands on a plate over the whole screen (the game waits under it meanwhile).
+struct PageText {
+    std::string text;
+    platform::Rect ink;  // its letters' box, reference pixels (y up)
+    platform::Rect box;  // the plate or element it is read on
+    float css_size = 0;  // its letters' size in CSS px
+    float contrast = 0;
+    bool cover = false;  // its plate covers the whole screen
+};
+
+// The checks of the page's texts over one drawn frame (and the frame's texts as read, to find those they
+// cover).
+std::vector<Finding> CheckPage(const std::vector<platform::DrawItem>& items,
+                               const std::vector<SeenText>& texts, const std::vector<PageText>& page,
+                               const Display& display);
+
+// The contrast a text's colour reaches against the colours behind it (RGB, 8 bits, `count` of them), read as
+// a frame's texts are: what all but the least tenth of them reach.
+float ContrastOverColours(const platform::Color& ink, const std::uint8_t* rgb, std::size_t count);
+
 // The findings as lines to print: "check: what".
 std::string Describe(const std::vector<Finding>& findings);
 

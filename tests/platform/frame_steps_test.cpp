@@ -141,6 +141,32 @@ TEST_F(FrameSteps, AComponentMadeInAFirstFrameStepStartsInTheNextFrame) {
     EXPECT_EQ(Frame(), (Journal{"child:first", "child:frame", "old:frame"}));
 }
 
+// Many components shown at once in the reverse of their order (a screen of buttons, each with several
+// components, opened by a touch between two frames) take their first-frame steps in hierarchy order; sorting
+// them must never compare one with itself as coming first.
+TEST_F(FrameSteps, ManyComponentsShownAtOnceStartInHierarchyOrder) {
+    engine.scene().Load();
+    constexpr int kButtons = 120;
+    std::vector<Node*> buttons;
+    for (int i = 0; i < kButtons; ++i) {
+        Node& b = Add(root(), "b" + std::to_string(i));
+        b.AddComponent<Step>(&journal, "b" + std::to_string(i) + "'");
+        b.SetActive(false);
+        buttons.push_back(&b);
+    }
+    Frame();
+    for (int i = kButtons - 1; i >= 0; --i) buttons[static_cast<std::size_t>(i)]->SetActive(true);
+    Journal expected;
+    for (int i = 0; i < kButtons; ++i) {
+        expected.push_back("b" + std::to_string(i) + ":first");
+        expected.push_back("b" + std::to_string(i) + "':first");
+    }
+    Journal firsts;
+    for (const std::string& line : Frame())
+        if (line.ends_with(":first")) firsts.push_back(line);
+    EXPECT_EQ(firsts, expected);
+}
+
 TEST_F(FrameSteps, AnInterfaceStepGoesOnlyToTheShownComponentsThatAskForIt) {
     struct Taker : platform::Component {
         explicit Taker(Journal* j, std::string t) : journal(j), tag(std::move(t)) {}

@@ -21,20 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "combat/CombatManager.h"
-#include "combat/Creature.h"
-#include "combat/Fighter.h"
 #include "frame/Daily.h"
 #include "frame/SavedProgress.h"
-#include "frame/UI.h"
 #include "frontends/headless/headless_frontend.h"
 #include "frontends/sdl/font_finder.h"
 #include "frontends/sdl/letterbox.h"
 #include "frontends/sdl/painter.h"
 #include "frontends/sdl/text_cache.h"
-#include "grid/PathManager.h"
 #include "platform/language.h"
 #include "platform/settings_store.h"
+#include "scene/CrowdedField.h"
 #include "scene/GameMenu.h"
 #include "scene/GameScene.h"
 #include "scene/ScreenAudit.h"
@@ -297,7 +293,14 @@ std::vector<Path> Paths() {
                      Then({Touch("PlayButton"), Until("LevelButton(Clone)")}, Again()),
                      Returning,
                      {}});
+    // The tutorial's monster stays for the next level: two monsters of the first level, the Fighter and
+    // one of them walking by each other, their gauges passing over one another.
     paths.push_back({"tutorial again from a combat", Then(ToCombat(), Again()), Returning, {}});
+    paths.push_back({"tutorial again at once from a combat",
+                     Then({Touch("PlayButton"), Until("LevelButton(Clone)"), Touch("LevelButton(Clone)")},
+                          Then(Again(), {Play(4)})),
+                     Returning,
+                     {}});
     paths.push_back(
         {"tutorial again after a defeat",
          Then({Touch("PlayButton"), Until("LevelButton(Clone)"), Touch("LevelButton(Clone)", 20),
@@ -540,18 +543,7 @@ TEST_P(ScreenAudit, EveryMomentShowsWhatThePlayerMustSee) {
                 break;
             }
             case Step::Crowd: {
-                // As the crowded-screenshot program does: every square taken, and the combat opened.
-                auto* manager = CombatManager::i;
-                UI::i->title->SetActive(false);
-                int kind = 0;
-                for (int x = 0; x < 5; ++x)
-                    for (int y = 0; y < 3; ++y) {
-                        if (x == 0 && y == 1) continue;
-                        manager->CreateMonster(kind++ % 6, PathManager::i->square[x][y])->InitHp(1000);
-                    }
-                manager->fighter->InitHp(1000);
-                manager->fighter->SetPosition(PathManager::i->square[0][1]);
-                manager->OpenCombat();
+                scene::CrowdTheField(1000);
                 game->Step();
                 break;
             }

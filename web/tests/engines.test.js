@@ -1,7 +1,8 @@
 // The main path in the other engines a phone has: WebKit (every iOS browser; WebKitGTK's MiniBrowser driven
 // over W3C WebDriver by WebKitWebDriver under Xvfb) and Gecko (Firefox ESR driven by puppeteer-core over
 // WebDriver BiDi). A first visit through the tutorial and a level-0 combat to its end, a reload that keeps
-// the progress, and a start with no network. Touches are pointer events sent to the canvas.
+// the progress, the menu's volume sliders dragged by the mouse and by a finger, and a start with no network.
+// Touches and drags are pointer events sent to the canvas.
 'use strict';
 
 const { test } = require('node:test');
@@ -141,6 +142,44 @@ const seams = () => {
   return found;
 };
 
+// Presses, moves and lets go of a pointer of that type on the canvas at shares of a slider's bar (the bar is
+// 24 px narrower than its track): [name, pointerType, kind, share] with kind 'down', 'move' or 'up'.
+const slide = ([name, pointerType, kind, share]) => {
+  const n = Module.gfSnapshot().nodes.find((x) => x.name === name && x.rect);
+  if (!n) return false;
+  const L = Module.gfLayout();
+  const [x, y, w, hh] = n.rect;
+  const px = (L.ox + (x + 12 + share * (w - 24)) * L.scale) / L.dpr;
+  const py = (L.oy + (540 - (y + hh / 2)) * L.scale) / L.dpr;
+  const type = { down: 'pointerdown', move: 'pointermove', up: 'pointerup' }[kind];
+  document.getElementById('canvas').dispatchEvent(new PointerEvent(type, {
+    clientX: px, clientY: py, pointerId: 7, pointerType, isPrimary: true, bubbles: true, cancelable: true,
+    buttons: kind === 'up' ? 0 : 1 }));
+  return true;
+};
+const volumeIs = ([which, v]) => Math.abs(Module.gfSound()[which] - v) < 1e-6;
+
+// The menu's volume sliders follow a drag, by the mouse and by a finger, and stay where they were let go.
+async function dragSliders(d) {
+  await until(d, tap, ['MenuButton'], 'a touch');
+  await until(d, shown, ['MusicSlider'], 'the menu');
+  await until(d, () => !Module.gfSnapshot().nodes.some((x) => x.guarded), null, 'the menu taking touches');
+  for (const [name, type, which, moves] of [['MusicSlider', 'mouse', 'musicVolume', [0.3, 0.72]],
+                                            ['EffectsSlider', 'touch', 'effectVolume', [0.8, 0.4]]]) {
+    await d.run(slide, [name, type, 'down', 0.05]);
+    for (const share of moves) {
+      await d.run(slide, [name, type, 'move', share]);
+      await until(d, volumeIs, [which, Math.round(share * 10) / 10], `${name} at ${share} by ${type}`, 5000);
+    }
+    await d.run(slide, [name, type, 'up', moves[moves.length - 1]]);
+    await sleep(300);
+    assert.ok(await d.run(volumeIs, [which, Math.round(moves[moves.length - 1] * 10) / 10]),
+              `${name} stays where the ${type} let it go`);
+  }
+  await until(d, tap, ['MenuResumeButton'], 'a touch');
+  await until(d, (n) => !Module.gfSnapshot().nodes.some((x) => x.name === n), 'MusicSlider', 'the menu closed');
+}
+
 async function mainPath(d, server) {
   await d.goto(server.url);
   await until(d, started, null, 'the first frame');
@@ -181,6 +220,7 @@ async function mainPath(d, server) {
   await until(d, shown, ['LevelButton(Clone)', 21], 'the map after a reload');
   const leaves = await d.run(() => Module.gfSnapshot().nodes.filter((n) => n.name === 'Leaf').length);
   assert.equal(leaves, end === 'victory' ? 1 : 0, 'level 0 is cleared after a victory, not after a defeat');
+  await dragSliders(d);
   // With every file in the offline worker's cache, the game starts with no network at all.
   await until(d, () => {
     if (!navigator.serviceWorker.controller) return false;
@@ -198,7 +238,7 @@ async function mainPath(d, server) {
 
 for (const [name, start, needs] of [['WebKit', webkit, ['WebKitWebDriver', 'Xvfb']], ['Gecko', firefox, ['firefox-esr']]]) {
   const missing = needs.filter((n) => !onPath(n));
-  test(`${name}: a first visit through a level-0 combat, a reload and a start with no network`,
+  test(`${name}: a first visit through a level-0 combat, a reload, the sliders dragged and a start with no network`,
        { skip: missing.length ? `not installed: ${missing.join(', ')} (scripts/deps.sh web)` : false }, async () => {
     const server = await h.serve();
     const d = await start();

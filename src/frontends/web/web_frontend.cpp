@@ -17,6 +17,7 @@
 #include "replay/Replay.h"
 #include "replay/ReplayKeeper.h"
 #include "replay/ReplayWatch.h"
+#include "scene/CrowdedField.h"
 #include "scene/ScreenAudit.h"
 
 // clang-format off
@@ -77,11 +78,20 @@ EM_JS(int, gf_audit_wanted, (), { return GFWeb.audit ? 1 : 0; });
 EM_JS(void, gf_audit_before, (int item, float x, float y, float w, float h), { GFWeb.auditBefore(item, x, y, w, h); });
 EM_JS(void, gf_audit_after, (), { GFWeb.auditAfter(); });
 EM_JS(void, gf_audit_read, (), { GFWeb.auditRead(); });
+EM_JS(void, gf_audit_page, (), { GFWeb.auditPage(); });
 EM_JS(void, gf_audit_done, (const char* json, float css, int phone), {
     GFWeb.auditDone(UTF8ToString(json), css, phone);
 });
 EM_JS(int, gf_audit_phone, (), { return GFWeb.audit && GFWeb.audit.phone ? 1 : 0; });
 EM_JS(double, gf_audit_css_per_reference, (), { return GFWeb.layout.scale / GFWeb.layout.dpr; });
+// Whether the page asked for a held clock (window.gfHeldClock = { seed: n }), and its seed.
+EM_JS(int, gf_held_clock, (double* seed), {
+    var held = window.gfHeldClock;
+    if (!held) return 0;
+    HEAPF64[seed >> 3] = Number(held.seed) || 0;
+    GFWeb.held = true;
+    return 1;
+});
 EM_JS(void, gf_reader_screen, (const char* json), { GFWeb.readerScreen(UTF8ToString(json)); });
 EM_JS(void, gf_reader_say, (const char* text, int size), { GFWeb.readerSay(UTF8ToString(text, size)); });
 // clang-format on
@@ -203,6 +213,11 @@ WebFrontend::WebFrontend() {
         if (save_notice_text_ != kHeldElsewhereNotice) save_notice_ = kNoticeSeconds;
     });
     if (!settings_->saving()) save_notice_ = kNoticeSeconds;
+    if (double seed = 0; gf_held_clock(&seed)) {
+        held_ = true;
+        const auto ticks = static_cast<std::int64_t>(seed);
+        engine_->clock().set_now_ticks([ticks] { return ticks; });
+    }
     gf_warm_sounds((std::string(kAssetsRoot) + "/Sound").c_str());
     current_ = this;
 }
@@ -236,6 +251,23 @@ void WebFrontend::FrameThunk() {
     }
 }
 
+int WebFrontend::Step(int frames) {
+    if (!held_ || waiting_for_pictures_ || drawn_frames_ == 0) return 0;
+    int ran = 0;
+    try {
+        for (; ran < frames; ++ran) RunFrame(platform::Engine::kDisplayGameStep, emscripten_get_now());
+    } catch (const std::exception& e) {
+        emscripten_cancel_main_loop();
+        held_ = false;
+        gf_stopped(e.what());
+    }
+    return ran;
+}
+
+void WebFrontend::DrawNow() {
+    if (held_ && !waiting_for_pictures_) Draw();
+}
+
 void WebFrontend::Frame() {
     double start = emscripten_get_now();
     // The game's first frame waits (at most two seconds) for the pictures it shows to be decoded, so that it
@@ -249,6 +281,8 @@ void WebFrontend::Frame() {
         waiting_for_pictures_ = false;
         gf_warm_pictures((std::string(kAssetsRoot) + "/Image").c_str());
     }
+    // Under a held clock the test runs the frames after the first one.
+    if (held_ && drawn_frames_ > 0) return;
     // A hidden page pauses the game (it waits for the player when the page comes back), and the frames some
     // browsers still give a hidden tab, one every few seconds, do nothing at all: no time, no drawing.
     if (gf_page_hidden()) {
@@ -263,7 +297,10 @@ void WebFrontend::Frame() {
     if (last_frame_ms_ >= 0)
         interval_ms_[stat_count_ % kStatFrames] = static_cast<float>(start - last_frame_ms_);
     last_frame_ms_ = start;
+    RunFrame(frame_time, start);
+}
 
+void WebFrontend::RunFrame(float frame_time, double start) {
     TakeInput();
     engine_->Tick(frame_time);
     // The page's own texts (and the next visit's loading line) follow the game's language.
@@ -440,25 +477,34 @@ void WebFrontend::Draw() {
         DrawItem(item);
         gf_audit_after();
     }
+    // The frame's texts are read as the frame's own items leave them, before the notices go over them.
+    if (audit) ReadAuditTexts(grid[0], grid[1], grid[2]);
     int slot = 0;
     auto fade = [](float left) { return std::min(1.0f, left / 0.5f); };
     if (save_notice_ > 0) gf_draw_notice(save_notice_text_, slot++, fade(save_notice_));
     if (quit_notice_ > 0) gf_draw_notice(kQuitNotice, slot++, fade(quit_notice_));
-    if (audit) Audit(grid[0], grid[1], grid[2]);
+    if (audit) Audit();
     gf_end_frame();
 }
 
-void WebFrontend::Audit(double scale, double left, double top) {
+void WebFrontend::ReadAuditTexts(double scale, double left, double top) {
     audit_texts_.clear();
+    audit_page_.clear();
     audit_grid_[0] = scale;
     audit_grid_[1] = left;
     audit_grid_[2] = top;
     gf_audit_read();  // hands every text's pixels to AuditText
+}
+
+void WebFrontend::Audit() {
+    gf_audit_page();  // hands the notices and the page's texts to AuditPageText
     scene::audit::Display display;
     // CSS px per reference pixel: the canvas's pixels per reference pixel over its pixels per CSS px.
     display.css_per_reference = static_cast<float>(gf_audit_css_per_reference());
     display.phone = gf_audit_phone() != 0;
     auto findings = scene::audit::Check(draw_list_, audit_texts_, display);
+    for (auto& f : scene::audit::CheckPage(draw_list_, audit_texts_, audit_page_, display))
+        findings.push_back(std::move(f));
     audit_json_ = "[";
     for (std::size_t i = 0; i < findings.size(); ++i) {
         if (i) audit_json_ += ',';
@@ -493,6 +539,19 @@ void WebFrontend::AuditText(int item, int x, int y, int w, int h, const std::uin
     seen.contrast = r.contrast;
     seen.covered = r.covered;
     audit_texts_.push_back(seen);
+}
+
+void WebFrontend::AuditPageText(const char* text, const float* boxes, float css, const float* ink,
+                                const std::uint8_t* rgb, int count, bool cover) {
+    scene::audit::PageText t;
+    t.text = text ? text : "";
+    t.ink = {boxes[0], boxes[1], boxes[2], boxes[3]};
+    t.box = {boxes[4], boxes[5], boxes[6], boxes[7]};
+    t.css_size = css;
+    t.contrast = scene::audit::ContrastOverColours({ink[0], ink[1], ink[2], ink[3]}, rgb,
+                                                   static_cast<std::size_t>(std::max(0, count)));
+    t.cover = cover;
+    audit_page_.push_back(std::move(t));
 }
 
 // The first items of the list that have stood still for a while (the backdrop and the squares of a combat)
@@ -604,6 +663,28 @@ EMSCRIPTEN_KEEPALIVE const char* gf_snapshot() {
 EMSCRIPTEN_KEEPALIVE void gf_audit_text(int item, int x, int y, int w, int h, const std::uint8_t* before,
                                         const std::uint8_t* after, const std::uint8_t* end) {
     if (auto* f = frontends::web::WebFrontend::current()) f->AuditText(item, x, y, w, h, before, after, end);
+}
+// The held clock (see WebFrontend::held): runs that many frames of 1/60 s, or draws the screen as it stands.
+EMSCRIPTEN_KEEPALIVE int gf_step(int frames) {
+    auto* f = frontends::web::WebFrontend::current();
+    return f ? f->Step(frames) : 0;
+}
+EMSCRIPTEN_KEEPALIVE void gf_draw_now() {
+    if (auto* f = frontends::web::WebFrontend::current()) f->DrawNow();
+}
+// Under a held clock only: a combat with every square of the grid taken, for the audit of a crowded field.
+EMSCRIPTEN_KEEPALIVE int gf_crowd() {
+    auto* f = frontends::web::WebFrontend::current();
+    if (!f || !f->held()) return 0;
+    scene::CrowdTheField(1000);
+    return 1;
+}
+// The screen audit: one text of the page beside the draw list (see WebFrontend::AuditPageText).
+EMSCRIPTEN_KEEPALIVE void gf_audit_page_text(const char* text, const float* boxes, float css,
+                                             const float* ink, const std::uint8_t* rgb, int count,
+                                             int cover) {
+    if (auto* f = frontends::web::WebFrontend::current())
+        f->AuditPageText(text, boxes, css, ink, rgb, count, cover != 0);
 }
 // The page's mirror of a button was pressed (step 0) or its slider stepped (-1, +1). The id is the one the
 // outline gave; one that is not a button of the screen any more is refused there.

@@ -47,6 +47,23 @@ class WebFrontend {
     void AuditText(int item, int x, int y, int w, int h, const std::uint8_t* before,
                    const std::uint8_t* after, const std::uint8_t* end);
 
+    // A held clock, for the browser tests: from its first frame the game no longer follows the browser's
+    // animation frames; it runs only the frames the test asks for (Step), each of one fixed 1/60 s, so that
+    // a path plays the same moments on every run. Asked for by the page before the game starts (see
+    // gf_held_clock); `seed` then stands for the local time the game seeds its random source with.
+    bool held() const { return held_; }
+    // Runs `frames` frames of 1/60 s (input, game steps, drawing) and returns how many ran: none before the
+    // first frame or when the clock is not held.
+    int Step(int frames);
+    // Draws the screen as it stands, without a step (the audit's frame under a held clock).
+    void DrawNow();
+
+    // The screen audit's reading of a text the page shows beside the draw list (a notice, a page element):
+    // its letters' box and its plate (reference pixels, y up: x, y, w, h each), its size in CSS px, its
+    // colour and the `count` colours behind its letters (RGB).
+    void AuditPageText(const char* text, const float* boxes, float css, const float* ink,
+                       const std::uint8_t* rgb, int count, bool cover);
+
     static WebFrontend* current() { return current_; }
 
     // A page button that mirrors one of the screen's (see scene::ReaderFeed) was pressed from the keyboard or
@@ -60,6 +77,8 @@ class WebFrontend {
   private:
     static void FrameThunk();
     void Frame();
+    // One frame of `frame_time` seconds from its input to its drawing; `start` is when its work began.
+    void RunFrame(float frame_time, double start);
     void TakeInput();
     bool VibrationOn();
     void Draw();
@@ -100,6 +119,7 @@ class WebFrontend {
     int next_picture_id_ = 0;
     double last_frame_ms_ = -1.0;
     bool waiting_for_pictures_ = true;
+    bool held_ = false;
     double loading_since_ms_ = -1.0;
     // The first frame went out without some of its pictures because they took too long.
     bool first_wait_gave_up_ = false;
@@ -116,9 +136,11 @@ class WebFrontend {
     std::size_t stat_count_ = 0;
     std::string snapshot_;
     // The frame being audited (see Audit): its grid of canvas pixels, the texts read, the findings as JSON.
-    void Audit(double scale, double left, double top);
+    void ReadAuditTexts(double scale, double left, double top);
+    void Audit();
     double audit_grid_[3] = {1, 0, 0};
     std::vector<scene::audit::SeenText> audit_texts_;
+    std::vector<scene::audit::PageText> audit_page_;
     std::string audit_json_;
     std::string stats_;
 };

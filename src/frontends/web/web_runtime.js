@@ -429,7 +429,7 @@ var GFWeb = {
   hdPicture: function (pic) {
     if (pic.hd) return pic.hd.ok ? pic.hd : null;
     var m = /\/Image\/(.+)$/.exec(pic.path);
-    pic.hd = { img: new Image(), ok: false, tints: new Map(), sizes: new Map() };
+    pic.hd = { img: new Image(), ok: false, failed: !m, tints: new Map(), sizes: new Map() };
     if (!m) return null;
     var hd = pic.hd;
     hd.img.onload = function () { hd.ok = true; GFWeb.hdArrived++; GFWeb.redrawWanted = true; };
@@ -977,29 +977,163 @@ var GFWeb = {
       _free(p);
     });
   },
+  // Whether some picture the screen shows is still on its way: drawn once as it stands, then waited for
+  // (at most three seconds; a picture that never comes is drawn without).
+  held: false,
+  picturesSettled: function () {
+    _gf_draw_now();
+    var pending = function () {
+      return GFWeb.pictures.some(function (pic) {
+        if (!pic) return false;
+        if (!pic.ok && !pic.failed && !GFWeb.later.has(pic.path)) return true;
+        return !!(pic.hd && !pic.hd.ok && !pic.hd.failed && pic.ok);
+      });
+    };
+    var since = performance.now();
+    return new Promise(function (resolve) {
+      var look = function () {
+        if (!pending() || performance.now() - since > 3000) resolve();
+        else setTimeout(look, 20);
+      };
+      look();
+    });
+  },
+  // The canvas pixels (RGB) under a box of reference pixels (x, top, w, h; y down), every few pixels.
+  auditReferencePixels: function (r) {
+    var L = GFWeb.layout;
+    return GFWeb.auditCanvasPixels(L.ox + r[0] * L.scale, L.oy + r[1] * L.scale, r[2] * L.scale, r[3] * L.scale);
+  },
+  auditCanvasPixels: function (x, y, w, h) {
+    var L = GFWeb.layout;
+    var x0 = Math.max(0, Math.floor(x)), y0 = Math.max(0, Math.floor(y));
+    var x1 = Math.min(L.backW, Math.ceil(x + w)), y1 = Math.min(L.backH, Math.ceil(y + h));
+    if (x1 <= x0 || y1 <= y0) return new Uint8Array(0);
+    var d = GFWeb.ctx.getImageData(x0, y0, x1 - x0, y1 - y0).data;
+    var n = (x1 - x0) * (y1 - y0), stride = Math.max(1, Math.floor(n / 4000));
+    var out = new Uint8Array(Math.ceil(n / stride) * 3), k = 0;
+    for (var i = 0; i < n; i += stride, k += 3) {
+      out[k] = d[i * 4];
+      out[k + 1] = d[i * 4 + 1];
+      out[k + 2] = d[i * 4 + 2];
+    }
+    return out.subarray(0, k);
+  },
+  cssColour: function (text) {
+    var m = /rgba?\(([^)]+)\)/.exec(text || '');
+    if (!m) return [0, 0, 0, 0];
+    var v = m[1].split(/[ ,/]+/).filter(Boolean).map(Number);
+    return [v[0] / 255, v[1] / 255, v[2] / 255, v.length > 3 ? v[3] : 1];
+  },
+  // The page's own texts over the game as the player sees them: those the eye can see (shown, opaque
+  // enough, of some size, not clipped away: the screen reader's see-through buttons over the canvas and its
+  // hidden lines are not), with their
+  // letters' box, their plate (the nearest element with a background, or their own element), their size
+  // and the canvas pixels behind them seen through every background on the way.
+  pageTexts: function () {
+    var out = [], L = GFWeb.layout;
+    var vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
+    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+      var text = node.nodeValue.replace(/\s+/g, ' ').trim(), el = node.parentElement;
+      if (!text || !el || el.closest('script, style, canvas')) continue;
+      var chain = [], opacity = 1, seen = true;
+      // What lies over the canvas: the elements after it in the body (the body's own backdrop is under it).
+      for (var e = el; e && e !== document.body && e !== document.documentElement; e = e.parentElement) {
+        var cs = getComputedStyle(e);
+        if (cs.display === 'none' || cs.visibility !== 'visible' && e === el) seen = false;
+        // Clipped away, or shut in a box too small to show anything: for the screen reader alone.
+        var box = e.getBoundingClientRect();
+        if (cs.clipPath !== 'none' && cs.clipPath !== '' || cs.clip !== 'auto' && cs.clip !== '' ||
+            cs.overflow !== 'visible' && (box.width < 2 || box.height < 2)) seen = false;
+        opacity *= Number(cs.opacity);
+        chain.push({ e: e, bg: GFWeb.cssColour(cs.backgroundColor) });
+      }
+      var style = getComputedStyle(el), colour = GFWeb.cssColour(style.color);
+      colour[3] *= opacity;
+      var range = document.createRange();
+      range.selectNodeContents(node);
+      var r = range.getBoundingClientRect();
+      if (!seen || colour[3] < 0.5 || r.width < 2 || r.height < 2) continue;
+      var plate = null, cover = false;
+      chain.forEach(function (c) {
+        if (c.bg[3] <= 0) return;
+        var b = c.e.getBoundingClientRect();
+        if (!plate) plate = b;
+        if (b.left <= 0 && b.top <= 0 && b.right >= vw && b.bottom >= vh) cover = true;
+      });
+      // With no plate of its own it is read on the screen itself.
+      if (!plate) plate = { left: 0, top: 0, width: vw, height: vh };
+      // The canvas behind, then each background from the outermost in.
+      var behind = GFWeb.auditCanvasPixels(r.left * L.dpr, r.top * L.dpr, r.width * L.dpr, r.height * L.dpr);
+      for (var i = chain.length - 1; i >= 0; i--) {
+        var bg = chain[i].bg;
+        if (bg[3] <= 0) continue;
+        for (var k = 0; k < behind.length; k += 3)
+          for (var j = 0; j < 3; j++) behind[k + j] = Math.round(bg[j] * 255 * bg[3] + behind[k + j] * (1 - bg[3]));
+      }
+      var ref = function (b) {
+        return [(b.left * L.dpr - L.ox) / L.scale, (b.top * L.dpr - L.oy) / L.scale, b.width * L.dpr / L.scale,
+                b.height * L.dpr / L.scale];
+      };
+      out.push({ text: text, ink: ref(r), box: ref(plate), css: parseFloat(style.fontSize), ink_colour: colour,
+                 behind: behind, cover: cover });
+    }
+    return out;
+  },
+  // Hands the page's texts to the game (reference pixels, y up).
+  auditPage: function () {
+    var a = GFWeb.audit, H = GFWeb.H, all = a.page.concat(GFWeb.pageTexts());
+    all.forEach(function (t) {
+      var boxes = [t.ink[0], H - t.ink[1] - t.ink[3], t.ink[2], t.ink[3],
+                   t.box[0], H - t.box[1] - t.box[3], t.box[2], t.box[3]];
+      var text = GFWeb.newString(t.text);
+      var pb = _malloc(32), pc = _malloc(16), pr = _malloc(Math.max(1, t.behind.length));
+      HEAPF32.set(boxes, pb >> 2);
+      HEAPF32.set(t.ink_colour, pc >> 2);
+      HEAPU8.set(t.behind, pr);
+      _gf_audit_page_text(text, pb, t.css, pc, pr, t.behind.length / 3, t.cover ? 1 : 0);
+      [text, pb, pc, pr].forEach(function (p) { _free(p); });
+    });
+    a.pageTexts = all.length;
+  },
   auditDone: function (json, css, phone) {
     var a = GFWeb.audit;
     GFWeb.audit = null;
-    if (a) a.resolve({ findings: JSON.parse(json), texts: a.texts.length, cssPerReference: css, phone: !!phone });
+    if (a) a.resolve({ findings: JSON.parse(json), texts: a.texts.length, pageTexts: a.pageTexts || 0,
+                       cssPerReference: css, phone: !!phone });
   },
 
-  // A one-line notice over the game (saving failed, how to quit), in slot 0 or 1 from the bottom.
+  // A one-line notice over the game (saving failed, how to quit): a band along the bottom edge of the screen,
+  // where no screen has its title, below the map's buttons and their labels (a second one stands on the
+  // first). As its time runs out (`alpha` from 1 down to 0) it slides down out of the screen, whole: a
+  // notice that faded instead would read poorly against the game behind it on its way out.
+  NOTICE_TEXT: 23,  // 16.6 CSS pixels on the smallest phone screen the game fits
   drawNotice: function (text, slot, alpha) {
     if (alpha <= 0) return;
     var ctx = GFWeb.ctx, L = GFWeb.layout;
     ctx.setTransform(L.scale, 0, 0, L.scale, L.ox, L.oy);
-    var font = GFWeb.fontFor(24, true);
+    var size = GFWeb.NOTICE_TEXT;
+    var font = GFWeb.fontFor(size, true);
     ctx.font = font;
     var w = Math.min(GFWeb.W - 40, ctx.measureText(text).width + 48);
-    // From the bottom up: no screen has its title there.
-    var h = 44, x = (GFWeb.W - w) / 2, top = GFWeb.H - 16 - h - slot * (h + 8);
-    ctx.globalAlpha = Math.min(alpha, 1) * 0.82;
+    var h = 32, x = (GFWeb.W - w) / 2, top = GFWeb.H - h - slot * (h + 4);
+    top += (1 - Math.min(alpha, 1)) * (GFWeb.H + L.oy / L.scale - top);
+    ctx.globalAlpha = 0.82;
     ctx.fillStyle = '#000';
     ctx.fillRect(x, top, w, h);
-    ctx.globalAlpha = Math.min(alpha, 1);
+    ctx.globalAlpha = 1;
     ctx.fillStyle = '#ffd86b';
     ctx.textAlign = 'center';
     ctx.textBaseline = 'middle';
+    // The screen audit reads it as it reads the page's own texts: its letters' box and what lies behind.
+    if (GFWeb.audit) {
+      var m = ctx.measureText(text);
+      var ink = [GFWeb.W / 2 - m.width / 2, top + h / 2 - m.actualBoundingBoxAscent, m.width,
+                 m.actualBoundingBoxAscent + m.actualBoundingBoxDescent];
+      GFWeb.audit.page.push({ text: text, ink: ink, box: [x, top, w, h], css: size * L.scale / L.dpr,
+                              ink_colour: [1, 0xd8 / 255, 0x6b / 255, 1],
+                              behind: GFWeb.auditReferencePixels(ink), cover: false });
+    }
     ctx.fillText(text, GFWeb.W / 2, top + h / 2);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
   },
@@ -1686,11 +1820,22 @@ Module['gfProbeText'] = function () {
 };
 // The screen audit of the next whole frame: resolves to { findings: [{ check, what }], texts, ... }. `phone`:
 // the size rules of a phone hold.
+// Under a held clock (window.gfHeldClock) the frame audited is the screen as it stands, once every picture
+// it shows has been decoded (its sharper copy too, on a screen of high density), so that a moment reads the
+// same on every run.
 Module['gfAudit'] = function (options) {
-  return new Promise(function (resolve) {
-    GFWeb.audit = { phone: !!(options && options.phone), texts: [], resolve: resolve };
-  });
+  var ask = function () {
+    return new Promise(function (resolve) {
+      GFWeb.audit = { phone: !!(options && options.phone), texts: [], page: [], resolve: resolve };
+      if (GFWeb.held) _gf_draw_now();
+    });
+  };
+  return GFWeb.held ? GFWeb.picturesSettled().then(ask) : ask();
 };
+// The held clock: runs that many frames of 1/60 s at once (input, game steps, drawing); returns how many ran.
+Module['gfStep'] = function (frames) { return _gf_step(Math.max(0, frames | 0)); };
+// Under a held clock: a combat with every square of the grid taken (a crowded field no level arranges).
+Module['gfCrowd'] = function () { return _gf_crowd() === 1; };
 Module['gfSnapshot'] = function () { return JSON.parse(UTF8ToString(_gf_snapshot())); };
 // Plays a replay (the text of its link) in the running game to its end: {steps, problem}.
 Module['gfCheckReplay'] = function (text) {

@@ -147,6 +147,7 @@ var GFStore = {
     var moved = false;
     var movedBefore = false;
     var local = null;
+    var problem = '';
     var tx;
     try {
       tx = db.transaction([GFStore.PROGRESS, GFStore.META], owner ? 'readwrite' : 'readonly',
@@ -172,8 +173,15 @@ var GFStore = {
       local = GFStore.readLocal();
       if (!owner) return;  // the older save, read only, is what this tab shows
       if (local === null) { readAll(); return; }  // localStorage unreadable: moved at a later start
-      local.forEach(function (p) { progress.put(p[1], p[0]); });
-      meta.put({ at: new Date().toISOString(), keys: local.length }, GFStore.MOVED);
+      try {
+        local.forEach(function (p) { progress.put(p[1], p[0]); });
+        meta.put({ at: new Date().toISOString(), keys: local.length }, GFStore.MOVED);
+      } catch (err) {
+        // A refused write moves nothing (the older save stays where it is, for a later start).
+        problem = GFStore.describe(err);
+        try { tx.abort(); } catch (ignored) { /* already over */ }
+        return;
+      }
       moved = true;
       readAll();
     };
@@ -183,7 +191,7 @@ var GFStore = {
       if (owner && (moved || movedBefore)) GFStore.forgetLocal();
       then(!owner && !movedBefore ? local || [] : pairs, '');
     };
-    tx.onabort = function () { then(null, GFStore.describe(tx.error)); };
+    tx.onabort = function () { then(null, problem || GFStore.describe(tx.error)); };
   },
 
   // The save of the older store in localStorage: [[key, stored text], ...] with its unfinished batch read
