@@ -194,6 +194,15 @@ std::unique_ptr<Node> BuildCreatureUITemplate() {
     gauge.deadMark = &AddImage(*node, "DeadMark", "Image/Gauge/DeadMark", {0, 0, 0}, {64, 64}).node();
     gauge.featureIcon = &AddImage(*node, "FeatureIcon", "", {40, 36, 0}, {32, 32});
     gauge.featureIcon->picture.reserve(48);  // room for each action's icon, named when it begins
+    // A gauge starts at rest, as its first frame leaves it: what shows only while something happens is
+    // hidden from the start, so a combat drawn before its first step (a replay opened at its start, paused)
+    // shows no mark, badge or empty feature icon.
+    gauge.attackIcon->node().SetActive(false);
+    gauge.attackBar->node().SetActive(false);
+    gauge.attackBarBack->SetActive(false);
+    gauge.hittedMark->SetActive(false);
+    gauge.deadMark->SetActive(false);
+    gauge.featureIcon->node().SetActive(false);
     gauge.spellIcons = &node->AddChild("SpellIcons");
     gauge.spellIcons->reserve_children(kSpellRoom);
     gauge.spellIcons->set_local_position(kSpellRowAt);

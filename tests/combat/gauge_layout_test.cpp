@@ -105,6 +105,27 @@ TEST(GaugeLayout, NoGaugeCoversAnotherCombatantOrItsGaugeOnAFullGrid) {
     }
 }
 
+TEST(GaugeLayout, ANewGaugeShowsNoMarkBeforeItsFirstFrame) {
+    // A combat drawn before it steps (a replay opened paused at its start) shows its gauges at rest.
+    Game game;
+    Creature& monster = game.AddMonster(0, 3, 1);
+    CreatureUI& gauge = *CreatureUI::Of(monster);
+    const std::pair<const char*, const platform::Node*> parts[] = {
+        {"attack badge", &gauge.attackIcon->node()},
+        {"attack bar", &gauge.attackBar->node()},
+        {"attack bar's back", gauge.attackBarBack},
+        {"hit mark", gauge.hittedMark},
+        {"death mark", gauge.deadMark},
+        {"feature icon", &gauge.featureIcon->node()},
+    };
+    for (const auto& [name, node] : parts) {
+        ASSERT_NE(node, nullptr) << name;
+        EXPECT_FALSE(node->active_self()) << "the " << name << " shows before anything happens";
+    }
+    game.Step();
+    for (const auto& [name, node] : parts) EXPECT_FALSE(node->active_self()) << name;
+}
+
 TEST(GaugeLayout, TheHitPointBarLiesBelowItsCombatantsPictureOnEverySquare) {
     Game game;
     std::vector<Creature*> all{&game.fighter()};
