@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "combat/Creature.h"
+#include "platform/json_text.h"
 #include "platform/language.h"
 #include "platform/view.h"
 #include "platform/widgets.h"
@@ -113,22 +114,7 @@ bool Same(const ScreenOutline::Button& a, const ScreenOutline::Button& b) {
            a.rect.h == b.rect.h && a.enabled == b.enabled && a.slider == b.slider && a.label == b.label;
 }
 
-void AppendJsonString(std::string& out, std::string_view s) {
-    out += '"';
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-}
+using platform::AppendJsonString;
 
 void AppendNumber(std::string& out, double v) {
     char buf[32];

@@ -13,6 +13,7 @@
 #include "combat/CombatManager.h"
 #include "combat/Fighter.h"
 #include "frame/Daily.h"
+#include "platform/json_text.h"
 #include "progression/ReplayControls.h"
 #include "replay/Replay.h"
 #include "replay/ReplayKeeper.h"
@@ -106,22 +107,7 @@ namespace {
 constexpr const char* kHeldElsewhereNotice = "다른 곳에서 열려 있어 저장되지 않습니다";
 constexpr const char* kQuitNotice = "게임을 종료하려면 탭을 닫으세요";
 
-void AppendJsonString(std::string& out, const std::string& s) {
-    out += '"';
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-}
+using platform::AppendJsonString;
 
 void AppendNumber(std::string& out, double v) {
     char buf[32];
